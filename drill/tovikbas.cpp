@@ -1,0 +1,310 @@
+#include "tovikbas.h"
+
+#include "platform/datafiles.h"
+#include "platform/pacing.h"
+#include "platform/programend.h"
+#include "platform/random.h"
+#include "platform/settingsstore.h"
+#include "platform/textinput.h"
+#include "windows/form1.h"
+#include "windows/lineelement.h"
+#include "windows/shapeelement.h"
+
+#include "windows/captionpanel.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cmath>
+#include <memory>
+
+namespace tovikbas {
+
+namespace {
+
+const QString CrLf = QStringLiteral("\r\n");
+const QString Application = QStringLiteral("Mivalo");
+const QString Section = QStringLiteral("Tovik");
+constexpr qint16 DefaultSpeed = 6;
+constexpr qint16 DefaultLevel = 9;
+
+DrillState g_state;
+std::unique_ptr<Form1> g_form1;
+
+const QString &reading(qint16 t, qint16 m)
+{
+    // The table has room for 0..10 in both directions; anything else is a fault.
+    Q_ASSERT(t >= 0 && t <= 10 && m >= 0 && m <= 10);
+    return g_state.KukuYomi[t][m];
+}
+
+// A stored value as the drills read it; one that would name a menu item that does not
+// exist, or does not fit, falls back to the default, as does nothing stored.
+qint16 storedValue(const QString &key, qint16 fallback, double divisor, qint16 highest)
+{
+    qint16 value;
+    try {
+        value = RoundToInt16(NumericPrefix(QStringLiteral("0") + platform::GetSetting(Application, Section, key)));
+    } catch (const Overflow &) {
+        return fallback;
+    }
+    if (value == 0 || value > highest)
+        return fallback;
+    const double item = std::nearbyint(value / divisor - (divisor == 2 ? 2 : 1));
+    if (item < 0 || item > 2)
+        return fallback;
+    return value;
+}
+
+int speedItem(qint16 speed)
+{
+    return RoundToInt16(speed / 2.0 - 2);
+}
+
+int levelItem(qint16 level)
+{
+    return RoundToInt16(level / 3.0 - 1);
+}
+
+QString signedDecimal(qint16 value)
+{
+    return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
+}
+
+void openBubble(const QString &text, qint16 pose)
+{
+    Form1 &f = form1();
+    f.kukupic()->hide();
+    Form1::CopyPicture(f.kukupic(), f.kuku(pose));
+    f.Line2()->show();
+    f.Line3()->show();
+    f.Line4()->show();
+    f.lblkukuSerif()->show();
+    f.Shape1()->show();
+    f.kukupic()->show();
+    f.lblkukuSerif()->setText(text);
+}
+
+void closeBubble()
+{
+    Form1 &f = form1();
+    f.kukupic()->hide();
+    f.Line2()->hide();
+    f.Line3()->hide();
+    f.Line4()->hide();
+    f.lblkukuSerif()->hide();
+    f.Shape1()->hide();
+    Form1::CopyPicture(f.kukupic(), f.kuku(0));
+    f.kukupic()->show();
+    f.lblkukuSerif()->setText(QString());
+}
+
+void waitSteps(qint16 count, int ms)
+{
+    for (qint16 i = 0; i < count; ++i)
+        platform::Tick(ms);
+}
+
+} // namespace
+
+DrillState &state()
+{
+    return g_state;
+}
+
+Form1 &form1()
+{
+    if (!g_form1) {
+        g_form1 = std::make_unique<Form1>();
+        g_form1->Form_Load();
+    }
+    return *g_form1;
+}
+
+bool form1Loaded()
+{
+    return g_form1 != nullptr;
+}
+
+void Unload()
+{
+    g_form1.reset();
+    g_state = DrillState{};
+}
+
+QString TableEquation(qint16 n, qint16 m, qint16 product)
+{
+    return QStringLiteral("%1×%2＝%3").arg(n).arg(m).arg(product);
+}
+
+QString MaskReading(const QString &reading)
+{
+    const qsizetype blank = reading.lastIndexOf(QLatin1Char(' '));
+    if (blank < 0)
+        return reading;
+    return reading.left(blank + 1) + QStringLiteral("？");
+}
+
+void Main()
+{
+    LoadData();
+    form1().show();
+    SpeakTimed(QStringLiteral("こんにちは!ぷ～ぷ～です。") + CrLf + QStringLiteral("きょうもがんばって")
+                       + CrLf + QStringLiteral("くくのれんしゅうをしましょう。"),
+               8, 1);
+    form1().Frame1()->show();
+}
+
+void LoadData()
+{
+    const QString name = QStringLiteral("kukuyomi.txt");
+    const QString path = platform::FindDataFile(name);
+    const platform::TextLines file = platform::ReadShiftJisLines(path, 81);
+    if (!file.error.isEmpty()) {
+        QString where = path;
+        if (!QFileInfo::exists(path))
+            where = platform::DataFileCandidates(name).join(QStringLiteral(", "));
+        throw StartupError{QStringLiteral("%1: %2 (%3)").arg(name, file.error, where)};
+    }
+    for (qint16 t = 1; t <= 9; ++t) {
+        for (qint16 m = 1; m <= 9; ++m)
+            g_state.KukuYomi[t][m] = file.lines[(t - 1) * 9 + (m - 1)];
+    }
+
+    g_state.AnkiSpeed = storedValue(QStringLiteral("AnkiSpeed"), DefaultSpeed, 2, 32767);
+    g_state.AnkiLevel = storedValue(QStringLiteral("AnkiLevel"), DefaultLevel, 3, 9);
+    form1().spd(speedItem(g_state.AnkiSpeed))->setChecked(true);
+    form1().lvl(levelItem(g_state.AnkiLevel))->setChecked(true);
+}
+
+void StoreSettings()
+{
+    platform::SaveSetting(Application, Section, QStringLiteral("AnkiSpeed"),
+                          signedDecimal(g_state.AnkiSpeed));
+    platform::SaveSetting(Application, Section, QStringLiteral("AnkiLevel"),
+                          signedDecimal(g_state.AnkiLevel));
+}
+
+void SpeakTimed(const QString &text, qint16 duration, qint16 pose)
+{
+    openBubble(text, pose);
+    const qint16 ticks = RoundToInt16(double(duration) * 10);
+    waitSteps(ticks, 50);
+    closeBubble();
+}
+
+void SpeakHold(const QString &text, qint16 pose)
+{
+    if (pose == -1)
+        closeBubble();
+    else
+        openBubble(text, pose);
+}
+
+void LearnTable(qint16 n)
+{
+    Form1 &f = form1();
+    QLabel *upper = f.lblkuku1();
+    QLabel *lower = f.lblkuku2();
+    f.Frame1()->hide();
+    Form1::SetHeight(upper, 2000);
+    Form1::SetHeight(lower, 2000);
+    SpeakTimed(QStringLiteral("くく %1のだんを、").arg(n) + CrLf
+                       + QStringLiteral("こえにだしておぼえよう"),
+               8, 1);
+    for (qint16 m = 1; m <= 8; ++m) {
+        upper->hide();
+        lower->hide();
+        Form1::SetTop(upper, 0);
+        upper->setText(reading(n, m) + CrLf + reading(n, m + 1));
+        Form1::SetTop(lower, 0);
+        lower->setText(TableEquation(n, m, qint16(n * m)) + CrLf
+                       + TableEquation(n, m + 1, qint16((m + 1) * n)));
+        upper->show();
+        lower->show();
+        // Read once: a speed chosen now applies from the next wait.
+        waitSteps(g_state.AnkiSpeed, 500);
+        for (int top = 0; top >= -800; top -= 100) {
+            Form1::SetTop(upper, top);
+            Form1::SetTop(lower, top);
+            platform::PumpThenSleep(50);
+        }
+    }
+    upper->setText(reading(n, 9));
+    lower->setText(TableEquation(n, 9, qint16(n * 9)));
+    Form1::SetTop(upper, 0);
+    Form1::SetTop(lower, 0);
+    waitSteps(g_state.AnkiSpeed, 500);
+    f.Frame1()->show();
+    upper->setText(QString());
+    lower->setText(QString());
+    SpeakTimed(QStringLiteral("おぼえたかな?"), 3, 2);
+}
+
+void RunChallenge()
+{
+    Form1 &f = form1();
+    for (;;) {
+        // The level is read at every draw, so a level chosen meanwhile applies now.
+        const double r1 = platform::Rnd();
+        const qint16 a = RoundToInt16(std::floor(r1 * double(float(g_state.AnkiLevel))) + 1);
+        const double r2 = platform::Rnd();
+        const qint16 b = RoundToInt16(std::floor(r2 * double(9.0f)) + 1);
+
+        f.lblkuku1()->setText(MaskReading(reading(a, b)));
+        f.lblkuku2()->setText(QStringLiteral("%1×%2＝ ？").arg(a).arg(b));
+        SpeakHold(QStringLiteral("キーボードで こたえてね。"), 0);
+        f.Text1()->clear();
+        f.Command3()->setEnabled(false);
+        f.Text1()->setFocus();
+
+        g_state.Answer = 0;
+        platform::WaitUntil([] { return g_state.Answer != 0; });
+        if (g_state.Answer == QuitAnswer)
+            break;
+
+        f.lblkuku1()->setText(reading(a, b));
+        f.lblkuku2()->setText(TableEquation(a, b, qint16(a * b)));
+        if (a * b == g_state.Answer) {
+            f.Command3()->hide();
+            SpeakHold(QStringLiteral("よくできました!"), 2);
+            for (int flash = 0; flash < 5; ++flash) {
+                f.Shape2()->show();
+                platform::PumpThenSleep(200);
+                f.Shape2()->hide();
+                platform::PumpThenSleep(200);
+            }
+            SpeakHold(QString(), -1);
+        } else {
+            SpeakTimed(QStringLiteral("ちがうよ。") + CrLf + QStringLiteral("またあとで おぼえなおそうね。"),
+                       5, 3);
+        }
+        f.Command3()->show();
+    }
+    f.Frame2()->hide();
+    f.Frame1()->show();
+    f.lblkuku1()->setText(QString());
+    f.lblkuku2()->setText(QString());
+    SpeakTimed(QStringLiteral("またチャレンジしてね。"), 3, 1);
+}
+
+void SubmitAnswer(const QString &typed)
+{
+    try {
+        g_state.Answer = RoundToInt16(NumericPrefix(typed));
+    } catch (const Overflow &) {
+        g_state.Answer = OutOfRangeAnswer;
+    }
+}
+
+void Farewell()
+{
+    SpeakTimed(QStringLiteral("またね。"), 3, 2);
+    StoreSettings();
+    platform::EndProgram();
+}
+
+} // namespace tovikbas

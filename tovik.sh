@@ -1,0 +1,66 @@
+#!/usr/bin/env bash
+# Build and run tovik, or build and run its tests; installs what is missing first.
+#   ./tovik.sh run    start the program
+#   ./tovik.sh test   run every test
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+build="${TOVIK_BUILD_DIR:-$here/build}"
+
+# Debian packages the build, the program and the tests need.
+packages=(
+    cmake ninja-build g++ pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-multimedia-dev
+    libqt6multimedia6 libgl-dev
+    fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 fontconfig
+    xvfb xauth xdotool x11-utils
+    pulseaudio pulseaudio-utils
+    gstreamer1.0-plugins-base gstreamer1.0-plugins-good
+    file dpkg-dev appstream desktop-file-utils
+)
+
+install_missing() {
+    local missing=()
+    for p in "${packages[@]}"; do
+        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    echo "tovik: installing ${missing[*]}" >&2
+    local sudo=()
+    if [ "$(id -u)" -ne 0 ]; then
+        command -v sudo >/dev/null || { echo "tovik: need root or sudo to install: ${missing[*]}" >&2; exit 1; }
+        sudo=(sudo)
+    fi
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}"
+}
+
+build() {
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TOVIK_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    cmake --build "$build" --parallel
+}
+
+case "${1:-}" in
+run)
+    install_missing
+    build
+    if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+        echo "tovik: there is no display to open the window on." >&2
+        echo "       Run it on a desktop, or under a virtual X server:" >&2
+        echo "       xvfb-run -a ./tovik.sh run" >&2
+        exit 1
+    fi
+    # The readings file is looked for in the working directory first.
+    cd "$build/data"
+    exec "$build/tovik"
+    ;;
+test)
+    install_missing
+    build
+    ctest --test-dir "$build" --output-on-failure --timeout 600 -j "$(nproc)"
+    ;;
+*)
+    echo "usage: $0 run|test" >&2
+    exit 2
+    ;;
+esac

@@ -1,0 +1,393 @@
+#include "form1.h"
+
+#include "captionpanel.h"
+#include "lineelement.h"
+#include "shapeelement.h"
+#include "svgpictures.h"
+#include "windowfonts.h"
+
+#include "drill/tovikbas.h"
+#include "platform/programend.h"
+#include "platform/random.h"
+#include "platform/screenplacement.h"
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+
+using platform::TwipsToPixels;
+
+namespace {
+
+QRect twips(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
+}
+
+QLine twipsLine(int x1, int y1, int x2, int y2)
+{
+    return QLine(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2));
+}
+
+void setColours(QWidget *widget, const QColor &text, const QColor &background = QColor())
+{
+    QPalette pal = widget->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    if (background.isValid()) {
+        pal.setColor(QPalette::Window, background);
+        widget->setAutoFillBackground(true);
+    }
+    widget->setPalette(pal);
+}
+
+QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QColor &colour,
+                  const QFont &font, const QRect &geometry, Qt::Alignment align = Qt::AlignLeft)
+{
+    auto *label = new QLabel(caption, parent);
+    label->setObjectName(QLatin1String(name));
+    label->setGeometry(geometry);
+    label->setFont(font);
+    label->setAlignment(align | Qt::AlignTop);
+    label->setWordWrap(true);
+    label->setTextFormat(Qt::PlainText);
+    setColours(label, colour);
+    return label;
+}
+
+QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
+                        const QRect &geometry, const QFont &font)
+{
+    auto *button = new QPushButton(caption, parent);
+    button->setObjectName(name);
+    button->setGeometry(geometry);
+    button->setFont(font);
+    button->setFocusPolicy(Qt::StrongFocus);
+    return button;
+}
+
+// A display strip: a sunken box that clips what it holds to its inside.
+QFrame *makeStrip(QWidget *parent, const char *name, const QRect &geometry)
+{
+    auto *strip = new QFrame(parent);
+    strip->setObjectName(QLatin1String(name));
+    strip->setGeometry(geometry);
+    strip->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    strip->setLineWidth(2);
+    QPalette pal = strip->palette();
+    pal.setColor(QPalette::Window, QColor(0x00, 0x40, 0x00));
+    pal.setColor(QPalette::Light, QColor(0xFF, 0xFF, 0xFF));
+    pal.setColor(QPalette::Midlight, QColor(0xD4, 0xD0, 0xC8));
+    pal.setColor(QPalette::Mid, QColor(0xA0, 0xA0, 0xA0));
+    pal.setColor(QPalette::Dark, QColor(0x80, 0x80, 0x80));
+    pal.setColor(QPalette::Shadow, QColor(0x40, 0x40, 0x40));
+    strip->setPalette(pal);
+    strip->setAutoFillBackground(true);
+    strip->setFocusPolicy(Qt::TabFocus);
+    strip->setAttribute(Qt::WA_NoMousePropagation);
+    auto *inside = new QWidget(strip);
+    inside->setObjectName(QLatin1String(name) + QLatin1String("_inside"));
+    inside->setGeometry(strip->contentsRect());
+    return strip;
+}
+
+QWidget *insideOf(QFrame *strip)
+{
+    return strip->findChild<QWidget *>(strip->objectName() + QLatin1String("_inside"),
+                                       Qt::FindDirectChildrenOnly);
+}
+
+const QColor White(0xFF, 0xFF, 0xFF);
+const QColor DarkGreen(0x00, 0x40, 0x00);
+const QColor Grey(0x80, 0x80, 0x80);
+
+} // namespace
+
+Form1::Form1(QWidget *parent)
+    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                              | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("ぷ～ぷ～の くくれんしゅう"));
+    setWindowIcon(QIcon(QStringLiteral(":/pictures/tovik.svg")));
+    setFixedSize(TwipsToPixels(9135), TwipsToPixels(5775));
+    setFont(windowfonts::Font(windowfonts::Gothic, 9.75));
+    setColours(this, White, DarkGreen);
+
+    // Created from the bottom of the drawing order up, so each covers the ones before.
+    createBubble();
+    createMenuPanel();
+    createStrips();
+    createChallengePanel();
+    createSettingsMenu();
+    setTabOrder();
+}
+
+Form1::~Form1() = default;
+
+void Form1::createBubble()
+{
+    m_Shape1 = new ShapeElement(ShapeElement::Kind::RoundedRectangle, White, 1, this);
+    m_Shape1->setObjectName(QStringLiteral("Shape1"));
+    m_Shape1->setGeometry(twips(2160, 3480, 3375, 1695));
+    m_Shape1->hide();
+
+    m_kukupic = new QLabel(this);
+    m_kukupic->setObjectName(QStringLiteral("kukupic"));
+    m_kukupic->setGeometry(twips(120, 3000, 1800, 2700));
+    m_kukupic->setToolTip(QStringLiteral("ぷ～ぷ～"));
+    m_kukupic->setAccessibleName(QStringLiteral("ぷ～ぷ～"));
+
+    m_Line2 = new LineElement(twipsLine(2160, 4080, 2040, 4320), White, this);
+    m_Line2->setObjectName(QStringLiteral("Line2"));
+    m_Line2->hide();
+    m_Line3 = new LineElement(twipsLine(2160, 4560, 2040, 4320), White, this);
+    m_Line3->setObjectName(QStringLiteral("Line3"));
+    m_Line3->hide();
+    // The background colour over the bubble's edge opens the outline where the tail joins.
+    m_Line4 = new LineElement(twipsLine(2160, 4080, 2160, 4560), DarkGreen, this);
+    m_Line4->setObjectName(QStringLiteral("Line4"));
+
+    static const char *const poses[] = {":/pictures/kuku0.svg", ":/pictures/kuku1.svg",
+                                        ":/pictures/kuku2.svg", ":/pictures/kuku3.svg"};
+    static const int lefts[] = {240, 1920, 3720, 5520};
+    for (int i = 3; i >= 0; --i) {
+        auto *pose = new QLabel(this);
+        pose->setObjectName(QStringLiteral("kuku_%1").arg(i));
+        pose->setGeometry(twips(lefts[i], 6600, 1800, 2700));
+        pose->setPixmap(pictures::Render(QLatin1String(poses[i]), pose->size()));
+        m_kuku[size_t(i)] = pose;
+    }
+
+    m_lblkukuSerif = makeLabel(this, "lblkukuSerif", QString(), QColor(0xFF, 0xFF, 0x80),
+                               windowfonts::Font(windowfonts::Gothic, 14.25),
+                               twips(2280, 3720, 3135, 1335));
+    m_lblkukuSerif->setAttribute(Qt::WA_NoMousePropagation);
+    m_lblkukuSerif->hide();
+}
+
+void Form1::createMenuPanel()
+{
+    const QFont small = windowfonts::Font(windowfonts::Gothic, 9);
+    m_Frame1 = new CaptionPanel(QStringLiteral("メニュー　ボタン"), QColor(0x00, 0x80, 0x80), White,
+                                this);
+    m_Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_Frame1->setGeometry(twips(5760, 2640, 3015, 3015));
+    m_Frame1->setFont(small);
+    m_Frame1->hide();
+
+    const QColor blue(0x00, 0x00, 0xFF);
+    m_Label1[0] = makeLabel(m_Frame1, "Label1_0", QStringLiteral("こえにだしておぼえよう"), blue,
+                            small, twips(120, 360, 2415, 255));
+    m_Label1[1] = makeLabel(m_Frame1, "Label1_1", QStringLiteral("うでだめしをしよう"), blue,
+                            small, twips(120, 2160, 2415, 255));
+    m_Line1[0] = new LineElement(twipsLine(0, 2040, 3000, 2040), Grey, m_Frame1);
+    m_Line1[0]->setObjectName(QStringLiteral("Line1_0"));
+    m_Line1[1] = new LineElement(twipsLine(0, 240, 3000, 240), Grey, m_Frame1);
+    m_Line1[1]->setObjectName(QStringLiteral("Line1_1"));
+
+    static const int columns[] = {120, 1080, 2040};
+    static const int rows[] = {600, 1080, 1560};
+    for (int i = 8; i >= 0; --i) {
+        m_Command1[size_t(i)] = makeButton(m_Frame1, QStringLiteral("Command1_%1").arg(i),
+                                           QStringLiteral("%1のだん").arg(i + 1),
+                                           twips(columns[i % 3], rows[i / 3], 855, 375), small);
+        connect(m_Command1[size_t(i)], &QPushButton::clicked, this,
+                [this, i] { platform::RunHandler([this, i] { Command1_Click(i); }); });
+    }
+    m_Command2 = makeButton(m_Frame1, QStringLiteral("Command2"),
+                            QStringLiteral("もんだいにチャレンジ！"), twips(120, 2400, 2655, 375),
+                            small);
+    connect(m_Command2, &QPushButton::clicked, this,
+            [this] { platform::RunHandler([this] { Command2_Click(); }); });
+}
+
+void Form1::createStrips()
+{
+    const QFont big = windowfonts::Font(windowfonts::Gothic, 48);
+    m_Picture1 = makeStrip(this, "Picture1", twips(240, 240, 8655, 975));
+    m_lblkuku1 = makeLabel(insideOf(m_Picture1), "lblkuku1", QString(), QColor(0xFF, 0xC0, 0xFF),
+                           big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
+    m_Picture2 = makeStrip(this, "Picture2", twips(240, 1440, 8655, 975));
+    m_lblkuku2 = makeLabel(insideOf(m_Picture2), "lblkuku2", QString(), QColor(0x80, 0xFF, 0xFF),
+                           big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
+}
+
+void Form1::createChallengePanel()
+{
+    m_Frame2 = new CaptionPanel(QStringLiteral(" チャレンジ "), QColor(0xFF, 0xFF, 0x80),
+                                QColor(0xFF, 0x00, 0x00), this);
+    m_Frame2->setObjectName(QStringLiteral("Frame2"));
+    m_Frame2->setGeometry(twips(4320, 3600, 3015, 3015));
+    m_Frame2->setFont(windowfonts::Font(windowfonts::Gothic, 9));
+    m_Frame2->hide();
+    const QFont windowFont = font();
+
+    m_Label2 = makeLabel(m_Frame2, "Label2", QStringLiteral("こたえ"), QColor(0x00, 0x00, 0xC0),
+                         windowfonts::Font(windowfonts::Gothic, 20.25), twips(120, 840, 1095, 375));
+    m_Line5 = new LineElement(twipsLine(0, 2400, 3000, 2400), Grey, m_Frame2);
+    m_Line5->setObjectName(QStringLiteral("Line5"));
+    m_Shape2 = new ShapeElement(ShapeElement::Kind::Circle, QColor(0xFF, 0x00, 0x00), 3, m_Frame2);
+    m_Shape2->setObjectName(QStringLiteral("Shape2"));
+    m_Shape2->setGeometry(twips(840, 120, 2055, 2055));
+    m_Shape2->hide();
+
+    m_Text1 = new QLineEdit(m_Frame2);
+    m_Text1->setObjectName(QStringLiteral("Text1"));
+    m_Text1->setGeometry(twips(1320, 720, 1335, 615));
+    m_Text1->setFont(windowfonts::Font(windowfonts::Gothic, 27.75));
+    m_Text1->setAlignment(Qt::AlignCenter);
+    m_Text1->setMaxLength(3);
+    m_Text1->setFrame(true);
+    m_Text1->setAccessibleName(QStringLiteral("こたえ"));
+    // Its own editing menu would be in English and of no use to a child.
+    m_Text1->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_Text1, &QLineEdit::textChanged, this,
+            [this] { platform::RunHandler([this] { Text1_Change(); }); });
+
+    m_Command3 = makeButton(m_Frame2, QStringLiteral("Command3"), QStringLiteral("あってるかな？"),
+                            twips(1200, 1560, 1575, 615), windowFont);
+    m_Command3->setDefault(true);
+    connect(m_Command3, &QPushButton::clicked, this,
+            [this] { platform::RunHandler([this] { Command3_Click(); }); });
+    m_Command4 = makeButton(m_Frame2, QStringLiteral("Command4"), QStringLiteral("もんだいを おわる"),
+                            twips(240, 2520, 2535, 375), windowFont);
+    connect(m_Command4, &QPushButton::clicked, this,
+            [this] { platform::RunHandler([this] { Command4_Click(); }); });
+}
+
+void Form1::createSettingsMenu()
+{
+    m_Pmenu = new QMenu(QStringLiteral("kPmenu"), this);
+    m_Pmenu->setObjectName(QStringLiteral("Pmenu"));
+    m_mnuAL = m_Pmenu->addMenu(QStringLiteral("チャレンジのレベル"));
+    m_mnuAL->setObjectName(QStringLiteral("mnuAL"));
+    m_mnuAS = m_Pmenu->addMenu(QStringLiteral("あんきのスピード"));
+    m_mnuAS->setObjectName(QStringLiteral("mnuAS"));
+
+    static const char *const levels[] = {"レベル1(3のだんまで)", "レベル2(6のだんまで)",
+                                         "レベル3(9のだんまで)"};
+    static const char *const speeds[] = {"はやい", "ふつう", "ゆっくり"};
+    for (int i = 0; i < 3; ++i) {
+        QAction *level = m_mnuAL->addAction(QString::fromUtf8(levels[i]));
+        level->setObjectName(QStringLiteral("lvl_%1").arg(i));
+        level->setCheckable(true);
+        connect(level, &QAction::triggered, this,
+                [this, i] { platform::RunHandler([this, i] { lvl_Click(i); }); });
+        m_lvl[size_t(i)] = level;
+
+        QAction *speed = m_mnuAS->addAction(QString::fromUtf8(speeds[i]));
+        speed->setObjectName(QStringLiteral("spd_%1").arg(i));
+        speed->setCheckable(true);
+        connect(speed, &QAction::triggered, this,
+                [this, i] { platform::RunHandler([this, i] { spd_Click(i); }); });
+        m_spd[size_t(i)] = speed;
+    }
+}
+
+void Form1::setTabOrder()
+{
+    QList<QWidget *> chain(m_Command1.begin(), m_Command1.end());
+    chain << m_Command2 << m_Picture1 << m_Picture2 << m_Text1 << m_Command3 << m_Command4;
+    for (qsizetype i = 1; i < chain.size(); ++i)
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+}
+
+void Form1::Form_Load()
+{
+    platform::CentreOnScreen(this);
+    m_lblkukuSerif->setText(QString());
+    platform::Randomize();
+    CopyPicture(m_kukupic, m_kuku[0]);
+}
+
+void Form1::CopyPicture(QLabel *to, const QLabel *from)
+{
+    to->setPixmap(from->pixmap());
+    to->resize(from->size());
+}
+
+void Form1::SetTop(QWidget *element, int twips)
+{
+    element->setProperty("twipsTop", twips);
+    element->move(element->x(), TwipsToPixels(twips));
+}
+
+void Form1::SetHeight(QWidget *element, int twips)
+{
+    element->resize(element->width(), TwipsToPixels(twips));
+}
+
+void Form1::closeEvent(QCloseEvent *event)
+{
+    // The farewell decides how the program ends; nothing closes by itself.
+    event->ignore();
+    platform::RunHandler([] { tovikbas::Farewell(); });
+}
+
+void Form1::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::RightButton)
+        m_Pmenu->popup(event->globalPosition().toPoint());
+}
+
+void Form1::keyPressEvent(QKeyEvent *event)
+{
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && event->modifiers() == Qt::NoModifier && m_Command3->isVisible()
+        && m_Command3->isEnabled()) {
+        m_Command3->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void Form1::Command1_Click(int index)
+{
+    tovikbas::LearnTable(qint16(index + 1));
+}
+
+void Form1::Command2_Click()
+{
+    m_Frame2->move(m_Frame1->pos());
+    m_Frame1->hide();
+    m_Frame2->show();
+    tovikbas::RunChallenge();
+}
+
+void Form1::Command3_Click()
+{
+    tovikbas::SubmitAnswer(m_Text1->text());
+}
+
+void Form1::Command4_Click()
+{
+    tovikbas::state().Answer = tovikbas::QuitAnswer;
+}
+
+void Form1::Text1_Change()
+{
+    m_Command3->setEnabled(tovikbas::NumericPrefix(QStringLiteral("0") + m_Text1->text()) != 0);
+}
+
+void Form1::lvl_Click(int index)
+{
+    tovikbas::state().AnkiLevel = qint16((index + 1) * 3);
+    for (int j = 0; j < 3; ++j)
+        m_lvl[size_t(j)]->setChecked(j == index);
+}
+
+void Form1::spd_Click(int index)
+{
+    tovikbas::state().AnkiSpeed = qint16((index + 2) * 2);
+    for (int j = 0; j < 3; ++j)
+        m_spd[size_t(j)]->setChecked(j == index);
+}

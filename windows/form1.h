@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QWidget>
+
+#include <array>
+
+class CaptionPanel;
+class LineElement;
+class ShapeElement;
+class QAction;
+class QFrame;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+
+// The main window: two display strips, the mascot with its speech bubble, the menu panel
+// and the challenge panel, and the right-click settings menu. Its elements are reached by
+// the drill procedures through the accessors, which carry the elements' own names.
+class Form1 : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Form1(QWidget *parent = nullptr);
+    ~Form1() override;
+
+    // The load handler; runs once, while the window is still hidden.
+    void Form_Load();
+
+    CaptionPanel *Frame1() const { return m_Frame1; }
+    CaptionPanel *Frame2() const { return m_Frame2; }
+    QPushButton *Command1(int index) const { return m_Command1.at(size_t(index)); }
+    QPushButton *Command2() const { return m_Command2; }
+    QPushButton *Command3() const { return m_Command3; }
+    QPushButton *Command4() const { return m_Command4; }
+    QLineEdit *Text1() const { return m_Text1; }
+    ShapeElement *Shape1() const { return m_Shape1; }
+    ShapeElement *Shape2() const { return m_Shape2; }
+    QFrame *Picture1() const { return m_Picture1; }
+    QFrame *Picture2() const { return m_Picture2; }
+    QLabel *lblkuku1() const { return m_lblkuku1; }
+    QLabel *lblkuku2() const { return m_lblkuku2; }
+    QLabel *lblkukuSerif() const { return m_lblkukuSerif; }
+    QLabel *kuku(int pose) const { return m_kuku.at(size_t(pose)); }
+    QLabel *kukupic() const { return m_kukupic; }
+    LineElement *Line2() const { return m_Line2; }
+    LineElement *Line3() const { return m_Line3; }
+    LineElement *Line4() const { return m_Line4; }
+    QMenu *Pmenu() const { return m_Pmenu; }
+    QAction *lvl(int index) const { return m_lvl.at(size_t(index)); }
+    QAction *spd(int index) const { return m_spd.at(size_t(index)); }
+
+    // Puts the picture of one picture element into another, which takes its size.
+    static void CopyPicture(QLabel *to, const QLabel *from);
+    // Tops and heights in twips, as the drills set them.
+    static void SetTop(QWidget *element, int twips);
+    static void SetHeight(QWidget *element, int twips);
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void createBubble();
+    void createMenuPanel();
+    void createStrips();
+    void createChallengePanel();
+    void createSettingsMenu();
+    void setTabOrder();
+
+    void Command1_Click(int index);
+    void Command2_Click();
+    void Command3_Click();
+    void Command4_Click();
+    void Text1_Change();
+    void lvl_Click(int index);
+    void spd_Click(int index);
+
+    CaptionPanel *m_Frame2 = nullptr;
+    QPushButton *m_Command4 = nullptr;
+    QPushButton *m_Command3 = nullptr;
+    QLineEdit *m_Text1 = nullptr;
+    ShapeElement *m_Shape2 = nullptr;
+    LineElement *m_Line5 = nullptr;
+    QLabel *m_Label2 = nullptr;
+    QFrame *m_Picture2 = nullptr;
+    QLabel *m_lblkuku2 = nullptr;
+    QFrame *m_Picture1 = nullptr;
+    QLabel *m_lblkuku1 = nullptr;
+    CaptionPanel *m_Frame1 = nullptr;
+    QPushButton *m_Command2 = nullptr;
+    std::array<QPushButton *, 9> m_Command1{};
+    std::array<LineElement *, 2> m_Line1{};
+    std::array<QLabel *, 2> m_Label1{};
+    QLabel *m_lblkukuSerif = nullptr;
+    std::array<QLabel *, 4> m_kuku{};
+    LineElement *m_Line4 = nullptr;
+    LineElement *m_Line3 = nullptr;
+    LineElement *m_Line2 = nullptr;
+    QLabel *m_kukupic = nullptr;
+    ShapeElement *m_Shape1 = nullptr;
+    QMenu *m_Pmenu = nullptr;
+    QMenu *m_mnuAL = nullptr;
+    QMenu *m_mnuAS = nullptr;
+    std::array<QAction *, 3> m_lvl{};
+    std::array<QAction *, 3> m_spd{};
+};

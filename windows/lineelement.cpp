@@ -1,0 +1,20 @@
+#include "lineelement.h"
+
+#include <QPainter>
+
+LineElement::LineElement(const QLine &line, const QColor &colour, QWidget *parent, int width)
+    : QWidget(parent), m_line(line), m_colour(colour), m_width(width)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    const QRect box = QRect(line.p1(), line.p2()).normalized();
+    const int pad = (width + 1) / 2;
+    setGeometry(box.adjusted(-pad, -pad, pad, pad));
+}
+
+void LineElement::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing, m_line.dx() != 0 && m_line.dy() != 0);
+    painter.setPen(QPen(m_colour, m_width, Qt::SolidLine, Qt::RoundCap));
+    painter.drawLine(m_line.translated(-pos()));
+}
