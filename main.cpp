@@ -1,5 +1,7 @@
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
+#include "platform/sessionend.h"
+#include "windows/form1.h"
 #include "windows/windowfonts.h"
 
 #include <QApplication>
@@ -19,6 +21,14 @@ int main(int argc, char *argv[])
     // Only the farewell ends the program, never a window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     windowfonts::InstallSubstitutions();
+    // The end of the session is a close request like any other: the farewell stores the
+    // settings. Before the main window exists there is nothing to store.
+    platform::OnEndOfSessionRequest([] {
+        if (tovikbas::form1Loaded())
+            tovikbas::form1().close();
+        else
+            platform::RunHandler([] { platform::EndProgram(); });
+    });
 
     try {
         tovikbas::Main();
