@@ -16,7 +16,7 @@ packages=(
     xvfb xauth xdotool x11-utils
     pulseaudio pulseaudio-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    file dpkg-dev appstream desktop-file-utils
+    file dpkg-dev appstream desktop-file-utils inotify-tools
 )
 
 install_missing() {
