@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -52,14 +53,16 @@ double radixValue(const std::string &s, size_t pos, int radix)
     return value;
 }
 
-double decimalValue(const std::string &number, bool negativeExponent)
+// order is the power of ten of the leading significant digit, exponent included: out of
+// range, it tells a number too large (infinite) from one too small (zero).
+double decimalValue(const std::string &number, qint64 order)
 {
     double value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     Q_UNUSED(end);
     if (ec == std::errc::result_out_of_range) {
         const bool negative = number[0] == '-';
-        if (negativeExponent)
+        if (order < 0)
             return negative ? -0.0 : 0.0;
         return negative ? -std::numeric_limits<double>::infinity()
                         : std::numeric_limits<double>::infinity();
@@ -95,11 +98,23 @@ double NumericPrefix(const QString &text)
     }
     bool digits = false;
     bool point = false;
+    bool significant = false;
+    qint64 order = 0;
     for (; pos < s.size(); ++pos) {
         const char c = s[pos];
         if (isDigit(c)) {
             digits = true;
             number.push_back(c);
+            if (significant) {
+                if (!point)
+                    ++order;
+            } else if (c != '0') {
+                significant = true;
+                order = point ? order - 1 : 0;
+            } else if (point) {
+                // A zero between the point and the first significant digit.
+                --order;
+            }
         } else if (c == '.' && !point) {
             point = true;
             number.push_back(c);
@@ -110,22 +125,29 @@ double NumericPrefix(const QString &text)
     if (!digits)
         return 0;
 
-    bool negativeExponent = false;
     if (pos < s.size() && (s[pos] == 'E' || s[pos] == 'e')) {
         size_t e = pos + 1;
         std::string exponent = "e";
+        bool negativeExponent = false;
         if (e < s.size() && (s[e] == '+' || s[e] == '-')) {
             negativeExponent = s[e] == '-';
             exponent.push_back(s[e]);
             ++e;
         }
         const size_t firstDigit = e;
-        while (e < s.size() && isDigit(s[e]))
+        // Far past the double range and far below any text's length.
+        constexpr qint64 ExponentCap = 1'000'000'000'000;
+        qint64 power = 0;
+        while (e < s.size() && isDigit(s[e])) {
+            power = std::min(ExponentCap, power * 10 + (s[e] - '0'));
             exponent.push_back(s[e++]);
-        if (e > firstDigit)
+        }
+        if (e > firstDigit) {
             number += exponent;
+            order += negativeExponent ? -power : power;
+        }
     }
-    return decimalValue(number, negativeExponent);
+    return decimalValue(number, order);
 }
 
 qint16 RoundToInt16(double value)
