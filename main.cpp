@@ -37,9 +37,13 @@ int main(int argc, char *argv[])
         return 0;
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik: %s\n", qPrintable(error.message));
-        QMessageBox::critical(nullptr, QStringLiteral("くくれんしゅう"),
-                              QStringLiteral("くくの よみかたの ファイルが よめないので、はじめられません。\n\n")
-                                      + error.message);
+        // Without a screen nobody could ever close the box, and the program would not end.
+        if (QGuiApplication::platformName() != QLatin1String("offscreen")
+            && QGuiApplication::platformName() != QLatin1String("minimal")) {
+            QMessageBox::critical(nullptr, QStringLiteral("くくれんしゅう"),
+                                  QStringLiteral("くくの よみかたの ファイルが よめないので、はじめられません。\n\n")
+                                          + error.message);
+        }
         return 1;
     }
     platform::SetEndAction([] { QCoreApplication::exit(0); });

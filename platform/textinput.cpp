@@ -4,6 +4,8 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace platform {
 
 namespace {
@@ -17,15 +19,19 @@ bool hasHighBytes(const QByteArray &bytes)
     return false;
 }
 
-// Japanese text stored as UTF-8 also decodes as Shift_JIS, into nonsense; real
-// Shift_JIS kana are never valid UTF-8, so valid UTF-8 with high bytes gives it away.
+// Japanese text stored as UTF-8 also decodes as Shift_JIS, into nonsense. Its kana and
+// kanji take three bytes each in UTF-8; Shift_JIS text almost never forms such sequences,
+// though its half-width katakana often pair up into valid two-byte ones.
 bool looksLikeUtf8(const QByteArray &bytes)
 {
     if (!hasHighBytes(bytes))
         return false;
     QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString decoded = utf8.decode(bytes);
-    return !utf8.hasError() && !decoded.isEmpty();
+    if (utf8.hasError())
+        return false;
+    return std::any_of(decoded.cbegin(), decoded.cend(),
+                       [](QChar c) { return c.unicode() >= 0x800; });
 }
 
 } // namespace
