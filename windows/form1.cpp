@@ -247,6 +247,8 @@ void Form1::createChallengePanel()
     m_Text1->setAlignment(Qt::AlignCenter);
     m_Text1->setMaxLength(3);
     m_Text1->setFrame(true);
+    // The window's white text colour would make the typed answer vanish on the white box.
+    setColours(m_Text1, Qt::black);
     m_Text1->setAccessibleName(QStringLiteral("こたえ"));
     // Its own editing menu would be in English and of no use to a child.
     m_Text1->setContextMenuPolicy(Qt::NoContextMenu);
@@ -342,7 +344,9 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 void Form1::keyPressEvent(QKeyEvent *event)
 {
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && event->modifiers() == Qt::NoModifier && m_Command3->isVisible()
+    // The keypad's Enter carries the keypad modifier; it is the same key to a child.
+    const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
+    if (enter && plain && m_Command3->isVisible()
         && m_Command3->isEnabled()) {
         m_Command3->click();
         return;
