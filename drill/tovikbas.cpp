@@ -302,6 +302,8 @@ void SubmitAnswer(const QString &typed)
 
 void Farewell()
 {
+    // The goodbye is the program's last word: no table or challenge starts inside it.
+    form1().Frame1()->setEnabled(false);
     SpeakTimed(QStringLiteral("またね。"), 3, 2);
     StoreSettings();
     platform::EndProgram();

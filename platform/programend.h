@@ -25,6 +25,9 @@ void ResetProgramEnd();
 template<typename Handler>
 void RunHandler(Handler &&handler)
 {
+    // Input still queued when the program ends finds nobody to handle it.
+    if (ProgramHasEnded())
+        return;
     try {
         handler();
     } catch (const ProgramEnded &) {
