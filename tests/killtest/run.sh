@@ -1,0 +1,245 @@
+#!/usr/bin/env bash
+# Kills the real program with SIGKILL at random moments, many times over, and checks that
+# the settings file is never left half-written: after every kill it is the file as it was
+# before the run, the file after the speed was stored, or the file after both were stored,
+# byte for byte. Each chain of runs shares one settings folder, so whatever a kill leaves
+# behind (a stale lock, a temporary file) meets the next start, and every chain ends with
+# a run that must close and store normally.
+#
+# Kill moments: anywhere from the start to past the end; around the store, which follows
+# the close request by the 1.5 s goodbye; and, where strace is installed, inside the store
+# itself, whose renames are then held back so that a kill lands between them.
+#
+#   run.sh TOVIK DATA_DIR [RUNS]      RUNS defaults to 40; TOVIK_KILL_SEED repeats a run
+set -euo pipefail
+
+tovik=$1
+data=$2
+runs=${3:-40}
+chains=8
+title='^ぷ～ぷ～の くくれんしゅう$'
+
+for tool in Xvfb xdotool openbox wmctrl; do
+    if ! command -v "$tool" >/dev/null; then
+        echo "killtest: $tool is not installed; skipped (./tovik.sh test installs it)" >&2
+        exit 77
+    fi
+done
+
+seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
+echo "killtest: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
+tracer=
+if command -v strace >/dev/null; then
+    tracer=strace
+else
+    echo "killtest: strace is not installed; no kills inside the store itself" >&2
+fi
+
+scratch=$(mktemp -d)
+cleanup() {
+    local pids
+    pids=$(jobs -p)
+    [ -n "$pids" ] && kill $pids 2>/dev/null || true
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# One X server for all runs, on a display number it picks itself, so that other tests
+# starting X servers at the same time cannot take the same one.
+Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
+for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
+[ -s "$scratch/display" ] || { echo "killtest: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
+export DISPLAY=:$(tr -dc 0-9 <"$scratch/display")
+openbox >"$scratch/openbox.log" 2>&1 &
+for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); } # lo hi, in ms
+
+# The three files a run may leave: as before it, speed stored, both stored.
+write_states() { # folder tag
+    printf '[Tovik]\nAnkiSpeed=8\nAnkiLevel=3\nMarker=%s\n' "$2" >"$1/old"
+    printf '[Tovik]\nAnkiLevel=3\nAnkiSpeed=" 8"\nMarker=%s\n' "$2" >"$1/mid"
+    printf '[Tovik]\nAnkiLevel=" 3"\nAnkiSpeed=" 8"\nMarker=%s\n' "$2" >"$1/new"
+}
+
+state_of() { # ini states-folder
+    local s
+    for s in old mid new; do
+        if cmp -s "$1" "$2/$s"; then
+            echo "$s"
+            return
+        fi
+    done
+    echo broken
+}
+
+temporaries() { # folder
+    (cd "$1" && ls -A | grep -x 'Mivalo\.ini\.[^.]*' | grep -v -x 'Mivalo\.ini\.lock' || true)
+}
+
+new_temporary() { # folder, temporaries before
+    [ -n "$(comm -13 <(echo "$2" | sort) <(temporaries "$1" | sort))" ]
+}
+
+# The program's pid once it runs (under strace it is the tracer's child).
+program_pid() { # launcher-pid
+    local pid=
+    if [ -z "$tracer" ] || [ "$mode" != store ]; then
+        echo "$1"
+        return
+    fi
+    for _ in $(seq 200); do
+        pid=$(pgrep -P "$1" | head -1 || true)
+        [ -n "$pid" ] && break
+        sleep 0.01
+    done
+    echo "${pid:-$1}"
+}
+
+window_of() { # pid; empty when it ends before its window shows
+    local wid
+    for _ in $(seq 300); do
+        kill -0 "$1" 2>/dev/null || return 0
+        wid=$(xdotool search --all --onlyvisible --pid "$1" --name "$title" 2>/dev/null | head -1 || true)
+        if [ -n "$wid" ]; then
+            echo "$wid"
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
+# One run: start, ask it to close, kill it at a moment the mode picks. Prints one line
+# and fails when the settings file is not one of the three states.
+# A clean run starts from whatever the run before it left, under that run's tag.
+run_once() { # chain run mode tag
+    local chain=$1 run=$2
+    mode=$3
+    local tag=$4
+    local home=$scratch/chain$chain
+    local cfg=$home/config states=$home/states
+    mkdir -p "$cfg" "$states" "$home/runtime"
+    chmod 700 "$home/runtime"
+    write_states "$states" "$tag"
+    [ "$mode" = clean ] || cp "$states/old" "$cfg/Mivalo.ini"
+
+    local launcher pid started wid closed killed_at=- status before
+    before=$(temporaries "$cfg")
+    started=$(now_ms)
+    (
+        cd "$data"
+        export HOME=$home XDG_CONFIG_HOME=$cfg XDG_RUNTIME_DIR=$home/runtime
+        if [ "$mode" = store ] && [ -n "$tracer" ]; then
+            # Each rename that puts a stored file in place waits 0.3 s first.
+            exec strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
+                -e inject=rename,renameat,renameat2:delay_enter=300000 "$tovik"
+        fi
+        exec "$tovik"
+    ) >"$home/run$run.log" 2>&1 &
+    launcher=$!
+    pid=$(program_pid "$launcher")
+
+    local killer=
+    if [ "$mode" = anywhere ]; then
+        local at
+        at=$(between 0 9500)
+        (sleep "$(seconds "$at")" && kill -9 "$pid" 2>/dev/null) &
+        killer=$!
+    fi
+
+    wid=$(window_of "$pid")
+    if [ -n "$wid" ]; then
+        closed=$(now_ms)
+        wmctrl -i -c "$wid" || true
+        case $mode in
+        farewell)
+            sleep "$(seconds "$(between 1300 1800)")"
+            kill -9 "$pid" 2>/dev/null && killed_at="$(($(now_ms) - closed)) ms after closing" || true
+            ;;
+        store)
+            # A store is under way once a new temporary file stands beside the settings
+            # file (one a kill left earlier does not count).
+            for _ in $(seq 500); do
+                new_temporary "$cfg" "$before" && break
+                kill -0 "$pid" 2>/dev/null || break
+                sleep 0.01
+            done
+            sleep "$(seconds "$(between 0 800)")"
+            kill -9 "$pid" 2>/dev/null && killed_at="$(($(now_ms) - closed)) ms after closing" || true
+            ;;
+        clean)
+            ;;
+        esac
+    fi
+    wait "$launcher" 2>/dev/null && status=0 || status=$?
+    if [ -n "$killer" ]; then
+        kill "$killer" 2>/dev/null || true
+        wait "$killer" 2>/dev/null || true
+        [ "$status" = 137 ] && killed_at="$(($(now_ms) - started)) ms from the start"
+    fi
+
+    local state strays
+    state=$(state_of "$cfg/Mivalo.ini" "$states")
+    strays=$(cd "$cfg" && ls -A | grep -v -x -e Mivalo.ini -e pulse | tr '\n' ' ' || true)
+    echo "killtest: chain $chain run $run $mode: status $status, killed: $killed_at," \
+        "file $state${strays:+, also left: $strays}"
+
+    if [ "$state" = broken ]; then
+        echo "killtest: FAIL $tag left a settings file that is none of the three:" >&2
+        cat -A "$cfg/Mivalo.ini" >&2 || true
+        return 1
+    fi
+    case $status in
+    0)
+        if [ "$state" != new ]; then
+            echo "killtest: FAIL $tag ended by itself without storing both settings" >&2
+            return 1
+        fi
+        ;;
+    137) ;;
+    *)
+        echo "killtest: FAIL $tag ended with status $status:" >&2
+        cat "$home/run$run.log" >&2
+        return 1
+        ;;
+    esac
+    if [ "$mode" = clean ] && [ "$status" != 0 ]; then
+        echo "killtest: FAIL $tag was not killed, yet did not end normally" >&2
+        return 1
+    fi
+}
+
+chain() { # number, runs
+    RANDOM=$((seed * 31 + $1))
+    local modes=(anywhere farewell store farewell store)
+    local r
+    for r in $(seq "$2"); do
+        run_once "$1" "$r" "${modes[$(((r + $1) % ${#modes[@]}))]}" "chain$1-run$r" || return 1
+    done
+    # Whatever the kills left behind, the next start reads it, closes and stores as always.
+    run_once "$1" final clean "chain$1-run$2"
+}
+
+per_chain=$(( (runs + chains - 1) / chains ))
+pids=()
+for c in $(seq "$chains"); do
+    chain "$c" "$per_chain" >"$scratch/chain$c.out" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    cat "$scratch/chain$((i + 1)).out"
+done
+
+summary=$(cat "$scratch"/chain*.out | grep -o 'file [a-z]*' | sort | uniq -c | tr -s ' \n' ' ')
+echo "killtest: files left:$summary"
+if [ "$failed" -ne 0 ]; then
+    echo "killtest: FAILED (seed $seed)" >&2
+    exit 1
+fi
+echo "killtest: all runs left a whole settings file"
