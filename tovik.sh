@@ -14,6 +14,7 @@ packages=(
     libqt6multimedia6 libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 fontconfig
     xvfb xauth xdotool x11-utils
+    openbox wmctrl imagemagick bc
     pulseaudio pulseaudio-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     file dpkg-dev appstream desktop-file-utils inotify-tools
