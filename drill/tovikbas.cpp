@@ -6,6 +6,7 @@
 #include "platform/random.h"
 #include "platform/settingsstore.h"
 #include "platform/textinput.h"
+#include "windows/demoform.h"
 #include "windows/form1.h"
 #include "windows/lineelement.h"
 #include "windows/shapeelement.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 
 #include <cmath>
 #include <memory>
@@ -33,6 +35,7 @@ constexpr qint16 DefaultLevel = 9;
 
 DrillState g_state;
 std::unique_ptr<Form1> g_form1;
+std::unique_ptr<Demoform> g_demoform;
 
 const QString &reading(qint16 t, qint16 m)
 {
@@ -129,6 +132,20 @@ bool form1Loaded()
     return g_form1 != nullptr;
 }
 
+Demoform &demoform()
+{
+    if (!g_demoform) {
+        g_demoform = std::make_unique<Demoform>();
+        g_demoform->Form_Load();
+    }
+    return *g_demoform;
+}
+
+bool demoformLoaded()
+{
+    return g_demoform != nullptr;
+}
+
 void Unload()
 {
     g_form1.reset();
@@ -150,6 +167,11 @@ QString MaskReading(const QString &reading)
 
 void Main()
 {
+    {
+        // Loading plays the whole opening; its window goes however the showing ends.
+        const auto unload = qScopeGuard([] { g_demoform.reset(); });
+        demoform().show();
+    }
     LoadData();
     form1().show();
     SpeakTimed(QStringLiteral("こんにちは!ぷ～ぷ～です。") + CrLf + QStringLiteral("きょうもがんばって")

@@ -41,6 +41,9 @@ struct StartupError
 // The main window, created and loaded on first use.
 Form1 &form1();
 bool form1Loaded();
+// The opening window; loading it plays the whole opening.
+Demoform &demoform();
+bool demoformLoaded();
 // Releases the windows and forgets all drill state, for the end of the program and for
 // tests that start it again in the same process.
 void Unload();

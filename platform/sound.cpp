@@ -1,0 +1,84 @@
+#include "sound.h"
+
+#include "datafiles.h"
+
+#include <QAudioDevice>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QMediaDevices>
+#include <QPointer>
+#include <QSoundEffect>
+#include <QUrl>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// QSoundEffect decodes in a thread of its own and feeds the sound server from the event
+// loop, which every wait of the program keeps running, so nothing here blocks for long.
+class EffectPlayer final : public QObject, public SoundPlayer
+{
+public:
+    explicit EffectPlayer(QObject *parent) : QObject(parent) { }
+
+    void play(const QString &path) override
+    {
+        stop();
+        if (!hasOutput())
+            return;
+        m_effect = std::make_unique<QSoundEffect>();
+        m_effect->setSource(QUrl::fromLocalFile(path));
+        m_effect->play();
+    }
+
+    void stop() override { m_effect.reset(); }
+
+private:
+    // Asked once: without a sound server Qt says so in one line, and a sound effect would
+    // add a second one to the child's console for every request.
+    bool hasOutput()
+    {
+        if (m_hasOutput < 0)
+            m_hasOutput = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
+        return m_hasOutput == 1;
+    }
+
+    int m_hasOutput = -1;
+    std::unique_ptr<QSoundEffect> m_effect;
+};
+
+SoundPlayer *g_player = nullptr;
+
+SoundPlayer &player()
+{
+    if (g_player)
+        return *g_player;
+    // Owned by the application, so the sound stops before the audio system goes away.
+    static QPointer<EffectPlayer> real;
+    if (!real)
+        real = new EffectPlayer(QCoreApplication::instance());
+    return *real;
+}
+
+} // namespace
+
+void SetSoundPlayer(SoundPlayer *player)
+{
+    g_player = player;
+}
+
+bool sndPlaySound(const QString &name, unsigned flags)
+{
+    Q_UNUSED(flags);
+    const QString path = FindDataFile(name);
+    if (!QFileInfo(path).isFile()) {
+        player().stop();
+        return false;
+    }
+    player().play(path);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# The opening through a real sound server: a private PulseAudio daemon stands in for the
+# sound card with a pipe sink, which writes what it plays into a FIFO as it plays it, and
+# that is recorded while the program runs on a virtual X server. Left alone, the whole
+# jingle must be heard; with Shift pressed a second into the opening, it must stop there.
+# (A null sink's monitor is no good for this: parec gets it in fragments of up to two
+# seconds, and audio the sink mixed ahead of time is taken back when a stream stops.)
+#   run.sh <tovik executable> <wavlevels executable>
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+tovik=$1
+levels=$2
+
+need() {
+    command -v "$1" >/dev/null || { echo "realsound: $1 is missing (Debian package $2)" >&2; exit 1; }
+}
+need pulseaudio pulseaudio
+need pactl pulseaudio-utils
+need Xvfb xvfb
+need xdotool xdotool
+
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/tovik-realsound.XXXXXX")
+pulse_pid=""
+x_pid=""
+
+stop() {
+    local pid
+    for pid in "$@"; do
+        [ -n "$pid" ] || continue
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+    done
+}
+
+finish() {
+    local status=$?
+    stop "$pulse_pid" "$x_pid"
+    if [ "$status" -ne 0 ]; then
+        for log in "$scratch"/*.log; do
+            [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
+        done
+    fi
+    rm -rf "$scratch"
+    exit "$status"
+}
+trap finish EXIT
+trap 'exit 130' INT TERM
+
+# Everything the daemon and its clients touch lives in the scratch folder.
+export HOME="$scratch/home"
+export XDG_CONFIG_HOME="$HOME/.config"
+export XDG_RUNTIME_DIR="$scratch/run"
+export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
+export PULSE_STATE_PATH="$scratch/state"
+export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
+unset PULSE_SINK PULSE_SOURCE PULSE_COOKIE
+mkdir -p -m 700 "$HOME" "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+mkdir -p "$scratch/work"
+
+# As root PulseAudio warns that it is meant for the system mode; the per-user mode is what
+# is wanted here. The timeout ends it even if this script is killed before its trap runs.
+# The sink keeps time by the system clock, so the FIFO fills at the pace of playing.
+fifo="$scratch/sink.fifo"
+timeout 300 pulseaudio --daemonize=no --system=false --use-pid-file=no --exit-idle-time=-1 -n \
+    --load="module-pipe-sink sink_name=tovik_pipe file=$fifo format=s16le rate=44100 channels=1 use_system_clock_for_timing=yes" \
+    --load="module-native-protocol-unix socket=$PULSE_RUNTIME_PATH/native" \
+    >"$scratch/pulseaudio.log" 2>&1 &
+pulse_pid=$!
+for _ in $(seq 50); do
+    pactl info >/dev/null 2>&1 && break
+    kill -0 "$pulse_pid" 2>/dev/null || { echo "realsound: PulseAudio did not start" >&2; exit 1; }
+    sleep 0.1
+done
+pactl info >/dev/null 2>&1 || { echo "realsound: PulseAudio does not answer" >&2; exit 1; }
+pactl set-default-sink tovik_pipe
+[ -p "$fifo" ] || { echo "realsound: the pipe sink made no FIFO" >&2; exit 1; }
+
+# One X server for both runs, on a display number it picks itself, so that other tests
+# starting X servers at the same time cannot take the same one.
+timeout 300 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$scratch/display" \
+    >"$scratch/xvfb.log" 2>&1 &
+x_pid=$!
+for _ in $(seq 100); do
+    [ -s "$scratch/display" ] && break
+    sleep 0.05
+done
+[ -s "$scratch/display" ] || { echo "realsound: Xvfb did not start" >&2; exit 1; }
+export DISPLAY=":$(cat "$scratch/display")"
+
+session() {
+    local mode=$1
+    local raw="$scratch/$mode.raw"
+    timeout 60 "$here/session.sh" "$mode" "$raw" "$tovik" "$scratch" "$fifo"
+    echo "$mode run:"
+    "$levels" "$raw" "$mode"
+}
+
+session full
+session cut
