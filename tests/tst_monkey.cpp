@@ -1,0 +1,574 @@
+// Random use on the virtual clock: clicks on every element and anywhere, typed keys,
+// Enter, right-click menu choices and close requests, at random moments and so at random
+// depths of nested waits, over whole runs of the program from the opening to the goodbye.
+// After every step the window is in a state a child could meet.
+//
+//   TOVIK_MONKEY_SEED=n     one run with that seed (each run prints its seed)
+//   TOVIK_MONKEY_STEPS=n    steps per run
+#include "testsupport.h"
+
+#include "drill/tovikbas.h"
+#include "platform/programend.h"
+#include "platform/random.h"
+#include "platform/virtualclock.h"
+#include "windows/captionpanel.h"
+#include "windows/demoform.h"
+#include "windows/form1.h"
+#include "windows/lineelement.h"
+#include "windows/shapeelement.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QtTest>
+
+#include <random>
+
+using namespace testsupport;
+
+namespace {
+
+const char *const ElementNames[] = {
+        "Frame1",     "Command1_0", "Command1_1", "Command1_2",   "Command1_3", "Command1_4",
+        "Command1_5", "Command1_6", "Command1_7", "Command1_8",   "Command2",   "Frame2",
+        "Command3",   "Command4",   "Text1",      "Shape1",       "Shape2",     "Picture1",
+        "lblkuku1",   "Picture2",   "lblkuku2",   "lblkukuSerif", "kuku_0",     "kuku_1",
+        "kuku_2",     "kuku_3",     "kukupic",    "Line2",        "Line3",      "Line4",
+        "Line5",      "Line1_0",    "Line1_1",    "Label1_0",     "Label1_1",   "Label2"};
+
+// What a child may type: digits of both widths, signs, letters, blanks, and '\b' for the
+// backspace key.
+const QString Typeable = QStringLiteral("0123456789012345678９１２３０ +-.eE&Hhd a\b\b\t");
+
+bool shown(const QWidget *widget)
+{
+    return widget && widget->windowHandle() && widget->isVisible();
+}
+
+class Monkey
+{
+public:
+    Monkey(quint32 seed, int steps, platform::VirtualClock &clock)
+        : m_random(seed), m_steps(steps), m_clock(clock)
+    { }
+
+    // A fresh chain of input for a new run of the program; the old chain's last action,
+    // if it still waits in the clock, no longer acts.
+    void startRun()
+    {
+        ++m_generation;
+        schedule();
+    }
+
+    bool done() const { return m_step >= m_steps || !m_failure.isEmpty(); }
+    QString failure() const { return m_failure; }
+    int steps() const { return m_step; }
+    int deepest() const { return m_deepest; }
+    int closes() const { return m_closes; }
+    // Where the steps landed, to see that the session went everywhere.
+    QString reached() const
+    {
+        return QStringLiteral("%1 steps in a presentation, %2 in a challenge, %3 settings chosen")
+                .arg(m_inPresentation)
+                .arg(m_inChallenge)
+                .arg(m_choices);
+    }
+
+    // What must hold between any two steps.
+    void checkState(const char *when)
+    {
+        if (!m_failure.isEmpty() || !tovikbas::form1Loaded())
+            return;
+        const Form1 &form = tovikbas::form1();
+        const auto &state = tovikbas::state();
+        if (!form.Frame1()->isHidden() && !form.Frame2()->isHidden())
+            fail(when, QStringLiteral("Frame1 and Frame2 are both visible"));
+        const bool open = bubbleOpen(form);
+        if (!open && (pose(form) != 0 || !serif(form).isEmpty()))
+            fail(when,
+                 QStringLiteral("closed bubble with pose %1 and caption '%2'")
+                         .arg(pose(form))
+                         .arg(serif(form)));
+        if (open && pose(form) < 0)
+            fail(when, QStringLiteral("open bubble without one of the four poses"));
+        if (open == form.Line2()->isHidden() || open == form.Line3()->isHidden()
+            || open == form.lblkukuSerif()->isHidden())
+            fail(when, QStringLiteral("bubble half open"));
+        if (state.AnkiSpeed != 4 && state.AnkiSpeed != 6 && state.AnkiSpeed != 8)
+            fail(when, QStringLiteral("speed %1").arg(state.AnkiSpeed));
+        if (state.AnkiLevel != 3 && state.AnkiLevel != 6 && state.AnkiLevel != 9)
+            fail(when, QStringLiteral("level %1").arg(state.AnkiLevel));
+        if (checkedItems(&Form1::spd) != QList<int>{state.AnkiSpeed / 2 - 2})
+            fail(when,
+                 QStringLiteral("speed marks %1 for speed %2")
+                         .arg(toText(checkedItems(&Form1::spd)))
+                         .arg(state.AnkiSpeed));
+        if (checkedItems(&Form1::lvl) != QList<int>{state.AnkiLevel / 3 - 1})
+            fail(when,
+                 QStringLiteral("level marks %1 for level %2")
+                         .arg(toText(checkedItems(&Form1::lvl)))
+                         .arg(state.AnkiLevel));
+        if (form.Text1()->text().size() > 3)
+            fail(when, QStringLiteral("answer box holds '%1'").arg(form.Text1()->text()));
+    }
+
+private:
+    static QList<int> checkedItems(QAction *(Form1::*item)(int) const)
+    {
+        QList<int> checked;
+        for (int i = 0; i < 3; ++i) {
+            if ((tovikbas::form1().*item)(i)->isChecked())
+                checked << i;
+        }
+        return checked;
+    }
+
+    static QString toText(const QList<int> &items)
+    {
+        QStringList texts;
+        for (int i : items)
+            texts << QString::number(i);
+        return QLatin1Char('[') + texts.join(QLatin1Char(',')) + QLatin1Char(']');
+    }
+
+    void fail(const char *when, const QString &what)
+    {
+        if (m_failure.isEmpty()) {
+            m_failure = QStringLiteral("step %1 (%2, %3 ms, depth %4): %5")
+                                .arg(m_step)
+                                .arg(QLatin1String(when))
+                                .arg(m_clock.nowMs())
+                                .arg(m_depth)
+                                .arg(what);
+        }
+    }
+
+    int below(int n) { return int(m_random() % quint32(n)); }
+    bool chance(int percent) { return below(100) < percent; }
+
+    // Bursts of quick input, ordinary pauses, and long waits that let drills run on.
+    qint64 pause()
+    {
+        const int kind = below(10);
+        if (kind < 4)
+            return below(120);
+        if (kind < 8)
+            return 120 + below(1500);
+        return 1500 + below(9000);
+    }
+
+    void schedule()
+    {
+        const int generation = m_generation;
+        m_clock.after(pause(), [this, generation] { act(generation); });
+    }
+
+    // The window input goes to: the main window once it is up, the opening before.
+    QWidget *window() const
+    {
+        if (tovikbas::form1Loaded() && shown(&tovikbas::form1()))
+            return &tovikbas::form1();
+        if (tovikbas::demoformLoaded() && shown(&tovikbas::demoform()))
+            return &tovikbas::demoform();
+        return nullptr;
+    }
+
+    // Keys go where the window system sends them: an open menu, else the focused element.
+    QWidget *keyTarget() const
+    {
+        if (QWidget *popup = QApplication::activePopupWidget())
+            return popup;
+        QWidget *top = window();
+        if (top && top->focusWidget())
+            return top->focusWidget();
+        return top;
+    }
+
+    void act(int generation)
+    {
+        if (generation != m_generation)
+            return;
+        checkState("before");
+        if (!m_failure.isEmpty()) {
+            platform::EndProgram();
+        }
+        if (m_step >= m_steps) {
+            // The end of the session: close as soon as the main window is there.
+            if (tovikbas::form1Loaded() && window() == &tovikbas::form1())
+                requestClose();
+            else
+                schedule();
+            return;
+        }
+        ++m_step;
+        noteWhereWeAre();
+        // The next input is due whatever this one starts; it runs inside its waits.
+        schedule();
+        ++m_depth;
+        m_deepest = std::max(m_deepest, m_depth);
+        const auto leave = qScopeGuard([this] { --m_depth; });
+        input();
+        checkState("after");
+    }
+
+    void noteWhereWeAre()
+    {
+        if (!tovikbas::form1Loaded())
+            return;
+        const Form1 &form = tovikbas::form1();
+        if (!form.Frame2()->isHidden())
+            ++m_inChallenge;
+        else if (form.Frame1()->isHidden() && !form.lblkuku2()->text().isEmpty())
+            ++m_inPresentation;
+    }
+
+    void input()
+    {
+        QWidget *top = window();
+        if (!top)
+            return;
+        const int kind = below(100);
+        if (kind < 30)
+            clickElement(top);
+        else if (kind < 38)
+            clickAnywhere(top);
+        else if (kind < 52)
+            type();
+        else if (kind < 62)
+            pressEnter();
+        else if (kind < 76)
+            useMenu(top);
+        else if (kind < 84)
+            pressOtherKey();
+        else if (kind < 85 || (kind < 86 && chance(20)))
+            requestClose();
+        // Otherwise the child just watches.
+    }
+
+    Qt::MouseButton button()
+    {
+        const int kind = below(10);
+        return kind < 7 ? Qt::LeftButton : kind < 9 ? Qt::RightButton : Qt::MiddleButton;
+    }
+
+    void clickAt(QWidget *top, const QPoint &at, Qt::MouseButton which)
+    {
+        if (chance(5))
+            QTest::mouseDClick(top->windowHandle(), which, {}, at);
+        else
+            QTest::mouseClick(top->windowHandle(), which, {}, at);
+    }
+
+    void clickElement(QWidget *top)
+    {
+        const char *name = ElementNames[below(int(std::size(ElementNames)))];
+        auto *element = top->findChild<QWidget *>(QLatin1String(name));
+        if (!element) {
+            clickAnywhere(top);
+            return;
+        }
+        const QPoint at = element->mapTo(top, element->rect().center());
+        // The mascot's spare pictures lie below the window's edge, out of a child's reach.
+        if (!top->rect().contains(at)) {
+            clickAnywhere(top);
+            return;
+        }
+        clickAt(top, at, button());
+    }
+
+    void clickAnywhere(QWidget *top)
+    {
+        clickAt(top, QPoint(below(top->width()), below(top->height())), button());
+    }
+
+    void type()
+    {
+        const int count = 1 + below(4);
+        for (int i = 0; i < count; ++i) {
+            QWidget *target = keyTarget();
+            if (!target)
+                return;
+            const QChar c = Typeable.at(below(int(Typeable.size())));
+            if (c == QLatin1Char('\b')) {
+                QTest::keyClick(target, Qt::Key_Backspace);
+            } else if (c.unicode() < 0x80) {
+                QTest::keyClicks(target, QString(c));
+            } else {
+                // Beyond ASCII the input method commits the text.
+                QInputMethodEvent commit;
+                commit.setCommitString(QString(c));
+                QApplication::sendEvent(target, &commit);
+            }
+        }
+    }
+
+    void pressEnter()
+    {
+        if (QWidget *target = keyTarget()) {
+            static const Qt::KeyboardModifiers modifiers[] = {
+                    Qt::NoModifier,    Qt::NoModifier,      Qt::NoModifier,
+                    Qt::ShiftModifier, Qt::ControlModifier, Qt::KeypadModifier};
+            const Qt::Key key = chance(70) ? Qt::Key_Return : Qt::Key_Enter;
+            QTest::keyClick(target, key, modifiers[below(int(std::size(modifiers)))]);
+        }
+    }
+
+    void pressOtherKey()
+    {
+        static const Qt::Key keys[] = {
+                Qt::Key_Tab,  Qt::Key_Backtab, Qt::Key_Space,  Qt::Key_Escape, Qt::Key_Up,
+                Qt::Key_Down, Qt::Key_Left,    Qt::Key_Right,  Qt::Key_Shift,  Qt::Key_Control,
+                Qt::Key_Alt,  Qt::Key_F1,      Qt::Key_Delete, Qt::Key_Home,   Qt::Key_A};
+        static const Qt::KeyboardModifiers modifiers[] = {Qt::NoModifier, Qt::NoModifier,
+                                                          Qt::ShiftModifier, Qt::ControlModifier,
+                                                          Qt::AltModifier};
+        if (QWidget *target = keyTarget()) {
+            QTest::keyClick(target, keys[below(int(std::size(keys)))],
+                            modifiers[below(int(std::size(modifiers)))]);
+        }
+    }
+
+    // A right-click, then the arrow keys a child might press in the menu: mostly a whole
+    // choice, sometimes a wandering one, Escape, or nothing at all.
+    void useMenu(QWidget *top)
+    {
+        clickAt(top, QPoint(below(top->width()), below(top->height())), Qt::RightButton);
+        if (!QApplication::activePopupWidget())
+            return;
+        QList<Qt::Key> keys;
+        const int kind = below(10);
+        if (kind < 6) {
+            const int group = below(2);
+            const int item = below(3);
+            keys << Qt::Key_Down;
+            if (group == 1)
+                keys << Qt::Key_Down;
+            keys << Qt::Key_Right;
+            for (int i = 0; i < item; ++i)
+                keys << Qt::Key_Down;
+            keys << Qt::Key_Return;
+        } else if (kind < 8) {
+            static const Qt::Key wander[] = {Qt::Key_Down, Qt::Key_Up,     Qt::Key_Right,
+                                             Qt::Key_Left, Qt::Key_Return, Qt::Key_Escape};
+            for (int i = below(7); i >= 0; --i)
+                keys << wander[below(int(std::size(wander)))];
+        } else if (kind < 9) {
+            keys << Qt::Key_Escape;
+        }
+        const auto before = std::pair(tovikbas::state().AnkiSpeed, tovikbas::state().AnkiLevel);
+        for (Qt::Key key : keys) {
+            QWidget *popup = QApplication::activePopupWidget();
+            if (!popup)
+                break;
+            QTest::keyClick(popup, key);
+        }
+        if (std::pair(tovikbas::state().AnkiSpeed, tovikbas::state().AnkiLevel) != before)
+            ++m_choices;
+    }
+
+    void requestClose()
+    {
+        QWidget *top = window();
+        if (!top)
+            return;
+        if (tovikbas::form1Loaded() && top == &tovikbas::form1())
+            ++m_closes;
+        top->windowHandle()->close();
+    }
+
+    std::mt19937 m_random;
+    int m_steps;
+    platform::VirtualClock &m_clock;
+    int m_generation = 0;
+    int m_step = 0;
+    int m_depth = 0;
+    int m_deepest = 0;
+    int m_closes = 0;
+    int m_inPresentation = 0;
+    int m_inChallenge = 0;
+    int m_choices = 0;
+    QString m_failure;
+};
+
+// The scripted session's hands: clicks where the window system would deliver them, keys
+// to the open menu or the focused element.
+void click(QWidget *element, Qt::MouseButton button = Qt::LeftButton)
+{
+    Form1 &form = tovikbas::form1();
+    QTest::mouseClick(form.windowHandle(), button, {},
+                      element->mapTo(&form, element->rect().center()));
+}
+
+void keys(const QList<Qt::Key> &pressed)
+{
+    for (Qt::Key key : pressed) {
+        QWidget *popup = QApplication::activePopupWidget();
+        QWidget *target = popup ? popup : tovikbas::form1().focusWidget();
+        QTest::keyClick(target ? target : &tovikbas::form1(), key);
+    }
+}
+
+// The product of the question on screen, or -1 when none is asked.
+int askedProduct()
+{
+    static const QRegularExpression asked(QStringLiteral("^(\\d)×(\\d)＝ ？$"));
+    const auto match = asked.match(tovikbas::form1().lblkuku2()->text());
+    return match.hasMatch() ? match.captured(1).toInt() * match.captured(2).toInt() : -1;
+}
+
+int environmentNumber(const char *name, int fallback)
+{
+    bool ok = false;
+    const int value = qEnvironmentVariableIntValue(name, &ok);
+    return ok ? value : fallback;
+}
+
+} // namespace
+
+class MonkeyTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void randomUse_data();
+    void randomUse();
+    void scriptedSession();
+};
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+// The offscreen platform has no keyboard grab and no raising of windows; popups say so
+// every time they open.
+void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_previousHandler(type, context, message);
+}
+} // namespace
+
+void MonkeyTest::initTestCase()
+{
+    // As in the program: only the goodbye ends it, never a window that happens to close.
+    QApplication::setQuitOnLastWindowClosed(false);
+    g_previousHandler = qInstallMessageHandler(quietHandler);
+}
+
+void MonkeyTest::randomUse_data()
+{
+    QTest::addColumn<quint32>("seed");
+    bool given = false;
+    const int seed = qEnvironmentVariableIntValue("TOVIK_MONKEY_SEED", &given);
+    if (given) {
+        QTest::addRow("seed %d", seed) << quint32(seed);
+        return;
+    }
+    for (quint32 s : {1u, 2u, 3u})
+        QTest::addRow("seed %u", s) << s;
+}
+
+void MonkeyTest::randomUse()
+{
+    QFETCH(quint32, seed);
+    const int steps = environmentNumber("TOVIK_MONKEY_STEPS", 1500);
+    qInfo("monkey: seed %u, %d steps (TOVIK_MONKEY_SEED=%u repeats it)", seed, steps, seed);
+
+    FreshStart start;
+    platform::VirtualClock &clock = start.clock();
+    clock.setHorizonMs(1000LL * 1000 * 1000);
+    std::mt19937 drawn(seed ^ 0x9e3779b9u);
+    platform::SetRandomSource([&drawn] { return float(drawn() >> 8) * (1.0f / 16777216.0f); });
+
+    Monkey monkey(seed, steps, clock);
+    int runs = 0;
+    while (!monkey.done()) {
+        monkey.startRun();
+        bool hung = false;
+        const bool ended = runUntilEnd([&] {
+            tovikbas::Main();
+            // Idle at the menu: time passes and the input keeps coming.
+            const qint64 giveUp = clock.nowMs() + 24LL * 3600 * 1000;
+            while (clock.nowMs() < giveUp)
+                clock.advance(1000);
+            hung = true;
+        });
+        QVERIFY2(monkey.failure().isEmpty(), qPrintable(monkey.failure()));
+        QVERIFY2(ended && !hung, "the program never ended");
+        QVERIFY2(!clock.stalled(), "the program waited for input that could never come");
+        for (QWidget *window : QApplication::topLevelWidgets())
+            QVERIFY2(window->isHidden(), qPrintable(window->objectName() + " shown after the end"));
+        ++runs;
+        tovikbas::Unload();
+        platform::ResetProgramEnd();
+    }
+    qInfo("monkey: %d steps in %d runs, %d close requests, nested %d deep, %lld virtual s; %s",
+          monkey.steps(), runs, monkey.closes(), monkey.deepest(), clock.nowMs() / 1000,
+          qPrintable(monkey.reached()));
+}
+
+// One whole visit, start to goodbye, the way tests/valgrind/run.sh runs it under memcheck:
+// レベル1, the 1-table, a right and a wrong answer, the end of the challenge, ゆっくり, close.
+void MonkeyTest::scriptedSession()
+{
+    FreshStart start;
+    platform::VirtualClock &clock = start.clock();
+    platform::SetRandomSource([] { return 0.5f; });
+    QStringList said;
+    bool wrong = false;
+    qint64 presented = 0;
+    std::function<void()> answer;
+
+    const bool ended = runUntilEnd([&] {
+        tovikbas::Main();
+        Form1 &form = tovikbas::form1();
+        click(form.Picture1()->parentWidget(), Qt::RightButton);
+        keys({Qt::Key_Down, Qt::Key_Right, Qt::Key_Return});
+        const qint64 before = clock.nowMs();
+        click(form.Command1(0));
+        presented = clock.nowMs() - before;
+
+        // The challenge waits for answers inside the click that starts it.
+        answer = [&] {
+            const int product = askedProduct();
+            if (product < 0) {
+                clock.after(100, answer);
+                return;
+            }
+            said << serif(form);
+            QTest::keyClicks(form.Text1(), QString::number(wrong ? product + 1 : product));
+            QTest::keyClick(form.Text1(), Qt::Key_Return);
+            if (!wrong) {
+                wrong = true;
+                clock.after(100, answer);
+            } else {
+                clock.after(4000, [&form] { click(form.Command4()); });
+            }
+        };
+        clock.after(100, answer);
+        click(form.Command2());
+
+        click(form.Picture1()->parentWidget(), Qt::RightButton);
+        keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
+              Qt::Key_Return});
+        form.windowHandle()->close();
+        // The end stops at the close handler's edge; the next wait passes it on.
+        platform::Pump();
+    });
+    QVERIFY(ended);
+    QVERIFY(!clock.stalled());
+    // Announcement, nine rows at speed 6 and the closing question.
+    QVERIFY2(presented > 30000, qPrintable(QString::number(presented)));
+    QCOMPARE(said.size(), 2);
+    QCOMPARE(start.storedSetting(QStringLiteral("AnkiLevel")), QStringLiteral(" 3"));
+    QCOMPARE(start.storedSetting(QStringLiteral("AnkiSpeed")), QStringLiteral(" 8"));
+}
+
+QTEST_MAIN(MonkeyTest)
+#include "tst_monkey.moc"
