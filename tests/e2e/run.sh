@@ -142,6 +142,14 @@ read -r a b <<<"$question"
 echo "e2e: first question $a × $b"
 check "レベル1 asks the tables 1 to 3 only" test "$a" -ge 1 -a "$a" -le 3 -a "$b" -ge 1 -a "$b" -le 9
 
+# A child thinking for a while: the waiting program sleeps instead of spinning.
+cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$tovik_pid/stat"; }
+before=$(cpu_ticks)
+sleep 3
+spent=$(($(cpu_ticks) - before))
+echo "e2e: $spent clock ticks of CPU in 3 s of waiting for an answer"
+check "waiting for an answer takes almost no CPU" test "$spent" -lt $(($(getconf CLK_TCK) * 3 / 10))
+
 # The right product: the red circle flashes for 2 s (its rhythm is the in-process tests').
 # Reading a digit wrong would show up here as a correction without the circle.
 xdotool type "$((a * b))"
