@@ -1,0 +1,169 @@
+#!/usr/bin/env bash
+# Every benchmark figure in one go: builds tovik and the benchmark (RelWithDebInfo), runs
+# the in-process figures (tovik_bench, offscreen), then the whole-process ones on a private
+# Xvfb: start-up to the opening window, idle CPU at the menu and peak memory of a whole run.
+#   bench/run.sh [--quick]        build dir: $TOVIK_BENCH_BUILD_DIR or <repo>/build-bench
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+build="${TOVIK_BENCH_BUILD_DIR:-$repo/build-bench}"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+runs=$([ $quick = 1 ] && echo 3 || echo 11)
+
+opening_title="Mivalo Opening Demo"
+main_title="ぷ～ぷ～の くくれんしゅう"
+reference_title="tovik bench reference"
+xmessage_title="tovik bench xmessage"
+
+for tool in Xvfb xdotool xmessage /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (see bench/README.md)" >&2; exit 1; }
+done
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel --target tovik tovik_bench tovik_xwait jingle >/dev/null
+xwait="$build/bench/tovik_xwait"
+
+work="$(mktemp -d)"
+pids=()
+cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    rm -rf "$work"
+}
+trap cleanup EXIT
+
+# The program's settings and the sound server's sockets stay inside the work folder.
+export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
+mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+chmod 700 "$XDG_RUNTIME_DIR"
+
+# A sound server as on a desktop, with a sink that plays into nothing.
+if command -v pulseaudio >/dev/null; then
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-level=error \
+        -L "module-null-sink" -L "module-native-protocol-unix auth-anonymous=1" \
+        >/dev/null 2>&1 &
+    pids+=($!)
+fi
+
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=":$(cat "$work/display")"
+unset WAYLAND_DISPLAY
+
+row() { # figure program baseline target holds
+    local ratio="-"
+    if [ "$3" != "-" ]; then ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { if (b != 0) printf "%.4g", a / b; else print "-" }'); fi
+    printf "%-56s %12s %12s %10s  %-14s %s\n" "$1" "$2" "$3" "$ratio" "$4" "$5"
+}
+note() { printf "  # %s\n" "$*"; }
+holds() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "yes" : "NO" }'; }
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+gone() { # pid: waits until the process has left (it is not our child)
+    for _ in $(seq 400); do [ -e "/proc/$1" ] || return 0; sleep 0.01; done
+    return 1
+}
+
+echo "== in-process figures (tovik_bench, offscreen; baseline = literal pump-sleep-pump pacing)"
+QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" $([ $quick = 1 ] && echo --quick) 2>/dev/null
+
+echo
+echo "== whole-process figures (Xvfb $DISPLAY; baseline = a bare Qt window)"
+
+# Start-up: exec to the window being mapped, the median of several runs after one warm-up.
+launch_times() { # titles count program...: one "<ms> <title>" line per run
+    local titles="$1" count="$2"
+    shift 2
+    local i out ms pid title
+    for i in $(seq 0 "$count"); do
+        out=$(cd "$build/data" && "$xwait" launch "$titles" 20 "$@") || return 1
+        read -r ms pid title <<<"$out"
+        kill -KILL "$pid" 2>/dev/null || true
+        gone "$pid"
+        [ "$i" -gt 0 ] && echo "$ms $title"
+    done
+    return 0
+}
+launch_times "$opening_title|$main_title" "$runs" "$build/tovik" >"$work/startup"
+launch_times "$reference_title" "$runs" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window >"$work/reference"
+launch_times "$xmessage_title" "$runs" xmessage -title "$xmessage_title" "bench" >"$work/xmessage"
+startup=$(cut -d' ' -f1 "$work/startup" | median)
+reference=$(cut -d' ' -f1 "$work/reference" | median)
+xmsg=$(cut -d' ' -f1 "$work/xmessage" | median)
+first=$(head -1 "$work/startup" | cut -d' ' -f2-)
+if [[ "$first" == "$opening_title"* ]]; then
+    row "exec -> opening window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
+else
+    row "exec -> first window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
+    note "there is no opening window in this build: the first window was \"$first\""
+fi
+note "$runs runs: min $(cut -d' ' -f1 "$work/startup" | sort -g | head -1)," \
+    "max $(cut -d' ' -f1 "$work/startup" | sort -g | tail -1) ms;" \
+    "a bare Qt window $reference ms, xmessage $xmsg ms"
+
+# A whole run: opening, greeting, 10 s idle at the menu, the 1 table, a few questions, close.
+# CPU share of a running process over some seconds, all its threads: perf's task clock
+# where perf may attach, else the kernel's utime + stime (10 ms ticks).
+cpu_share() { # pid seconds: prints "<% of a core> <wakeups>"
+    local pid="$1" seconds="$2" before after
+    before=$(wakeups "$pid")
+    if command -v perf >/dev/null && perf stat -x, -e task-clock -p "$pid" -o "$work/perf" -- sleep "$seconds" 2>/dev/null \
+        && grep -q task-clock "$work/perf"; then
+        after=$(wakeups "$pid")
+        awk -F, -v s="$seconds" -v w=$((after - before)) '/task-clock/ { ms = ($1 ~ /^[0-9.]+$/) ? $1 : 0; printf "%.3f %d\n", ms / 1000 / s * 100, w }' "$work/perf"
+        return
+    fi
+    local t0 t1
+    t0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    sleep "$seconds"
+    t1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    after=$(wakeups "$pid")
+    awk -v a="$t0" -v b="$t1" -v s="$seconds" -v hz="$(getconf CLK_TCK)" -v w=$((after - before)) \
+        'BEGIN { printf "%.3f %d\n", (b - a) / hz / s * 100, w }'
+}
+wakeups() { # pid: voluntary context switches of all its threads so far
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
+}
+whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s>"
+    local title="$1"
+    shift
+    local started=$SECONDS
+    (cd "$build/data" && exec /usr/bin/time -v -o "$work/time" "$@") &
+    local timer=$!
+    local window pid
+    window=$("$xwait" wait "$title" 30)
+    pid=$(pgrep -P "$timer" | head -1)
+    # The greeting lasts four seconds; the menu is up after it.
+    sleep 5
+    local idle
+    idle=$(cpu_share "$pid" 10)
+    if [ "$title" = "$main_title" ]; then
+        # Frame1 at (384, 176); 1のだん at (+8, +40), 57 x 25.
+        xdotool mousemove --window "$window" 420 228 click 1
+        [ $quick = 1 ] && sleep 6 || sleep 37
+        # The challenge button, then three answers, then the quit button.
+        xdotool mousemove --window "$window" 480 348 click 1
+        sleep 0.5
+        for answer in 12 7 81; do
+            xdotool type --delay 50 "$answer"
+            xdotool key Return
+            sleep 3
+        done
+        xdotool mousemove --window "$window" 484 356 click 1
+        sleep 2
+    fi
+    "$xwait" close "$title"
+    wait "$timer" || true
+    local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
+    echo "$idle $rss $((SECONDS - started))"
+}
+read -r idle idle_wakeups rss seconds < <(whole_run "$main_title" "$build/tovik")
+read -r ref_idle ref_wakeups ref_rss _ < <(whole_run "$reference_title" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window)
+row "CPU idle at the menu, 10 s (% of a core)" "$idle" "$ref_idle" "<= 0.5" "$(holds "$idle" 0.5)"
+note "wakeups in the 10 s: $idle_wakeups (the bare Qt window: $ref_wakeups)"
+rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
+ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
+row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
+note "the whole run took $seconds s (opening, greeting, idle, table, challenge, farewell)"

@@ -1,0 +1,675 @@
+// The in-process figures: input latency during each kind of wait, CPU used by the answer
+// wait, and how closely the paced procedures keep their nominal length. Everything runs on
+// the real clock and the real event loop, once with the program's own waits and once with
+// a literal pump-sleep-pump reading of them, so that each figure stands beside its baseline.
+//
+//   tovik_bench [--quick]               the figures (--quick: short runs, for a smoke test)
+//   tovik_bench --reference-window      a bare Qt window, the start-up and memory reference
+//   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
+#include "drill/tovikbas.h"
+#include "platform/pacing.h"
+#include "platform/programend.h"
+#include "windows/captionpanel.h"
+#include "windows/demoform.h"
+#include "windows/form1.h"
+#include "windows/windowfonts.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <random>
+#include <thread>
+#include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
+
+namespace {
+
+qint64 steadyNs()
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
+
+double cpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+long contextSwitches()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_nvcsw + usage.ru_nivcsw;
+}
+
+// ---------------------------------------------------------------------------------------
+// The two ways of waiting.
+
+// The baseline of the bare waits, word for word.
+void literalTick(int ms)
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(ulong(ms));
+    QCoreApplication::processEvents();
+}
+
+void literalScroll(int ms)
+{
+    QCoreApplication::processEvents();
+    QThread::msleep(ulong(ms));
+}
+
+void literalAnswerWait(const std::function<bool()> &done)
+{
+    while (!done())
+        QCoreApplication::processEvents();
+}
+
+struct Waits
+{
+    void (*tick)(int);
+    void (*scroll)(int);
+    void (*answer)(const std::function<bool()> &);
+};
+
+const Waits ProgramWaits{&platform::Tick, &platform::PumpThenSleep, &platform::WaitUntil};
+const Waits LiteralWaits{&literalTick, &literalScroll, &literalAnswerWait};
+
+// The same baseline for the program's own procedures, which call platform::Tick and
+// friends: with this clock installed, Tick(ms) is processEvents, msleep(ms), processEvents,
+// and the answer wait polls processEvents without sleeping. The clock jumps an hour after
+// every sleep so that no wait is ever laid end to end on its predecessor's schedule.
+class LiteralClock final : public platform::Clock
+{
+public:
+    qint64 nowUs() const override { return steadyNs() / 1000 + m_offsetUs; }
+
+    void waitUntil(qint64 deadlineUs) override
+    {
+        // The deadline was set ms after "now" an instant ago: this recovers ms exactly.
+        const qint64 ms = (deadlineUs - nowUs() + 999) / 1000;
+        if (ms > 0)
+            QThread::msleep(ulong(ms));
+        m_offsetUs += 3600LL * 1000 * 1000;
+    }
+
+    void waitFor(const std::function<bool()> &done) override
+    {
+        while (!done()) {
+            QCoreApplication::processEvents();
+            platform::ThrowIfEnded();
+        }
+    }
+
+private:
+    qint64 m_offsetUs = 0;
+};
+
+// Wraps the real clock and notes, for every wait, how long the pumps before it took and
+// how late it ended: where a procedure's time goes beyond its nominal length.
+class TracingClock final : public platform::Clock
+{
+public:
+    explicit TracingClock(platform::Clock &real) : m_real(real), m_lastExit(real.nowUs()) { }
+    qint64 nowUs() const override { return m_real.nowUs(); }
+    void waitUntil(qint64 deadlineUs) override
+    {
+        const qint64 entry = m_real.nowUs();
+        m_real.waitUntil(deadlineUs);
+        const qint64 exit = m_real.nowUs();
+        std::printf("  wait: pumps before %7.3f ms, length %8.3f ms, late %6.3f ms%s\n",
+                    double(entry - m_lastExit) / 1000, double(deadlineUs - entry) / 1000,
+                    double(exit - deadlineUs) / 1000,
+                    m_lastDeadline && entry - m_lastDeadline > 2000 ? "  (schedule started afresh)"
+                                                                    : "");
+        m_lastExit = exit;
+        m_lastDeadline = deadlineUs;
+    }
+    void waitFor(const std::function<bool()> &done) override { m_real.waitFor(done); }
+
+private:
+    platform::Clock &m_real;
+    qint64 m_lastExit;
+    qint64 m_lastDeadline = 0;
+};
+
+class Pacing
+{
+public:
+    explicit Pacing(bool literal)
+    {
+        static LiteralClock literalClock;
+        platform::setClock(literal ? &literalClock : nullptr);
+    }
+    ~Pacing() { platform::setClock(nullptr); }
+    Pacing(const Pacing &) = delete;
+    Pacing &operator=(const Pacing &) = delete;
+};
+
+// ---------------------------------------------------------------------------------------
+// Output: one row per figure, the program's value beside the baseline's.
+
+struct Row
+{
+    QString figure;
+    double program = 0;
+    std::optional<double> baseline;
+    int decimals = 3;
+    QString target = {};
+    std::optional<bool> holds = {};
+};
+
+void printHeader()
+{
+    std::printf("%-56s %12s %12s %10s  %-14s %s\n", "figure", "program", "baseline", "ratio",
+                "target", "holds");
+}
+
+QString number(double value, int decimals)
+{
+    return QString::number(value, 'f', decimals);
+}
+
+void print(const Row &row)
+{
+    QString ratio = QStringLiteral("-");
+    if (row.baseline && *row.baseline != 0)
+        ratio = QString::number(row.program / *row.baseline, 'g', 4);
+    const QString holds =
+            row.holds ? (*row.holds ? QStringLiteral("yes") : QStringLiteral("NO")) : QString();
+    std::printf(
+            "%-56s %12s %12s %10s  %-14s %s\n", qPrintable(row.figure),
+            qPrintable(number(row.program, row.decimals)),
+            qPrintable(row.baseline ? number(*row.baseline, row.decimals) : QStringLiteral("-")),
+            qPrintable(ratio), qPrintable(row.target), qPrintable(holds));
+    std::fflush(stdout);
+}
+
+void note(const QString &text)
+{
+    std::printf("  # %s\n", qPrintable(text));
+    std::fflush(stdout);
+}
+
+// ---------------------------------------------------------------------------------------
+// 1. Input latency: a second thread posts time-stamped events at random moments while the
+// GUI thread waits; the handler notes how long each one took to be handled.
+
+class StampEvent final : public QEvent
+{
+public:
+    static QEvent::Type kind()
+    {
+        static const auto type = QEvent::Type(QEvent::registerEventType());
+        return type;
+    }
+    explicit StampEvent(qint64 postedNs) : QEvent(kind()), m_postedNs(postedNs) { }
+    qint64 postedNs() const { return m_postedNs; }
+
+private:
+    qint64 m_postedNs;
+};
+
+class LatencyProbe final : public QObject
+{
+public:
+    std::vector<qint64> samplesNs;
+
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() != StampEvent::kind())
+            return QObject::event(event);
+        samplesNs.push_back(steadyNs() - static_cast<StampEvent *>(event)->postedNs());
+        return true;
+    }
+};
+
+class Poster
+{
+public:
+    explicit Poster(QObject *receiver) : m_receiver(receiver)
+    {
+        m_thread = std::thread([this] { run(); });
+    }
+    ~Poster()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    Poster(const Poster &) = delete;
+    Poster &operator=(const Poster &) = delete;
+
+    void arm(bool on) { m_armed = on; }
+
+private:
+    void run()
+    {
+        std::mt19937 random(20040401);
+        // Gaps of 2..20 ms land the posts anywhere in a wait, never in step with it.
+        std::uniform_int_distribution<int> gapUs(2000, 20000);
+        while (!m_stop) {
+            std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
+            if (m_armed)
+                QCoreApplication::postEvent(m_receiver, new StampEvent(steadyNs()));
+        }
+    }
+
+    QObject *m_receiver;
+    std::atomic<bool> m_armed = false;
+    std::atomic<bool> m_stop = false;
+    std::thread m_thread;
+};
+
+struct Spread
+{
+    double medianMs = 0;
+    double p99Ms = 0;
+    double maxMs = 0;
+    size_t count = 0;
+};
+
+Spread spread(std::vector<qint64> ns)
+{
+    Spread s;
+    s.count = ns.size();
+    if (ns.empty())
+        return s;
+    std::sort(ns.begin(), ns.end());
+    auto at = [&](double q) {
+        const size_t index = size_t(std::ceil(q * double(ns.size()))) - 1;
+        return double(ns[std::min(index, ns.size() - 1)]) / 1e6;
+    };
+    s.medianMs = at(0.5);
+    s.p99Ms = at(0.99);
+    s.maxMs = double(ns.back()) / 1e6;
+    return s;
+}
+
+Spread measureLatency(LatencyProbe &probe, Poster &poster, const std::function<void()> &waits)
+{
+    QCoreApplication::processEvents();
+    probe.samplesNs.clear();
+    poster.arm(true);
+    waits();
+    poster.arm(false);
+    // What was posted in the last instant is handled at once and counted.
+    QCoreApplication::processEvents();
+    return spread(probe.samplesNs);
+}
+
+void latencyFigures(double scale)
+{
+    LatencyProbe probe;
+    Poster poster(&probe);
+    const int seconds = std::max(1, int(std::lround(5 * scale)));
+
+    struct Kind
+    {
+        const char *name;
+        std::function<void(const Waits &)> waits;
+    };
+    const Kind kinds[] = {
+            {"Tick(500)",
+             [seconds](const Waits &w) {
+                 for (int i = 0; i < seconds * 2; ++i)
+                     w.tick(500);
+             }},
+            {"scroll step PumpThenSleep(50)",
+             [seconds](const Waits &w) {
+                 for (int i = 0; i < seconds * 20; ++i)
+                     w.scroll(50);
+             }},
+            {"answer wait",
+             [seconds](const Waits &w) {
+                 bool done = false;
+                 QObject context;
+                 QTimer::singleShot(seconds * 1000, &context, [&done] { done = true; });
+                 w.answer([&done] { return done; });
+             }},
+    };
+    for (const Kind &kind : kinds) {
+        const Spread program = measureLatency(probe, poster, [&] { kind.waits(ProgramWaits); });
+        const Spread literal = measureLatency(probe, poster, [&] { kind.waits(LiteralWaits); });
+        const QString name = QStringLiteral("latency in %1").arg(QLatin1String(kind.name));
+        print({name + QStringLiteral(", median (ms)"), program.medianMs, literal.medianMs});
+        print({name + QStringLiteral(", p99 (ms)"), program.p99Ms, literal.p99Ms, 3,
+               QStringLiteral("<= 16"), program.p99Ms <= 16});
+        print({name + QStringLiteral(", max (ms)"), program.maxMs, literal.maxMs});
+        note(QStringLiteral("%1 and %2 events").arg(program.count).arg(literal.count));
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// 2. CPU during the answer wait: the real challenge asks its question and waits; after ten
+// seconds the quit button's mailbox value ends it.
+
+struct CpuShare
+{
+    double percent = 0;
+    long switches = 0;
+};
+
+CpuShare challengeWaitCpu(double seconds)
+{
+    Form1 &form = tovikbas::form1();
+    double cpuStart = 0;
+    qint64 wallStart = 0;
+    long switchesStart = 0;
+    CpuShare share;
+    QObject context;
+    // Runs inside the challenge's first answer wait.
+    QTimer::singleShot(0, &context, [&] {
+        cpuStart = cpuSeconds();
+        wallStart = steadyNs();
+        switchesStart = contextSwitches();
+        QTimer::singleShot(int(seconds * 1000), &context, [&] {
+            const double cpu = cpuSeconds() - cpuStart;
+            const double wall = double(steadyNs() - wallStart) / 1e9;
+            share.percent = 100.0 * cpu / wall;
+            share.switches = contextSwitches() - switchesStart;
+            form.Command4()->click();
+        });
+    });
+    form.Command2()->click();
+    return share;
+}
+
+void cpuFigures(double scale)
+{
+    const double seconds = std::max(1.0, 10 * scale);
+    CpuShare program;
+    CpuShare literal;
+    {
+        Pacing pacing(false);
+        program = challengeWaitCpu(seconds);
+    }
+    {
+        Pacing pacing(true);
+        literal = challengeWaitCpu(seconds);
+    }
+    print({QStringLiteral("CPU in a %1 s answer wait (% of a core)").arg(seconds), program.percent,
+           literal.percent, 3, QStringLiteral("<= 0.5"), program.percent <= 0.5});
+    note(QStringLiteral("context switches: %1 in the program's wait, %2 in the baseline's")
+                 .arg(program.switches)
+                 .arg(literal.switches));
+}
+
+// ---------------------------------------------------------------------------------------
+// 3. Timing fidelity: measured / nominal length.
+
+double timedMs(const std::function<void()> &part)
+{
+    const qint64 start = steadyNs();
+    part();
+    return double(steadyNs() - start) / 1e6;
+}
+
+bool withinFidelity(double ratio)
+{
+    return ratio >= 1.0 && ratio <= 1.005;
+}
+
+void fidelityRow(const QString &figure, double nominalMs, double programMs, double literalMs)
+{
+    const double program = programMs / nominalMs;
+    print({figure, program, literalMs / nominalMs, 5, QStringLiteral("1.000-1.005"),
+           withinFidelity(program)});
+    note(QStringLiteral("nominal %1 ms: program %2 ms, baseline %3 ms")
+                 .arg(nominalMs)
+                 .arg(programMs, 0, 'f', 1)
+                 .arg(literalMs, 0, 'f', 1));
+}
+
+// Both ways in turn, the procedure's own calls being switched through the clock.
+void fidelityOfProcedure(const QString &figure, double nominalMs, const std::function<void()> &part)
+{
+    double program = 0;
+    double literal = 0;
+    {
+        Pacing pacing(false);
+        program = timedMs(part);
+    }
+    {
+        Pacing pacing(true);
+        literal = timedMs(part);
+    }
+    fidelityRow(figure, nominalMs, program, literal);
+}
+
+const QString Greeting = QStringLiteral("こんにちは!ぷ～ぷ～です。\r\nきょうもがんばって\r\n"
+                                        "くくのれんしゅうをしましょう。");
+
+// One row of the presentation at speed 6, as the table shows it: the two strips filled,
+// six half-second ticks, then the nine scroll steps moving both labels up.
+void rowStep(const Waits &waits)
+{
+    Form1 &form = tovikbas::form1();
+    QLabel *upper = form.lblkuku1();
+    QLabel *lower = form.lblkuku2();
+    upper->setText(tovikbas::state().KukuYomi[3][4] + QStringLiteral("\r\n")
+                   + tovikbas::state().KukuYomi[3][5]);
+    lower->setText(tovikbas::TableEquation(3, 4, 12) + QStringLiteral("\r\n")
+                   + tovikbas::TableEquation(3, 5, 15));
+    Form1::SetTop(upper, 0);
+    Form1::SetTop(lower, 0);
+    for (int i = 0; i < 6; ++i)
+        waits.tick(500);
+    for (int top = 0; top >= -800; top -= 100) {
+        Form1::SetTop(upper, top);
+        Form1::SetTop(lower, top);
+        waits.scroll(50);
+    }
+    upper->setText(QString());
+    lower->setText(QString());
+    Form1::SetTop(upper, 0);
+    Form1::SetTop(lower, 0);
+}
+
+// The opening's timeline adds up to 5.87 s of ticks. Its window is made beforehand, so that
+// the row times the animation alone; the whole opening, from making the window to the end
+// of its load handler (the jingle's start included), follows in a note.
+void openingFigures()
+{
+    constexpr double Nominal = 10 * 100 + 100 + 100 + 200 + 3 * 100 + 3 * 100 + 50 + 8 * 40 + 500
+            + 250 + 250 + 25 * 100;
+    const auto animation = [](bool literal) {
+        Demoform form;
+        Pacing pacing(literal);
+        return timedMs([&form] { form.Animation(); });
+    };
+    const double program = animation(false);
+    const double literal = animation(true);
+    fidelityRow(QStringLiteral("opening Animation(), measured / nominal"), Nominal, program,
+                literal);
+    Pacing pacing(false);
+    const double whole = timedMs([] {
+        Demoform form;
+        form.Form_Load();
+    });
+    note(QStringLiteral("the whole opening (window made, loaded, played): %1 ms")
+                 .arg(whole, 0, 'f', 1));
+}
+
+void fidelityFigures(double scale, bool wholeTable)
+{
+    // The schedule's error is a constant, not a share per tick.
+    for (const int count : {10, 100, 1000}) {
+        if (count > 100 && scale < 1)
+            continue;
+        const double program = [count] {
+            // A schedule of its own, not chained onto the previous measurement's.
+            Pacing pacing(false);
+            return timedMs([count] {
+                for (int i = 0; i < count; ++i)
+                    platform::Tick(50);
+            });
+        }();
+        const double literal = timedMs([count] {
+            for (int i = 0; i < count; ++i)
+                literalTick(50);
+        });
+        fidelityRow(QStringLiteral("%1 x Tick(50), measured / nominal").arg(count), count * 50.0,
+                    program, literal);
+        note(QStringLiteral("excess: program %1 ms, baseline %2 ms")
+                     .arg(program - count * 50.0, 0, 'f', 3)
+                     .arg(literal - count * 50.0, 0, 'f', 3));
+    }
+
+    fidelityOfProcedure(QStringLiteral("greeting 80 x Tick(50), measured / nominal"), 4000,
+                        [] { tovikbas::SpeakTimed(Greeting, 8, 1); });
+
+    const double rowProgram = [] {
+        Pacing pacing(false);
+        return timedMs([] { rowStep(ProgramWaits); });
+    }();
+    fidelityRow(QStringLiteral("row step at speed 6, measured / nominal"), 6 * 500 + 9 * 50,
+                rowProgram, timedMs([] { rowStep(LiteralWaits); }));
+
+    if (wholeTable) {
+        // Announcement 4 s, eight rows of 3.45 s, the last row 3 s, the question 1.5 s.
+        tovikbas::state().AnkiSpeed = 6;
+        fidelityOfProcedure(QStringLiteral("table at speed 6, measured / nominal"),
+                            4000 + 8 * 3450 + 3000 + 1500, [] { tovikbas::LearnTable(7); });
+    }
+
+    openingFigures();
+}
+
+// Every wait of one procedure, with the pumps before it and its lateness.
+int traceWaits(const QString &what)
+{
+    const std::function<void()> parts[] = {
+            [] {
+                Demoform form;
+                form.Animation();
+            },
+            [] { tovikbas::SpeakTimed(Greeting, 8, 1); },
+            [] { rowStep(ProgramWaits); },
+            [] {
+                tovikbas::state().AnkiSpeed = 6;
+                tovikbas::LearnTable(7);
+            },
+    };
+    const QStringList names{QStringLiteral("opening"), QStringLiteral("greeting"),
+                            QStringLiteral("row"), QStringLiteral("table")};
+    const qsizetype index = names.indexOf(what);
+    if (index < 0) {
+        std::fprintf(stderr, "tovik_bench: --trace takes one of %s\n",
+                     qPrintable(names.join(QStringLiteral(", "))));
+        return 2;
+    }
+    platform::Clock &real = platform::clock();
+    TracingClock tracing(real);
+    platform::setClock(&tracing);
+    const double ms = timedMs(parts[index]);
+    platform::setClock(nullptr);
+    std::printf("%s: %.1f ms\n", qPrintable(what), ms);
+    tovikbas::Unload();
+    return 0;
+}
+
+// ---------------------------------------------------------------------------------------
+
+// The readings are found in the working directory, as the program finds them.
+bool enterDataDirectory()
+{
+    if (QFileInfo::exists(QStringLiteral("kukuyomi.txt")))
+        return true;
+    return QDir::setCurrent(QStringLiteral(TOVIK_BENCH_DATA_DIR))
+            && QFileInfo::exists(QStringLiteral("kukuyomi.txt"));
+}
+
+void settle(int ms)
+{
+    const qint64 end = steadyNs() + qint64(ms) * 1000000;
+    while (steadyNs() < end) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(1);
+    }
+}
+
+int referenceWindow(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("tovik bench reference"));
+    window.resize(609, 385);
+    window.show();
+    return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    const QStringList args = [&] {
+        QStringList list;
+        for (int i = 1; i < argc; ++i)
+            list << QString::fromLocal8Bit(argv[i]);
+        return list;
+    }();
+    if (args.contains(QStringLiteral("--reference-window")))
+        return referenceWindow(argc, argv);
+    const qsizetype traceAt = args.indexOf(QStringLiteral("--trace"));
+    const QString trace = traceAt >= 0 ? args.value(traceAt + 1, QStringLiteral("?")) : QString();
+    const bool quick = args.contains(QStringLiteral("--quick"));
+    const double scale = quick ? 0.2 : 1.0;
+
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QApplication::setStyle(QStringLiteral("Fusion"));
+    windowfonts::InstallSubstitutions();
+
+    // The settings never touch the user's own.
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    if (!enterDataDirectory()) {
+        std::fprintf(stderr, "tovik_bench: kukuyomi.txt is neither here nor in %s\n",
+                     TOVIK_BENCH_DATA_DIR);
+        return 1;
+    }
+
+    try {
+        tovikbas::LoadData();
+        tovikbas::form1().show();
+        tovikbas::form1().Frame1()->show();
+        settle(300);
+
+        if (!trace.isEmpty())
+            return traceWaits(trace);
+        printHeader();
+        latencyFigures(scale);
+        cpuFigures(scale);
+        fidelityFigures(scale, !quick);
+    } catch (const tovikbas::StartupError &error) {
+        std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));
+        return 1;
+    } catch (const platform::ProgramEnded &) {
+        std::fprintf(stderr, "tovik_bench: the program ended during a measurement\n");
+        return 1;
+    }
+    tovikbas::Unload();
+    return 0;
+}
