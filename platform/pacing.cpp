@@ -4,9 +4,18 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <limits>
+
+#ifdef Q_OS_LINUX
+#    include <QSocketNotifier>
+
+#    include <sys/timerfd.h>
+#    include <time.h>
+#    include <unistd.h>
+#endif
 
 namespace platform {
 
@@ -21,6 +30,10 @@ public:
 
     void waitUntil(qint64 deadlineUs) override
     {
+#ifdef Q_OS_LINUX
+        if (waitOnTimerFile(deadlineUs))
+            return;
+#endif
         // The timer only wakes the blocking wait; input is handled the moment it arrives.
         QTimer wake;
         wake.setTimerType(Qt::PreciseTimer);
@@ -44,6 +57,41 @@ public:
     }
 
 private:
+#ifdef Q_OS_LINUX
+    // The event loop's timers count whole milliseconds and round up, so a wait they wake
+    // ends up to 2 ms late, often enough to fall off the schedule; a timer file wakes the
+    // blocking wait at the deadline itself. Each wait has its own, so a wait nested in a
+    // handler leaves the outer one's deadline alone.
+    bool waitOnTimerFile(qint64 deadlineUs)
+    {
+        const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (fd < 0)
+            return false;
+        const auto closeFile = qScopeGuard([fd] { ::close(fd); });
+        QSocketNotifier wake(fd, QSocketNotifier::Read);
+        QObject::connect(&wake, &QSocketNotifier::activated, &wake, [fd] {
+            quint64 expirations = 0;
+            [[maybe_unused]] const ssize_t got = ::read(fd, &expirations, sizeof expirations);
+        });
+        for (;;) {
+            const qint64 left = deadlineUs - nowUs();
+            if (left <= 0)
+                return true;
+            // The elapsed timer runs on the monotonic clock too.
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const qint64 atNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec + left * 1000;
+            itimerspec at{};
+            at.it_value.tv_sec = time_t(atNs / 1000000000);
+            at.it_value.tv_nsec = long(atNs % 1000000000);
+            if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &at, nullptr) != 0)
+                return false;
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+            ThrowIfEnded();
+        }
+    }
+#endif
+
     QElapsedTimer m_elapsed;
 };
 
@@ -60,10 +108,13 @@ qint64 g_lastDeadline = NoDeadline;
 
 // Consecutive waits are laid end to end on one schedule, so that n ticks last n times
 // their length however long the pumps between them take; after a late or nested
-// handler the schedule starts afresh from now.
+// handler the schedule starts afresh from now. Up to 10 ms late still counts as on
+// schedule: a busy system delivers wakes that late now and then, and a first paint or a
+// font loaded makes a pump that slow, and each fresh start would add its lateness to the
+// total. The next wait makes up for it, and the shortest step (40 ms) keeps 30 ms.
 qint64 nextDeadline(int ms)
 {
-    constexpr qint64 ChainSlackUs = 2000;
+    constexpr qint64 ChainSlackUs = 10000;
     const qint64 now = clock().nowUs();
     const bool chained = g_lastDeadline != NoDeadline && now >= g_lastDeadline
             && now - g_lastDeadline <= ChainSlackUs;
