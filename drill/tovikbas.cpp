@@ -204,10 +204,10 @@ void LoadData()
 
 void StoreSettings()
 {
-    platform::SaveSetting(Application, Section, QStringLiteral("AnkiSpeed"),
-                          signedDecimal(g_state.AnkiSpeed));
-    platform::SaveSetting(Application, Section, QStringLiteral("AnkiLevel"),
-                          signedDecimal(g_state.AnkiLevel));
+    // Speed first, then level, in one replacement of the store's file.
+    platform::SaveSettings(Application, Section,
+                           {{QStringLiteral("AnkiSpeed"), signedDecimal(g_state.AnkiSpeed)},
+                            {QStringLiteral("AnkiLevel"), signedDecimal(g_state.AnkiLevel)}});
 }
 
 void SpeakTimed(const QString &text, qint16 duration, qint16 pose)

@@ -1,6 +1,8 @@
 #pragma once
 
-class QString;
+#include <QList>
+#include <QPair>
+#include <QString>
 
 // The per-user settings store, addressed by application, section and key.
 namespace platform {
@@ -11,5 +13,8 @@ QString GetSetting(const QString &application, const QString &section, const QSt
 // half-written. Reports a failure on standard error and returns false.
 bool SaveSetting(const QString &application, const QString &section, const QString &key,
                  const QString &value);
+// Several entries in the order given, in one replacement of the file: all or none.
+bool SaveSettings(const QString &application, const QString &section,
+                  const QList<QPair<QString, QString>> &entries);
 
 } // namespace platform

@@ -17,6 +17,10 @@ using namespace testsupport;
 
 namespace {
 
+// The opening's ticks add up to this; the greeting starts right after it (an action at
+// exactly this time still falls in the opening's last tick).
+constexpr int OpeningMs = 5870;
+
 const QString Greeting = QStringLiteral("こんにちは!ぷ～ぷ～です。\r\nきょうもがんばって\r\n"
                                         "くくのれんしゅうをしましょう。");
 
@@ -66,7 +70,7 @@ void StartupTest::greetingTimeline_data()
     QTest::addColumn<int>("pose");
     QTest::addColumn<QString>("serif");
 
-    QTest::newRow("bubble opens at once") << 0 << true << 1 << Greeting;
+    QTest::newRow("bubble opens at once") << 1 << true << 1 << Greeting;
     QTest::newRow("still talking after 2 s") << 2000 << true << 1 << Greeting;
     QTest::newRow("last tick before 4 s") << 3950 << true << 1 << Greeting;
 }
@@ -80,15 +84,18 @@ void StartupTest::greetingTimeline()
 
     FreshStart start;
     Snapshot seen;
-    start.clock().at(atMs, [&] { seen = snapshot(); });
+    bool shownAtStart = false;
+    start.clock().at(OpeningMs + 1, [&] { shownAtStart = tovikbas::form1Loaded() && tovikbas::form1().isVisible(); });
+    start.clock().at(OpeningMs + atMs, [&] { seen = snapshot(); });
     QVERIFY(!runUntilEnd([] { tovikbas::Main(); }));
 
     QCOMPARE(seen.bubble, bubble);
     QCOMPARE(seen.pose, pose);
     QCOMPARE(seen.serif, serif);
     QVERIFY(!seen.menuPanel);
-    // 80 ticks of 50 ms, and nothing more.
-    QCOMPARE(start.clock().nowMs(), 4000);
+    QVERIFY(shownAtStart);
+    // 80 ticks of 50 ms after the opening, and nothing more.
+    QCOMPARE(start.clock().nowMs(), OpeningMs + 4000);
     QVERIFY(!start.clock().stalled());
 }
 

@@ -59,16 +59,15 @@ seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); } # lo hi, in ms
 
-# The three files a run may leave: as before it, speed stored, both stored.
+# The two files a run may leave: as before it, or with both settings stored.
 write_states() { # folder tag
     printf '[Tovik]\nAnkiSpeed=8\nAnkiLevel=3\nMarker=%s\n' "$2" >"$1/old"
-    printf '[Tovik]\nAnkiLevel=3\nAnkiSpeed=" 8"\nMarker=%s\n' "$2" >"$1/mid"
     printf '[Tovik]\nAnkiLevel=" 3"\nAnkiSpeed=" 8"\nMarker=%s\n' "$2" >"$1/new"
 }
 
 state_of() { # ini states-folder
     local s
-    for s in old mid new; do
+    for s in old new; do
         if cmp -s "$1" "$2/$s"; then
             echo "$s"
             return
