@@ -11,6 +11,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <utility>
 
 namespace platform {
 
@@ -26,16 +27,29 @@ public:
     void play(const QString &path) override
     {
         stop();
-        if (!hasOutput())
+        // Opening the sound system takes milliseconds the first frame need not wait for:
+        // the sound starts at the next pump, which every wait runs at once.
+        m_pending = path;
+        QMetaObject::invokeMethod(this, &EffectPlayer::startPending, Qt::QueuedConnection);
+    }
+
+    void stop() override
+    {
+        m_pending.clear();
+        m_effect.reset();
+    }
+
+private:
+    void startPending()
+    {
+        const QString path = std::exchange(m_pending, QString());
+        if (path.isEmpty() || !hasOutput())
             return;
         m_effect = std::make_unique<QSoundEffect>();
         m_effect->setSource(QUrl::fromLocalFile(path));
         m_effect->play();
     }
 
-    void stop() override { m_effect.reset(); }
-
-private:
     // Asked once: without a sound server Qt says so in one line, and a sound effect would
     // add a second one to the child's console for every request.
     bool hasOutput()
@@ -46,6 +60,7 @@ private:
     }
 
     int m_hasOutput = -1;
+    QString m_pending;
     std::unique_ptr<QSoundEffect> m_effect;
 };
 

@@ -112,7 +112,9 @@ Demoform::Demoform(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
 {
     setObjectName(QStringLiteral("Demoform"));
     setWindowTitle(QStringLiteral("Mivalo Opening Demo"));
-    setWindowIcon(QIcon(QStringLiteral(":/pictures/tovik.svg")));
+    // One size drawn once: a scalable icon would be drawn at four sizes before the window
+    // could appear, for a window that shows its icon nowhere.
+    setWindowIcon(QIcon(pictures::Render(QStringLiteral(":/pictures/tovik.svg"), QSize(32, 32))));
     setFixedSize(TwipsToPixels(4200), TwipsToPixels(1560));
     setFont(windowfonts::Font(windowfonts::Roman, 9));
     setBackground(this, Qt::black);
