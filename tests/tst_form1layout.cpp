@@ -8,6 +8,8 @@
 #include "windows/form1.h"
 #include "windows/lineelement.h"
 #include "windows/shapeelement.h"
+#include "windows/speechlabel.h"
+#include "windows/striplabel.h"
 
 #include <QAction>
 #include <QDir>
@@ -82,6 +84,9 @@ private slots:
     void window();
     void settingsMenu();
     void japaneseGlyphs();
+    void speechFitsTheBubble_data();
+    void speechFitsTheBubble();
+    void nextRowScrollsIntoPlace();
     void renderToPicture();
 
 private:
@@ -333,6 +338,64 @@ void Form1LayoutTest::japaneseGlyphs()
                 continue;
             QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c) + QLatin1String(" in ") + text));
         }
+    }
+}
+
+void Form1LayoutTest::speechFitsTheBubble_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QStringList>("lines");
+
+    QTest::newRow("greeting, its long last line set closer")
+            << "こんにちは!ぷ～ぷ～です。\r\nきょうもがんばって\r\nくくのれんしゅうをしましょう。"
+            << QStringList{"こんにちは!ぷ～ぷ～です。", "きょうもがんばって", "くくのれんしゅうをしましょう。"};
+    QTest::newRow("announcement")
+            << "くく 7のだんを、\r\nこえにだしておぼえよう"
+            << QStringList{"くく 7のだんを、", "こえにだしておぼえよう"};
+    QTest::newRow("correction breaks at its blank")
+            << "ちがうよ。\r\nまたあとで おぼえなおそうね。"
+            << QStringList{"ちがうよ。", "またあとで", "おぼえなおそうね。"};
+    QTest::newRow("question") << "キーボードで こたえてね。" << QStringList{"キーボードで こたえてね。"};
+    QTest::newRow("far too long: between letters, never before 。")
+            << "ああああああああああああああああああああ。" << QStringList();
+}
+
+void Form1LayoutTest::speechFitsTheBubble()
+{
+    QFETCH(QString, text);
+    QFETCH(QStringList, lines);
+
+    auto *label = qobject_cast<SpeechLabel *>(m_form->lblkukuSerif());
+    QVERIFY(label);
+    label->setText(text);
+    QStringList laidOut;
+    qreal height = 0;
+    for (const SpeechLabel::Line &line : label->layoutLines()) {
+        laidOut << line.text;
+        QFont font = label->font();
+        font.setLetterSpacing(QFont::AbsoluteSpacing, line.letterSpacing);
+        QVERIFY2(QFontMetricsF(font).horizontalAdvance(line.text) <= label->width(),
+                 qPrintable(line.text));
+        height += QFontMetricsF(font).lineSpacing();
+    }
+    QVERIFY(height <= label->height());
+    // No lines given: only that nothing is lost and no line starts with a closing mark.
+    if (lines.isEmpty()) {
+        QCOMPARE(laidOut.join(QString()), text);
+        QVERIFY(!laidOut.last().startsWith(QStringLiteral("。")));
+        QVERIFY(laidOut.size() >= 2);
+    } else {
+        QCOMPARE(laidOut, lines);
+    }
+}
+
+void Form1LayoutTest::nextRowScrollsIntoPlace()
+{
+    // After the last scroll step (800 twips) the second row stands where the first stood.
+    for (QLabel *label : {m_form->lblkuku1(), m_form->lblkuku2()}) {
+        auto *strip = qobject_cast<StripLabel *>(label);
+        QVERIFY(strip);
+        QVERIFY(qAbs(strip->rowPitch() + TwipsToPixels(-800)) < 0.5);
     }
 }
 

@@ -3,6 +3,8 @@
 #include "captionpanel.h"
 #include "lineelement.h"
 #include "shapeelement.h"
+#include "speechlabel.h"
+#include "striplabel.h"
 #include "svgpictures.h"
 #include "windowfonts.h"
 
@@ -13,6 +15,7 @@
 #include "platform/twips.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QKeyEvent>
@@ -48,10 +51,11 @@ void setColours(QWidget *widget, const QColor &text, const QColor &background = 
     widget->setPalette(pal);
 }
 
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QColor &colour,
+template<typename Label>
+Label *setUpLabel(Label *label, const char *name, const QString &caption, const QColor &colour,
                   const QFont &font, const QRect &geometry, Qt::Alignment align = Qt::AlignLeft)
 {
-    auto *label = new QLabel(caption, parent);
+    label->setText(caption);
     label->setObjectName(QLatin1String(name));
     label->setGeometry(geometry);
     label->setFont(font);
@@ -167,9 +171,10 @@ void Form1::createBubble()
         m_kuku[size_t(i)] = pose;
     }
 
-    m_lblkukuSerif = makeLabel(this, "lblkukuSerif", QString(), QColor(0xFF, 0xFF, 0x80),
-                               windowfonts::Font(windowfonts::Gothic, 14.25),
-                               twips(2280, 3720, 3135, 1335));
+    m_lblkukuSerif = setUpLabel(new SpeechLabel(this), "lblkukuSerif", QString(),
+                                            QColor(0xFF, 0xFF, 0x80),
+                                            windowfonts::Font(windowfonts::Gothic, 14.25),
+                                            twips(2280, 3720, 3135, 1335));
     m_lblkukuSerif->setAttribute(Qt::WA_NoMousePropagation);
     m_lblkukuSerif->hide();
 }
@@ -185,9 +190,9 @@ void Form1::createMenuPanel()
     m_Frame1->hide();
 
     const QColor blue(0x00, 0x00, 0xFF);
-    m_Label1[0] = makeLabel(m_Frame1, "Label1_0", QStringLiteral("こえにだしておぼえよう"), blue,
+    m_Label1[0] = setUpLabel(new QLabel(m_Frame1), "Label1_0", QStringLiteral("こえにだしておぼえよう"), blue,
                             small, twips(120, 360, 2415, 255));
-    m_Label1[1] = makeLabel(m_Frame1, "Label1_1", QStringLiteral("うでだめしをしよう"), blue,
+    m_Label1[1] = setUpLabel(new QLabel(m_Frame1), "Label1_1", QStringLiteral("うでだめしをしよう"), blue,
                             small, twips(120, 2160, 2415, 255));
     m_Line1[0] = new LineElement(twipsLine(0, 2040, 3000, 2040), Grey, m_Frame1);
     m_Line1[0]->setObjectName(QStringLiteral("Line1_0"));
@@ -213,12 +218,16 @@ void Form1::createMenuPanel()
 void Form1::createStrips()
 {
     const QFont big = windowfonts::Font(windowfonts::Gothic, 48);
+    // The presentation scrolls by 800 twips from one row to the next.
+    const qreal rowPitch = 800.0 / platform::TwipsPerPixel;
     m_Picture1 = makeStrip(this, "Picture1", twips(240, 240, 8655, 975));
-    m_lblkuku1 = makeLabel(insideOf(m_Picture1), "lblkuku1", QString(), QColor(0xFF, 0xC0, 0xFF),
-                           big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
+    m_lblkuku1 = setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture1)), "lblkuku1", QString(),
+                            QColor(0xFF, 0xC0, 0xFF), big, twips(0, 0, 8655, 855),
+                            Qt::AlignHCenter);
     m_Picture2 = makeStrip(this, "Picture2", twips(240, 1440, 8655, 975));
-    m_lblkuku2 = makeLabel(insideOf(m_Picture2), "lblkuku2", QString(), QColor(0x80, 0xFF, 0xFF),
-                           big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
+    m_lblkuku2 = setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture2)), "lblkuku2", QString(),
+                            QColor(0x80, 0xFF, 0xFF), big, twips(0, 0, 8655, 855),
+                            Qt::AlignHCenter);
 }
 
 void Form1::createChallengePanel()
@@ -231,7 +240,7 @@ void Form1::createChallengePanel()
     m_Frame2->hide();
     const QFont windowFont = font();
 
-    m_Label2 = makeLabel(m_Frame2, "Label2", QStringLiteral("こたえ"), QColor(0x00, 0x00, 0xC0),
+    m_Label2 = setUpLabel(new QLabel(m_Frame2), "Label2", QStringLiteral("こたえ"), QColor(0x00, 0x00, 0xC0),
                          windowfonts::Font(windowfonts::Gothic, 20.25), twips(120, 840, 1095, 375));
     m_Line5 = new LineElement(twipsLine(0, 2400, 3000, 2400), Grey, m_Frame2);
     m_Line5->setObjectName(QStringLiteral("Line5"));
@@ -278,10 +287,14 @@ void Form1::createSettingsMenu()
     static const char *const levels[] = {"レベル1(3のだんまで)", "レベル2(6のだんまで)",
                                          "レベル3(9のだんまで)"};
     static const char *const speeds[] = {"はやい", "ふつう", "ゆっくり"};
+    // Grouped so the menu draws the marks as "pick one".
+    auto *levelGroup = new QActionGroup(m_mnuAL);
+    auto *speedGroup = new QActionGroup(m_mnuAS);
     for (int i = 0; i < 3; ++i) {
         QAction *level = m_mnuAL->addAction(QString::fromUtf8(levels[i]));
         level->setObjectName(QStringLiteral("lvl_%1").arg(i));
         level->setCheckable(true);
+        levelGroup->addAction(level);
         connect(level, &QAction::triggered, this,
                 [this, i] { platform::RunHandler([this, i] { lvl_Click(i); }); });
         m_lvl[size_t(i)] = level;
@@ -289,6 +302,7 @@ void Form1::createSettingsMenu()
         QAction *speed = m_mnuAS->addAction(QString::fromUtf8(speeds[i]));
         speed->setObjectName(QStringLiteral("spd_%1").arg(i));
         speed->setCheckable(true);
+        speedGroup->addAction(speed);
         connect(speed, &QAction::triggered, this,
                 [this, i] { platform::RunHandler([this, i] { spd_Click(i); }); });
         m_spd[size_t(i)] = speed;
