@@ -17,7 +17,7 @@ packages=(
     openbox wmctrl imagemagick bc
     pulseaudio pulseaudio-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    file dpkg-dev appstream desktop-file-utils inotify-tools
+    file dpkg-dev appstream desktop-file-utils inotify-tools strace procps
 )
 
 install_missing() {
