@@ -17,6 +17,18 @@ main_title="ぷ～ぷ～の くくれんしゅう"
 reference_title="tovik bench reference"
 xmessage_title="tovik bench xmessage"
 
+# What the whole-process figures need besides the build's own packages; perf only sharpens
+# the idle figure, and the sound server only makes the start as on a desktop.
+packages=(xvfb xdotool x11-utils time pulseaudio linux-perf)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+    echo "bench: installing ${missing[*]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null \
+        || echo "bench: could not install ${missing[*]}" >&2
+fi
 for tool in Xvfb xdotool xmessage /usr/bin/time; do
     command -v "$tool" >/dev/null || { echo "bench: $tool is missing (see bench/README.md)" >&2; exit 1; }
 done
@@ -29,6 +41,7 @@ work="$(mktemp -d)"
 pids=()
 cleanup() {
     for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
     rm -rf "$work"
 }
 trap cleanup EXIT
@@ -66,6 +79,8 @@ gone() { # pid: waits until the process has left (it is not our child)
     return 1
 }
 
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 echo "== in-process figures (tovik_bench, offscreen; baseline = literal pump-sleep-pump pacing)"
 QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" $([ $quick = 1 ] && echo --quick) 2>/dev/null
 
@@ -130,6 +145,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     local title="$1"
     shift
     local started=$SECONDS
+    rm -f "$XDG_CONFIG_HOME/Mivalo.ini"
     (cd "$build/data" && exec /usr/bin/time -v -o "$work/time" "$@") &
     local timer=$!
     local window pid
@@ -156,6 +172,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     fi
     "$xwait" close "$title"
     wait "$timer" || true
+    [ "$title" = "$main_title" ] && cp "$XDG_CONFIG_HOME/Mivalo.ini" "$work/stored" 2>/dev/null
     local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
     echo "$idle $rss $((SECONDS - started))"
 }
@@ -166,4 +183,5 @@ note "wakeups in the 10 s: $idle_wakeups (the bare Qt window: $ref_wakeups)"
 rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
 ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
-note "the whole run took $seconds s (opening, greeting, idle, table, challenge, farewell)"
+stored=$([ -s "$work/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
+note "the whole run took $seconds s (opening, greeting, idle, table, challenge, farewell); the farewell $stored"
