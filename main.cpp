@@ -14,7 +14,6 @@ int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovik"));
-    QApplication::setApplicationDisplayName(QStringLiteral("ぷ～ぷ～の くくれんしゅう"));
     QApplication::setDesktopFileName(QStringLiteral("tovik"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovik.svg")));
     QApplication::setStyle(QStringLiteral("Fusion"));
