@@ -4,11 +4,13 @@
 #include "platform/programend.h"
 #include "platform/random.h"
 #include "platform/virtualclock.h"
+#include "windows/captionpanel.h"
 #include "windows/form1.h"
 #include "windows/lineelement.h"
 #include "windows/shapeelement.h"
 #include "windows/windowfonts.h"
 
+#include <QAction>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -38,16 +40,45 @@ QStringList shippedReadings()
     return lines;
 }
 
-void writeReadings(const QString &path, const QStringList &lines)
+QByteArray shiftJis(const QStringList &lines, const QByteArray &lineEnd)
 {
     QStringEncoder encoder("Shift_JIS");
     QByteArray bytes;
     for (const QString &line : lines)
-        bytes += QByteArray(encoder.encode(line)) + "\r\n";
+        bytes += QByteArray(encoder.encode(line)) + lineEnd;
+    return bytes;
+}
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
         qFatal("cannot write %s", qPrintable(path));
     file.write(bytes);
+}
+
+void writeReadings(const QString &path, const QStringList &lines)
+{
+    writeFile(path, shiftJis(lines));
+}
+
+namespace {
+QtMessageHandler g_previousHandler = nullptr;
+
+void withoutPopupGrabWarnings(QtMsgType type, const QMessageLogContext &context,
+                              const QString &message)
+{
+    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    g_previousHandler(type, context, message);
+}
+} // namespace
+
+void ignorePopupGrabWarnings()
+{
+    // Once only: a second install would pass messages on to itself.
+    if (!g_previousHandler)
+        g_previousHandler = qInstallMessageHandler(withoutPopupGrabWarnings);
 }
 
 FreshStart::FreshStart(bool withReadings) : m_previousDir(QDir::currentPath())
@@ -117,6 +148,65 @@ bool bubbleOpen(const Form1 &form)
 QString serif(const Form1 &form)
 {
     return form.lblkukuSerif()->text();
+}
+
+QList<int> checkedItems(QAction *(Form1::*item)(int) const)
+{
+    const Form1 &form = tovikbas::form1();
+    QList<int> checked;
+    for (int i = 0; i < 3; ++i) {
+        if ((form.*item)(i)->isChecked())
+            checked << i;
+    }
+    return checked;
+}
+
+Form1 &atTheMenu()
+{
+    tovikbas::LoadData();
+    Form1 &form = tovikbas::form1();
+    form.show();
+    form.Frame1()->show();
+    return form;
+}
+
+void clickAt(const QPoint &at, Qt::MouseButton button)
+{
+    QTest::mouseClick(tovikbas::form1().windowHandle(), button, {}, at);
+}
+
+QPoint centreOf(const QWidget *element)
+{
+    const Form1 &form = tovikbas::form1();
+    return element->mapTo(&form, element->rect().center());
+}
+
+void click(QWidget *element, Qt::MouseButton button)
+{
+    clickAt(centreOf(element), button);
+}
+
+void requestClose()
+{
+    tovikbas::form1().windowHandle()->close();
+}
+
+void whenSaying(platform::VirtualClock &clock, const QString &prefix,
+                const std::function<void()> &action)
+{
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [&clock, prefix, action, poll] {
+        if (tovikbas::form1Loaded() && serif(tovikbas::form1()).startsWith(prefix)) {
+            action();
+            *poll = nullptr;
+            return;
+        }
+        clock.after(50, [poll] {
+            if (*poll)
+                (*poll)();
+        });
+    };
+    clock.after(0, [poll] { (*poll)(); });
 }
 
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPoint>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -8,6 +10,8 @@
 #include <memory>
 
 class Form1;
+class QAction;
+class QWidget;
 
 namespace platform {
 class VirtualClock;
@@ -39,8 +43,16 @@ private:
 // The readings the program ships, as text.
 QStringList shippedReadings();
 QString sourcePath(const QString &relative);
+// The lines in Shift_JIS, each followed by lineEnd.
+QByteArray shiftJis(const QStringList &lines, const QByteArray &lineEnd = "\r\n");
+// Replaces the file's content; stops the whole run when it cannot.
+void writeFile(const QString &path, const QByteArray &bytes);
 // Writes lines as Shift_JIS with CR LF ends.
 void writeReadings(const QString &path, const QStringList &lines);
+
+// The offscreen platform cannot grab the keyboard for popups and says so whenever a menu
+// opens; that is no fault of the program's. Stays in force for the rest of the process.
+void ignorePopupGrabWarnings();
 
 // Runs part of the program; true when it ended the program on the way.
 bool runUntilEnd(const std::function<void()> &part);
@@ -49,5 +61,24 @@ bool runUntilEnd(const std::function<void()> &part);
 int pose(const Form1 &form);
 bool bubbleOpen(const Form1 &form);
 QString serif(const Form1 &form);
+
+// The items of a settings submenu (Form1::lvl or Form1::spd) that carry a check mark.
+QList<int> checkedItems(QAction *(Form1::*item)(int) const);
+
+// The window as it is once the greeting is over: shown, menu panel up, mascot resting.
+Form1 &atTheMenu();
+
+// Clicks as the window system delivers them: to whatever of the main window is under the
+// point, in its own coordinates.
+void clickAt(const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
+QPoint centreOf(const QWidget *element);
+void click(QWidget *element, Qt::MouseButton button = Qt::LeftButton);
+
+// The close button of the caption, as the window manager passes it on.
+void requestClose();
+
+// Runs action once the mascot starts saying something that begins with prefix.
+void whenSaying(platform::VirtualClock &clock, const QString &prefix,
+                const std::function<void()> &action);
 
 } // namespace testsupport

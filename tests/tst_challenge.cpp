@@ -30,23 +30,6 @@ const QString Praise = QStringLiteral("よくできました!");
 const QString Correction = QStringLiteral("ちがうよ。\r\nまたあとで おぼえなおそうね。");
 const QString ComeBack = QStringLiteral("またチャレンジしてね。");
 
-Form1 &atTheMenu()
-{
-    tovikbas::LoadData();
-    Form1 &form = tovikbas::form1();
-    form.show();
-    form.Frame1()->show();
-    return form;
-}
-
-// A click as the window system delivers it: to whatever is under the point.
-void click(QWidget *element)
-{
-    Form1 &form = tovikbas::form1();
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {},
-                      element->mapTo(&form, element->rect().center()));
-}
-
 // Keys go where the window system sends them: to the focused element.
 QWidget *keyTarget()
 {

@@ -24,52 +24,6 @@ namespace {
 
 const QString Goodbye = QStringLiteral("またね。");
 
-Form1 &atTheMenu()
-{
-    tovikbas::LoadData();
-    Form1 &form = tovikbas::form1();
-    form.show();
-    form.Frame1()->show();
-    return form;
-}
-
-// A click as the window system delivers it: to whatever is under the point.
-void clickAt(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(tovikbas::form1().windowHandle(), button, {}, at);
-}
-
-void click(QWidget *element)
-{
-    Form1 &form = tovikbas::form1();
-    clickAt(element->mapTo(&form, element->rect().center()));
-}
-
-// The close button of the caption, as the window manager passes it on.
-void requestClose()
-{
-    tovikbas::form1().windowHandle()->close();
-}
-
-// Runs action once the mascot starts saying something that begins with prefix.
-void whenSaying(platform::VirtualClock &clock, const QString &prefix,
-                const std::function<void()> &action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&clock, prefix, action, poll] {
-        if (tovikbas::form1Loaded() && serif(tovikbas::form1()).startsWith(prefix)) {
-            action();
-            *poll = nullptr;
-            return;
-        }
-        clock.after(50, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    clock.after(0, [poll] { (*poll)(); });
-}
-
 // The drill's part of the window: what a further drill step would change.
 struct Strips
 {
@@ -115,13 +69,7 @@ private slots:
 
 void ClosingTest::initTestCase()
 {
-    // The offscreen platform cannot grab for popups; that is no fault of the program's.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                              const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            previous(type, context, message);
-    });
+    ignorePopupGrabWarnings();
 }
 
 void ClosingTest::closingAnyTime_data()

@@ -129,24 +129,6 @@ private:
     bool m_labelsAlwaysShown = true;
 };
 
-// The window as it is once the greeting is over: shown, menu panel up, mascot resting.
-Form1 &atTheMenu()
-{
-    tovikbas::LoadData();
-    Form1 &form = tovikbas::form1();
-    form.show();
-    form.Frame1()->show();
-    return form;
-}
-
-// A left click as the window system delivers it: to whatever is under the point.
-void click(QWidget *element)
-{
-    Form1 &form = tovikbas::form1();
-    const QPoint at = element->mapTo(&form, element->rect().center());
-    QTest::mouseClick(form.windowHandle(), Qt::LeftButton, {}, at);
-}
-
 void chooseSpeed(int item)
 {
     tovikbas::form1().spd(item)->trigger();

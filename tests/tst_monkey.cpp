@@ -118,16 +118,6 @@ public:
     }
 
 private:
-    static QList<int> checkedItems(QAction *(Form1::*item)(int) const)
-    {
-        QList<int> checked;
-        for (int i = 0; i < 3; ++i) {
-            if ((tovikbas::form1().*item)(i)->isChecked())
-                checked << i;
-        }
-        return checked;
-    }
-
     static QString toText(const QList<int> &items)
     {
         QStringList texts;
@@ -395,15 +385,7 @@ private:
     QString m_failure;
 };
 
-// The scripted session's hands: clicks where the window system would deliver them, keys
-// to the open menu or the focused element.
-void click(QWidget *element, Qt::MouseButton button = Qt::LeftButton)
-{
-    Form1 &form = tovikbas::form1();
-    QTest::mouseClick(form.windowHandle(), button, {},
-                      element->mapTo(&form, element->rect().center()));
-}
-
+// The scripted session's keys: to the open menu or the focused element.
 void keys(const QList<Qt::Key> &pressed)
 {
     for (Qt::Key key : pressed) {
@@ -441,24 +423,11 @@ private slots:
     void scriptedSession();
 };
 
-namespace {
-QtMessageHandler g_previousHandler = nullptr;
-
-// The offscreen platform has no keyboard grab and no raising of windows; popups say so
-// every time they open.
-void quietHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
-{
-    if (type == QtWarningMsg && message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    g_previousHandler(type, context, message);
-}
-} // namespace
-
 void MonkeyTest::initTestCase()
 {
     // As in the program: only the goodbye ends it, never a window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
-    g_previousHandler = qInstallMessageHandler(quietHandler);
+    ignorePopupGrabWarnings();
 }
 
 void MonkeyTest::randomUse_data()

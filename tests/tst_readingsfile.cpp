@@ -9,7 +9,6 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
-#include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -22,15 +21,6 @@ using namespace testsupport;
 namespace {
 
 enum class Place { File, Folder, Unreadable, Missing };
-
-QByteArray shiftJis(const QStringList &lines, const QByteArray &lineEnd = "\r\n")
-{
-    QStringEncoder encoder("Shift_JIS");
-    QByteArray bytes;
-    for (const QString &line : lines)
-        bytes += QByteArray(encoder.encode(line)) + lineEnd;
-    return bytes;
-}
 
 QByteArray shippedBytes()
 {
@@ -70,14 +60,6 @@ private:
     bool m_usable = false;
     bool m_dropped = false;
 };
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
-}
 
 } // namespace
 

@@ -24,35 +24,9 @@ using platform::TwipsToPixels;
 
 namespace {
 
-Form1 &atTheMenu()
-{
-    tovikbas::LoadData();
-    Form1 &form = tovikbas::form1();
-    form.show();
-    form.Frame1()->show();
-    return form;
-}
-
 QPoint twipsPoint(int x, int y)
 {
     return {TwipsToPixels(x), TwipsToPixels(y)};
-}
-
-QPoint centreOf(const QWidget *element)
-{
-    const Form1 &form = tovikbas::form1();
-    return element->mapTo(&form, element->rect().center());
-}
-
-// A click as the window system delivers it: to whatever is under the point.
-void clickAt(const QPoint &at, Qt::MouseButton button = Qt::LeftButton)
-{
-    QTest::mouseClick(tovikbas::form1().windowHandle(), button, {}, at);
-}
-
-void click(QWidget *element)
-{
-    clickAt(centreOf(element));
 }
 
 // The green background left of the menu panel, below the strips.
@@ -81,18 +55,6 @@ void choose(const QString &item)
     keyToMenu(Qt::Key_Return);
 }
 
-QList<int> checkedItems(const QString &group)
-{
-    const Form1 &form = tovikbas::form1();
-    QList<int> checked;
-    for (int i = 0; i < 3; ++i) {
-        const QAction *action = group == QLatin1String("lvl") ? form.lvl(i) : form.spd(i);
-        if (action->isChecked())
-            checked << i;
-    }
-    return checked;
-}
-
 struct Settings
 {
     int level = 0;
@@ -102,34 +64,10 @@ struct Settings
 
     static Settings now()
     {
-        return {tovikbas::state().AnkiLevel, tovikbas::state().AnkiSpeed, checkedItems("lvl"),
-                checkedItems("spd")};
+        return {tovikbas::state().AnkiLevel, tovikbas::state().AnkiSpeed, checkedItems(&Form1::lvl),
+                checkedItems(&Form1::spd)};
     }
 };
-
-// Runs action once the mascot starts saying something that begins with prefix.
-void whenSaying(platform::VirtualClock &clock, const QString &prefix,
-                const std::function<void()> &action)
-{
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [&clock, prefix, action, poll] {
-        if (tovikbas::form1Loaded() && serif(tovikbas::form1()).startsWith(prefix)) {
-            action();
-            *poll = nullptr;
-            return;
-        }
-        clock.after(50, [poll] {
-            if (*poll)
-                (*poll)();
-        });
-    };
-    clock.after(0, [poll] { (*poll)(); });
-}
-
-void requestClose()
-{
-    tovikbas::form1().windowHandle()->close();
-}
 
 } // namespace
 
@@ -150,13 +88,7 @@ private slots:
 
 void SettingsMenuTest::initTestCase()
 {
-    // The offscreen platform cannot grab for popups; that is no fault of the program's.
-    static const QtMessageHandler previous = qInstallMessageHandler(nullptr);
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context,
-                              const QString &message) {
-        if (!message.startsWith(QLatin1String("This plugin does not support")))
-            previous(type, context, message);
-    });
+    ignorePopupGrabWarnings();
 }
 
 void SettingsMenuTest::rightClickTargets_data()
@@ -403,8 +335,8 @@ void SettingsMenuTest::choicesComeBackAtTheNextStart()
     tovikbas::LoadData();
     QCOMPARE(int(tovikbas::state().AnkiSpeed), 4);
     QCOMPARE(int(tovikbas::state().AnkiLevel), 6);
-    QCOMPARE(checkedItems("spd"), QList<int>({0}));
-    QCOMPARE(checkedItems("lvl"), QList<int>({1}));
+    QCOMPARE(checkedItems(&Form1::spd), QList<int>({0}));
+    QCOMPARE(checkedItems(&Form1::lvl), QList<int>({1}));
 }
 
 QTEST_MAIN(SettingsMenuTest)

@@ -10,7 +10,7 @@
 
 #include <QAction>
 #include <QDir>
-#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryFile>
 #include <QtTest>
@@ -57,31 +57,9 @@ private:
     int m_saved = -1;
 };
 
-int checkedItem(QAction *(Form1::*item)(int) const)
-{
-    const Form1 &form = tovikbas::form1();
-    int checked = -1;
-    for (int i = 0; i < 3; ++i) {
-        if ((form.*item)(i)->isChecked()) {
-            if (checked >= 0)
-                return -2;
-            checked = i;
-        }
-    }
-    return checked;
-}
-
 QString signedDecimal(int value)
 {
     return value < 0 ? QString::number(value) : QStringLiteral(" %1").arg(value);
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        qFatal("cannot write %s", qPrintable(path));
-    file.write(bytes);
 }
 
 } // namespace
@@ -174,8 +152,8 @@ void SettingsStoreTest::storedValues()
     tovikbas::LoadData();
     QCOMPARE(tovikbas::state().AnkiSpeed, speed);
     QCOMPARE(tovikbas::state().AnkiLevel, level);
-    QCOMPARE(checkedItem(&Form1::spd), speedItem);
-    QCOMPARE(checkedItem(&Form1::lvl), levelItem);
+    QCOMPARE(checkedItems(&Form1::spd), QList<int>{speedItem});
+    QCOMPARE(checkedItems(&Form1::lvl), QList<int>{levelItem});
 
     QVERIFY(runUntilEnd([] { tovikbas::Farewell(); }));
     QVERIFY(!start.clock().stalled());

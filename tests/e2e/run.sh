@@ -10,18 +10,15 @@
 #
 #   run.sh TOVIK READSTRIP SHOTS     run from the data folder (readings and sounds)
 set -euo pipefail
+# shellcheck source=tests/lib/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
 
 tovik=$1
 readstrip=$2
 shots=$3
 
 if [ -z "${TOVIK_E2E_DISPLAY:-}" ]; then
-    for tool in xvfb-run xauth xdotool openbox wmctrl import bc; do
-        if ! command -v "$tool" >/dev/null; then
-            echo "e2e: $tool is not installed; skipped (./tovik.sh test installs it)" >&2
-            exit 77
-        fi
-    done
+    skip_unless_installed e2e xvfb-run xauth xdotool openbox wmctrl import bc
     # No DISPLAY in CI: a virtual X server of our own, whatever the environment has.
     export TOVIK_E2E_DISPLAY=1
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -46,12 +43,8 @@ cleanup() {
 }
 trap cleanup EXIT
 
-# A fresh user: settings and runtime files go to the scratch folder only.
-export HOME=$scratch/home
-export XDG_CONFIG_HOME=$scratch/config
-export XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR" "$shots"
-chmod 700 "$XDG_RUNTIME_DIR"
+fresh_user "$scratch"
+mkdir -p "$shots"
 rm -f "$shots"/*.png
 digits=$scratch/digits
 
@@ -86,12 +79,8 @@ shot() { import -window "$wid" "$shots/$1.png"; }
 click() { xdotool mousemove --window "$wid" "$1" "$2" click "${3:-1}"; }
 colour_at() { "$readstrip" colour "$shots/$1.png" "$2" "$3"; }
 
-# The window manager first: it is what turns the close request into WM_DELETE_WINDOW.
-openbox >"$scratch/openbox.log" 2>&1 &
-wm_pid=$!
-wm_up() { wmctrl -m >/dev/null 2>&1; }
-for _ in $(seq 200); do wm_up && break; sleep 0.1; done
-wm_up || give_up "openbox did not start: $(cat "$scratch/openbox.log")"
+# The window manager first, for the close request at the end.
+start_window_manager e2e "$scratch"
 
 "$tovik" >"$scratch/tovik.log" 2>&1 &
 tovik_pid=$!
@@ -215,7 +204,7 @@ done
 took=$(elapsed "$closed")
 if [ -z "$status" ]; then
     import -window root "$shots/not-ended.png"
-    wm_up || echo "e2e: the window manager has gone" >&2
+    wmctrl -m >/dev/null 2>&1 || echo "e2e: the window manager has gone" >&2
 fi
 echo "e2e: the program ended $took s after the close request (status ${status:-none})"
 check "the program ends after its goodbye, within 3 s" \

@@ -12,6 +12,8 @@
 #
 #   run.sh TOVIK DATA_DIR [RUNS]      RUNS defaults to 40; TOVIK_KILL_SEED repeats a run
 set -euo pipefail
+# shellcheck source=tests/lib/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
 
 tovik=$1
 data=$2
@@ -19,12 +21,7 @@ runs=${3:-40}
 chains=8
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-for tool in Xvfb xdotool openbox wmctrl; do
-    if ! command -v "$tool" >/dev/null; then
-        echo "killtest: $tool is not installed; skipped (./tovik.sh test installs it)" >&2
-        exit 77
-    fi
-done
+skip_unless_installed killtest Xvfb xdotool openbox wmctrl
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
@@ -35,25 +32,10 @@ else
     echo "killtest: strace is not installed; no kills inside the store itself" >&2
 fi
 
-scratch=$(mktemp -d)
-cleanup() {
-    local pids
-    pids=$(jobs -p)
-    [ -n "$pids" ] && kill $pids 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
-
-# One X server for all runs, on a display number it picks itself, so that other tests
-# starting X servers at the same time cannot take the same one.
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-[ -s "$scratch/display" ] || { echo "killtest: Xvfb did not start" >&2; cat "$scratch/xvfb.log" >&2; exit 1; }
-export DISPLAY=:$(tr -dc 0-9 <"$scratch/display")
-openbox >"$scratch/openbox.log" 2>&1 &
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+make_scratch
+# One X server for all runs.
+start_x_server killtest "$scratch"
+start_window_manager killtest "$scratch"
 
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }

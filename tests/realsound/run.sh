@@ -9,6 +9,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=tests/lib/xsession.sh
+. "$here/../lib/xsession.sh"
 tovik=$1
 levels=$2
 
@@ -48,14 +50,12 @@ trap finish EXIT
 trap 'exit 130' INT TERM
 
 # Everything the daemon and its clients touch lives in the scratch folder.
-export HOME="$scratch/home"
-export XDG_CONFIG_HOME="$HOME/.config"
-export XDG_RUNTIME_DIR="$scratch/run"
+fresh_user "$scratch"
 export PULSE_RUNTIME_PATH="$XDG_RUNTIME_DIR/pulse"
 export PULSE_STATE_PATH="$scratch/state"
 export PULSE_SERVER="unix:$PULSE_RUNTIME_PATH/native"
 unset PULSE_SINK PULSE_SOURCE PULSE_COOKIE
-mkdir -p -m 700 "$HOME" "$XDG_RUNTIME_DIR" "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
+mkdir -m 700 "$PULSE_RUNTIME_PATH" "$PULSE_STATE_PATH"
 mkdir -p "$scratch/work"
 
 # As root PulseAudio warns that it is meant for the system mode; the per-user mode is what
@@ -76,17 +76,8 @@ pactl info >/dev/null 2>&1 || { echo "realsound: PulseAudio does not answer" >&2
 pactl set-default-sink tovik_pipe
 [ -p "$fifo" ] || { echo "realsound: the pipe sink made no FIFO" >&2; exit 1; }
 
-# One X server for both runs, on a display number it picks itself, so that other tests
-# starting X servers at the same time cannot take the same one.
-timeout 300 Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-x_pid=$!
-for _ in $(seq 100); do
-    [ -s "$scratch/display" ] && break
-    sleep 0.05
-done
-[ -s "$scratch/display" ] || { echo "realsound: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=":$(cat "$scratch/display")"
+# One X server for both runs; the timeout ends it even if this script dies untidily.
+start_x_server realsound "$scratch" timeout 300
 
 session() {
     local mode=$1

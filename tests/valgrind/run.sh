@@ -7,6 +7,8 @@
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+# shellcheck source=tests/lib/xsession.sh
+. "$here/../lib/xsession.sh"
 root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
 for tool in valgrind Xvfb openbox wmctrl xdotool; do
@@ -16,15 +18,7 @@ for file in "$build/tovik" "$build/tests/tst_monkey"; do
     [ -x "$file" ] || { echo "valgrind: build $file first" >&2; exit 1; }
 done
 
-scratch=$(mktemp -d)
-cleanup() {
-    local pids
-    pids=$(jobs -p)
-    [ -n "$pids" ] && kill $pids 2>/dev/null || true
-    wait 2>/dev/null || true
-    rm -rf "$scratch"
-}
-trap cleanup EXIT
+make_scratch
 
 memcheck=(valgrind --tool=memcheck --error-exitcode=99 --leak-check=full
     --show-leak-kinds=definite --errors-for-leak-kinds=definite --num-callers=30
@@ -43,16 +37,9 @@ echo "valgrind: the scripted visit and random use, in the test process"
 grep -E 'Totals|ERROR SUMMARY' "$scratch/tests.log"
 
 echo "valgrind: the program itself, from the opening to the goodbye"
-Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$scratch/display" \
-    >"$scratch/xvfb.log" 2>&1 &
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(tr -dc 0-9 <"$scratch/display")
-openbox >"$scratch/openbox.log" 2>&1 &
-for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
-
-export HOME=$scratch/home XDG_CONFIG_HOME=$scratch/config XDG_RUNTIME_DIR=$scratch/runtime
-mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+start_x_server valgrind "$scratch"
+start_window_manager valgrind "$scratch"
+fresh_user "$scratch"
 (cd "$build/data" && exec "${memcheck[@]}" "$build/tovik") >"$scratch/program.log" 2>&1 &
 program=$!
 wid=$(timeout 180 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1 || true)

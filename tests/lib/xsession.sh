@@ -1,0 +1,78 @@
+# shellcheck shell=bash
+# Sourced by the scripts that run the real program on an X server and as a user of their
+# own. The functions that can stop the script take the name it reports under first.
+
+# Skips the test (status 77, as CTest is told) when one of the tools is missing.
+skip_unless_installed() { # name tool...
+    local name=$1 tool
+    shift
+    for tool in "$@"; do
+        if ! command -v "$tool" >/dev/null; then
+            echo "$name: $tool is not installed; skipped (./tovik.sh test installs it)" >&2
+            exit 77
+        fi
+    done
+}
+
+# A scratch folder in $scratch, removed at the exit together with whatever still runs in
+# the background.
+make_scratch() {
+    scratch=$(mktemp -d)
+    trap remove_scratch EXIT
+}
+remove_scratch() {
+    local pids
+    pids=$(jobs -p)
+    if [ -n "$pids" ]; then
+        # shellcheck disable=SC2086 # one pid a word
+        kill $pids 2>/dev/null || true
+    fi
+    wait 2>/dev/null || true
+    rm -rf "$scratch"
+}
+
+# An X server on a display number it picks itself, so that other tests starting X servers
+# at the same time cannot take the same one; exports DISPLAY, its pid is in $x_pid. What
+# follows the folder (a timeout, say) is put before the server's command.
+start_x_server() { # name folder [command...]
+    local name=$1 folder=$2 display
+    shift 2
+    "$@" Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$folder/display" \
+        >"$folder/xvfb.log" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
+    x_pid=$!
+    for _ in $(seq 100); do
+        [ -s "$folder/display" ] && break
+        sleep 0.05
+    done
+    if [ ! -s "$folder/display" ]; then
+        echo "$name: Xvfb did not start" >&2
+        cat "$folder/xvfb.log" >&2
+        exit 1
+    fi
+    display=$(tr -dc 0-9 <"$folder/display")
+    export DISPLAY=:$display
+}
+
+# openbox on $DISPLAY: it is what turns a close request into WM_DELETE_WINDOW. Its pid is
+# in $wm_pid.
+start_window_manager() { # name folder
+    local name=$1 folder=$2
+    openbox >"$folder/openbox.log" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
+    wm_pid=$!
+    for _ in $(seq 200); do
+        wmctrl -m >/dev/null 2>&1 && return 0
+        sleep 0.1
+    done
+    echo "$name: openbox did not start" >&2
+    cat "$folder/openbox.log" >&2
+    exit 1
+}
+
+# A fresh user below the folder: the program's settings and runtime files go there only.
+fresh_user() { # folder
+    export HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_RUNTIME_DIR=$1/runtime
+    mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
+    chmod 700 "$XDG_RUNTIME_DIR"
+}
