@@ -1,7 +1,6 @@
 #include "speechlabel.h"
 
 #include <QPainter>
-#include <QRegularExpression>
 
 namespace {
 
@@ -22,10 +21,13 @@ SpeechLabel::SpeechLabel(QWidget *parent) : QLabel(parent)
 
 QList<SpeechLabel::Line> SpeechLabel::layoutLines() const
 {
-    static const QRegularExpression lineEnd(QStringLiteral("\r\n|\n"));
     QList<Line> lines;
-    for (const QString &line : text().split(lineEnd))
+    // Captions break at CR LF.
+    for (QString line : text().split(QLatin1Char('\n'))) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
         wrapInto(line, lines);
+    }
     return lines;
 }
 
