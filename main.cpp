@@ -39,9 +39,11 @@ int main(int argc, char *argv[])
         // Without a screen nobody could ever close the box, and the program would not end.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")
             && QGuiApplication::platformName() != QLatin1String("minimal")) {
-            QMessageBox::critical(nullptr, QStringLiteral("くくれんしゅう"),
-                                  QStringLiteral("くくの よみかたの ファイルが よめないので、はじめられません。\n\n")
-                                          + error.message);
+            QMessageBox::critical(
+                    nullptr, QStringLiteral("くくれんしゅう"),
+                    QStringLiteral(
+                            "くくの よみかたの ファイルが よめないので、はじめられません。\n\n")
+                            + error.message);
         }
         return 1;
     }

@@ -44,24 +44,6 @@ const QString &reading(qint16 t, qint16 m)
     return g_state.KukuYomi[t][m];
 }
 
-// A stored value as the drills read it; one that would name a menu item that does not
-// exist, or does not fit, falls back to the default, as does nothing stored.
-qint16 storedValue(const QString &key, qint16 fallback, double divisor, qint16 highest)
-{
-    qint16 value;
-    try {
-        value = RoundToInt16(NumericPrefix(QStringLiteral("0") + platform::GetSetting(Application, Section, key)));
-    } catch (const Overflow &) {
-        return fallback;
-    }
-    if (value == 0 || value > highest)
-        return fallback;
-    const double item = std::nearbyint(value / divisor - (divisor == 2 ? 2 : 1));
-    if (item < 0 || item > 2)
-        return fallback;
-    return value;
-}
-
 int speedItem(qint16 speed)
 {
     return RoundToInt16(speed / 2.0 - 2);
@@ -70,6 +52,22 @@ int speedItem(qint16 speed)
 int levelItem(qint16 level)
 {
     return RoundToInt16(level / 3.0 - 1);
+}
+
+// A stored value as the drills read it; one that would name a menu item that does not
+// exist, or does not fit, falls back to the default, as does nothing stored.
+qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, int (*itemOf)(qint16))
+{
+    try {
+        const QString stored = platform::GetSetting(Application, Section, key);
+        const qint16 value = RoundToInt16(NumericPrefix(QStringLiteral("0") + stored));
+        if (value == 0 || value > highest)
+            return fallback;
+        const int item = itemOf(value);
+        return item >= 0 && item <= 2 ? value : fallback;
+    } catch (const Overflow &) {
+        return fallback;
+    }
 }
 
 QString signedDecimal(qint16 value)
@@ -174,8 +172,9 @@ void Main()
     }
     LoadData();
     form1().show();
-    SpeakTimed(QStringLiteral("こんにちは!ぷ～ぷ～です。") + CrLf + QStringLiteral("きょうもがんばって")
-                       + CrLf + QStringLiteral("くくのれんしゅうをしましょう。"),
+    SpeakTimed(QStringLiteral("こんにちは!ぷ～ぷ～です。") + CrLf
+                       + QStringLiteral("きょうもがんばって") + CrLf
+                       + QStringLiteral("くくのれんしゅうをしましょう。"),
                8, 1);
     form1().Frame1()->show();
 }
@@ -196,8 +195,8 @@ void LoadData()
             g_state.KukuYomi[t][m] = file.lines[(t - 1) * 9 + (m - 1)];
     }
 
-    g_state.AnkiSpeed = storedValue(QStringLiteral("AnkiSpeed"), DefaultSpeed, 2, 32767);
-    g_state.AnkiLevel = storedValue(QStringLiteral("AnkiLevel"), DefaultLevel, 3, 9);
+    g_state.AnkiSpeed = storedValue(QStringLiteral("AnkiSpeed"), DefaultSpeed, 32767, speedItem);
+    g_state.AnkiLevel = storedValue(QStringLiteral("AnkiLevel"), DefaultLevel, 9, levelItem);
     form1().spd(speedItem(g_state.AnkiSpeed))->setChecked(true);
     form1().lvl(levelItem(g_state.AnkiLevel))->setChecked(true);
 }
@@ -301,7 +300,8 @@ void RunChallenge()
             }
             SpeakHold(QString(), -1);
         } else {
-            SpeakTimed(QStringLiteral("ちがうよ。") + CrLf + QStringLiteral("またあとで おぼえなおそうね。"),
+            SpeakTimed(QStringLiteral("ちがうよ。") + CrLf
+                               + QStringLiteral("またあとで おぼえなおそうね。"),
                        5, 3);
         }
         f.Command3()->show();

@@ -30,8 +30,7 @@ void RunHandler(Handler &&handler)
         return;
     try {
         handler();
-    } catch (const ProgramEnded &) {
-    }
+    } catch (const ProgramEnded &) { }
 }
 
 } // namespace platform

@@ -18,8 +18,8 @@ void CentreOnScreen(QWidget *window)
     const QSize screenSize = screen->geometry().size();
     const QSize outer = window->frameGeometry().size();
     // Whole twips, so the division truncates toward zero as the layout expects.
-    const qint32 left = tovikbas::RoundToInt32(
-                                double(PixelsToTwips(screenSize.width()) - PixelsToTwips(outer.width())))
+    const qint32 left = tovikbas::RoundToInt32(double(PixelsToTwips(screenSize.width())
+                                                      - PixelsToTwips(outer.width())))
             / 2;
     const qint32 top = tovikbas::RoundToInt32(double(PixelsToTwips(screenSize.height())
                                                      - PixelsToTwips(outer.height())))

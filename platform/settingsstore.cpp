@@ -73,8 +73,8 @@ bool SaveSettings(const QString &application, const QString &section,
     QStringList keys;
     for (const auto &entry : entries)
         keys << entry.first;
-    std::fprintf(stderr, "tovik: could not store %s in %s\n", qPrintable(keys.join(QLatin1String(", "))),
-                 qPrintable(settings.fileName()));
+    std::fprintf(stderr, "tovik: could not store %s in %s\n",
+                 qPrintable(keys.join(QLatin1String(", "))), qPrintable(settings.fileName()));
     return false;
 }
 

@@ -85,8 +85,7 @@ TextLines ReadShiftJisLines(const QString &path, int count)
         }
         QString text = shiftJis.decode(line);
         if (shiftJis.hasError()) {
-            result.error =
-                    QStringLiteral("line %1 is not valid Shift_JIS text").arg(lineNumber);
+            result.error = QStringLiteral("line %1 is not valid Shift_JIS text").arg(lineNumber);
             return result;
         }
         result.lines.append(std::move(text));

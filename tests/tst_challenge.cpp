@@ -131,14 +131,10 @@ struct Look
     static Look now()
     {
         const Form1 &form = tovikbas::form1();
-        return {form.lblkuku1()->text(),
-                form.lblkuku2()->text(),
-                testsupport::pose(form),
-                testsupport::serif(form),
-                !form.Frame2()->isHidden(),
-                !form.Frame1()->isHidden(),
-                !form.Command3()->isHidden(),
-                form.Command3()->isEnabled(),
+        return {form.lblkuku1()->text(),      form.lblkuku2()->text(),
+                testsupport::pose(form),      testsupport::serif(form),
+                !form.Frame2()->isHidden(),   !form.Frame1()->isHidden(),
+                !form.Command3()->isHidden(), form.Command3()->isEnabled(),
                 form.Text1()->text()};
     }
 };
@@ -370,10 +366,14 @@ void ChallengeTest::clickDuringJudgingIsLost_data()
     QTest::addColumn<int>("nextQuestionAtMs");
 
     // 3 × 4 is answered at 1000 ms: praise lasts until 3000, a correction until 3500.
-    QTest::newRow("finish during the celebration") << "12" << "Command4" << 2000 << 3000;
-    QTest::newRow("finish during the correction") << "13" << "Command4" << 2000 << 3500;
-    QTest::newRow("answer again during the correction") << "13" << "Command3" << 2000 << 3500;
-    QTest::newRow("finish at the last flash") << "12" << "Command4" << 2950 << 3000;
+    QTest::newRow("finish during the celebration") << "12"
+                                                   << "Command4" << 2000 << 3000;
+    QTest::newRow("finish during the correction") << "13"
+                                                  << "Command4" << 2000 << 3500;
+    QTest::newRow("answer again during the correction") << "13"
+                                                        << "Command3" << 2000 << 3500;
+    QTest::newRow("finish at the last flash") << "12"
+                                              << "Command4" << 2950 << 3000;
 }
 
 void ChallengeTest::clickDuringJudgingIsLost()
@@ -436,8 +436,10 @@ void ChallengeTest::drawsStayWithinTheLevel()
             if (q->a < 1 || q->a > level || q->b < 1 || q->b > 9)
                 faults << QStringLiteral("%1×%2").arg(q->a).arg(q->b);
             if (form.lblkuku1()->text() != tovikbas::MaskReading(shippedReading(q->a, q->b)))
-                faults << QStringLiteral("%1×%2 read as %3").arg(q->a).arg(q->b).arg(
-                        form.lblkuku1()->text());
+                faults << QStringLiteral("%1×%2 read as %3")
+                                  .arg(q->a)
+                                  .arg(q->b)
+                                  .arg(form.lblkuku1()->text());
             answer(QString::number(q->a * q->b));
         }
         start.clock().after(100, child);
@@ -464,10 +466,10 @@ void ChallengeTest::boundaryDraws_data()
     QTest::newRow("second draw is the multiplier") << " 9" << 0.999999f << 0.0f << "9×1＝ ？";
     QTest::newRow("highest draws at レベル1") << " 3" << 0.999999f << 0.999999f << "3×9＝ ？";
     QTest::newRow("highest draws at レベル2") << " 6" << 0.999999f << 0.999999f << "6×9＝ ？";
-    QTest::newRow("largest float below one") << " 9" << std::nextafter(1.0f, 0.0f)
-                                             << std::nextafter(1.0f, 0.0f) << "9×9＝ ？";
-    QTest::newRow("just below a third at レベル1") << " 3" << std::nextafter(1.0f / 3, 0.0f)
-                                                 << 0.5f << "1×5＝ ？";
+    QTest::newRow("largest float below one")
+            << " 9" << std::nextafter(1.0f, 0.0f) << std::nextafter(1.0f, 0.0f) << "9×9＝ ？";
+    QTest::newRow("just below a third at レベル1")
+            << " 3" << std::nextafter(1.0f / 3, 0.0f) << 0.5f << "1×5＝ ？";
     QTest::newRow("a third at レベル1") << " 3" << 1.0f / 3 << 0.5f << "2×5＝ ？";
     QTest::newRow("a stored level of 4") << "4" << 0.999999f << 0.5f << "4×5＝ ？";
 }
@@ -502,26 +504,44 @@ void ChallengeTest::typedAnswers_data()
     QTest::addColumn<int>("submitted");
 
     // The question is 3 × 4.
-    QTest::newRow("the product") << "12" << "12" << true << 12;
-    QTest::newRow("leading blank") << " 12" << " 12" << true << 12;
-    QTest::newRow("blank between digits") << "1 2" << "1 2" << true << 12;
-    QTest::newRow("letter after the digits") << "12a" << "12a" << true << 12;
-    QTest::newRow("exponent") << "1e1" << "1e1" << true << 10;
-    QTest::newRow("2.5 rounds to even 2") << "2.5" << "2.5" << true << 2;
-    QTest::newRow("3.5 rounds to even 4") << "3.5" << "3.5" << true << 4;
-    QTest::newRow(".4 enables but submits nothing") << ".4" << ".4" << true << 0;
-    QTest::newRow("zero") << "0" << "0" << false << 0;
-    QTest::newRow("two zeros") << "00" << "00" << false << 0;
-    QTest::newRow("minus sign") << "-5" << "-5" << false << 0;
-    QTest::newRow("plus sign") << "+5" << "+5" << false << 0;
-    QTest::newRow("hexadecimal prefix") << "&H1" << "&H1" << false << 0;
-    QTest::newRow("letters only") << "abc" << "abc" << false << 0;
-    QTest::newRow("full-width digits from the input method") << "１２" << "１２" << true << 12;
-    QTest::newRow("too large for an answer") << "9e9" << "9e9" << true
-                                             << int(tovikbas::OutOfRangeAnswer);
-    QTest::newRow("three characters at most") << "1234" << "123" << true << 123;
-    QTest::newRow("three full-width characters at most") << "１２３４" << "１２３" << true << 123;
-    QTest::newRow("all deleted again") << "12\b\b" << "" << false << 0;
+    QTest::newRow("the product") << "12"
+                                 << "12" << true << 12;
+    QTest::newRow("leading blank") << " 12"
+                                   << " 12" << true << 12;
+    QTest::newRow("blank between digits") << "1 2"
+                                          << "1 2" << true << 12;
+    QTest::newRow("letter after the digits") << "12a"
+                                             << "12a" << true << 12;
+    QTest::newRow("exponent") << "1e1"
+                              << "1e1" << true << 10;
+    QTest::newRow("2.5 rounds to even 2") << "2.5"
+                                          << "2.5" << true << 2;
+    QTest::newRow("3.5 rounds to even 4") << "3.5"
+                                          << "3.5" << true << 4;
+    QTest::newRow(".4 enables but submits nothing") << ".4"
+                                                    << ".4" << true << 0;
+    QTest::newRow("zero") << "0"
+                          << "0" << false << 0;
+    QTest::newRow("two zeros") << "00"
+                               << "00" << false << 0;
+    QTest::newRow("minus sign") << "-5"
+                                << "-5" << false << 0;
+    QTest::newRow("plus sign") << "+5"
+                               << "+5" << false << 0;
+    QTest::newRow("hexadecimal prefix") << "&H1"
+                                        << "&H1" << false << 0;
+    QTest::newRow("letters only") << "abc"
+                                  << "abc" << false << 0;
+    QTest::newRow("full-width digits from the input method") << "１２"
+                                                             << "１２" << true << 12;
+    QTest::newRow("too large for an answer") << "9e9"
+                                             << "9e9" << true << int(tovikbas::OutOfRangeAnswer);
+    QTest::newRow("three characters at most") << "1234"
+                                              << "123" << true << 123;
+    QTest::newRow("three full-width characters at most") << "１２３４"
+                                                         << "１２３" << true << 123;
+    QTest::newRow("all deleted again") << "12\b\b"
+                                       << "" << false << 0;
 }
 
 void ChallengeTest::typedAnswers()
@@ -569,13 +589,20 @@ void ChallengeTest::masking_data()
     QTest::addColumn<QString>("reading");
     QTest::addColumn<QString>("asked");
 
-    QTest::newRow("answer after the blank") << "xx yy" << "xx ？";
-    QTest::newRow("only the last blank counts") << "a b c" << "a b ？";
-    QTest::newRow("no blank: asked unmasked") << "xxyy" << "xxyy";
-    QTest::newRow("trailing blank masks nothing away") << "xx yy " << "xx yy ？";
-    QTest::newRow("leading blank only") << " yy" << " ？";
-    QTest::newRow("ideographic space is no blank") << "xx　yy" << "xx　yy";
-    QTest::newRow("empty reading") << "" << "";
+    QTest::newRow("answer after the blank") << "xx yy"
+                                            << "xx ？";
+    QTest::newRow("only the last blank counts") << "a b c"
+                                                << "a b ？";
+    QTest::newRow("no blank: asked unmasked") << "xxyy"
+                                              << "xxyy";
+    QTest::newRow("trailing blank masks nothing away") << "xx yy "
+                                                       << "xx yy ？";
+    QTest::newRow("leading blank only") << " yy"
+                                        << " ？";
+    QTest::newRow("ideographic space is no blank") << "xx　yy"
+                                                   << "xx　yy";
+    QTest::newRow("empty reading") << ""
+                                   << "";
 }
 
 void ChallengeTest::masking()
@@ -619,8 +646,8 @@ void ChallengeTest::enterPressesTheAnswerButton_data()
             << "12" << 1000 << int(Qt::Key_Enter) << keypad << 1;
     QTest::newRow("Return with nothing typed") << "" << 1000 << int(Qt::Key_Return) << 0 << 0;
     QTest::newRow("Return with 0 typed") << "0" << 1000 << int(Qt::Key_Return) << 0 << 0;
-    QTest::newRow("Ctrl+Return") << "12" << 1000 << int(Qt::Key_Return)
-                                 << int(Qt::ControlModifier) << 0;
+    QTest::newRow("Ctrl+Return") << "12" << 1000 << int(Qt::Key_Return) << int(Qt::ControlModifier)
+                                 << 0;
     QTest::newRow("Return while the button is hidden for praise")
             << "12" << 2000 << int(Qt::Key_Return) << 0 << 1;
     QTest::newRow("Return during the correction") << "13" << 2000 << int(Qt::Key_Return) << 0 << 2;

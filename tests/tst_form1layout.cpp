@@ -124,14 +124,14 @@ void Form1LayoutTest::elements_data()
     };
     row("Frame2", "Form1", twips(4320, 3600, 3015, 3015), QColor(0xFF, 0, 0),
         QStringLiteral(" チャレンジ "), false, 9);
-    row("Command4", "Frame2", twips(240, 2520, 2535, 375), None, QStringLiteral("もんだいを おわる"),
-        true, 9.75);
+    row("Command4", "Frame2", twips(240, 2520, 2535, 375), None,
+        QStringLiteral("もんだいを おわる"), true, 9.75);
     row("Command3", "Frame2", twips(1200, 1560, 1575, 615), None, QStringLiteral("あってるかな？"),
         true, 9.75);
     row("Text1", "Frame2", twips(1320, 720, 1335, 615), None, QString(), true, 27.75);
     row("Shape2", "Frame2", twips(840, 120, 2055, 2055), QColor(0xFF, 0, 0), QString(), false, 0);
-    row("Label2", "Frame2", twips(120, 840, 1095, 375), QColor(0, 0, 0xC0), QStringLiteral("こたえ"),
-        true, 20.25);
+    row("Label2", "Frame2", twips(120, 840, 1095, 375), QColor(0, 0, 0xC0),
+        QStringLiteral("こたえ"), true, 20.25);
     row("Picture2", "Form1", twips(240, 1440, 8655, 975), None, QString(), true, 0);
     row("lblkuku2", "Picture2", twips(0, 0, 8655, 855), QColor(0x80, 0xFF, 0xFF), QString(), true,
         48);
@@ -162,8 +162,8 @@ void Form1LayoutTest::elements_data()
     row("kuku_2", "Form1", twips(3720, 6600, 1800, 2700), None, QString(), true, 0);
     row("kuku_3", "Form1", twips(5520, 6600, 1800, 2700), None, QString(), true, 0);
     row("kukupic", "Form1", twips(120, 3000, 1800, 2700), None, QString(), true, 0);
-    row("Shape1", "Form1", twips(2160, 3480, 3375, 1695), QColor(0xFF, 0xFF, 0xFF), QString(), false,
-        0);
+    row("Shape1", "Form1", twips(2160, 3480, 3375, 1695), QColor(0xFF, 0xFF, 0xFF), QString(),
+        false, 0);
 }
 
 void Form1LayoutTest::elements()
@@ -215,7 +215,8 @@ void Form1LayoutTest::lines()
     QFETCH(QColor, colour);
     QFETCH(bool, shown);
 
-    const auto *element = m_form->findChild<LineElement *>(QString::fromLatin1(QTest::currentDataTag()));
+    const auto *element =
+            m_form->findChild<LineElement *>(QString::fromLatin1(QTest::currentDataTag()));
     QVERIFY(element);
     QCOMPARE(element->parentWidget()->objectName(), container);
     QCOMPARE(element->line(), line);
@@ -227,12 +228,11 @@ void Form1LayoutTest::lines()
 void Form1LayoutTest::drawingOrder()
 {
     // Within the window, from the top of the drawing order down.
-    const QStringList order = {QStringLiteral("Frame2"),   QStringLiteral("Picture2"),
-                               QStringLiteral("Picture1"), QStringLiteral("Frame1"),
-                               QStringLiteral("lblkukuSerif"), QStringLiteral("kuku_0"),
-                               QStringLiteral("Line4"),    QStringLiteral("Line3"),
-                               QStringLiteral("Line2"),    QStringLiteral("kukupic"),
-                               QStringLiteral("Shape1")};
+    const QStringList order = {
+            QStringLiteral("Frame2"),  QStringLiteral("Picture2"),     QStringLiteral("Picture1"),
+            QStringLiteral("Frame1"),  QStringLiteral("lblkukuSerif"), QStringLiteral("kuku_0"),
+            QStringLiteral("Line4"),   QStringLiteral("Line3"),        QStringLiteral("Line2"),
+            QStringLiteral("kukupic"), QStringLiteral("Shape1")};
     QStringList stacking;
     for (QObject *child : m_form->children()) {
         if (order.contains(child->objectName()))
@@ -252,7 +252,12 @@ void Form1LayoutTest::tabOrder()
     QStringList expected;
     for (int i = 0; i < 9; ++i)
         expected << QStringLiteral("Command1_%1").arg(i);
-    expected << "Command2" << "Picture1" << "Picture2" << "Text1" << "Command3" << "Command4";
+    expected << "Command2"
+             << "Picture1"
+             << "Picture2"
+             << "Text1"
+             << "Command3"
+             << "Command4";
 
     QStringList chain;
     QWidget *w = m_form->Command1(0);
@@ -299,7 +304,8 @@ void Form1LayoutTest::settingsMenu()
     QCOMPARE(groups[0]->text(), QStringLiteral("チャレンジのレベル"));
     QCOMPARE(groups[1]->menu()->objectName(), QStringLiteral("mnuAS"));
     QCOMPARE(groups[1]->text(), QStringLiteral("あんきのスピード"));
-    const QStringList levels = {"レベル1(3のだんまで)", "レベル2(6のだんまで)", "レベル3(9のだんまで)"};
+    const QStringList levels = {"レベル1(3のだんまで)", "レベル2(6のだんまで)",
+                                "レベル3(9のだんまで)"};
     const QStringList speeds = {"はやい", "ふつう", "ゆっくり"};
     for (int i = 0; i < 3; ++i) {
         QCOMPARE(groups[0]->menu()->actions().at(i), m_form->lvl(i));
@@ -319,9 +325,12 @@ void Form1LayoutTest::japaneseGlyphs()
             texts.append({w->font(), caption});
     }
     QFont serifFont = m_form->lblkukuSerif()->font();
-    texts.append({serifFont, QStringLiteral("こんにちは!ぷ～ぷ～です。きょうもがんばってくくのれんしゅうをしましょう。"
-                                            "のだんを、こえにだしておぼえよう?キーボードでこたえてね。"
-                                            "よくできました!ちがうよ。またあとでおぼえなおそうね。チャレンジ")});
+    texts.append(
+            {serifFont,
+             QStringLiteral(
+                     "こんにちは!ぷ～ぷ～です。きょうもがんばってくくのれんしゅうをしましょう。"
+                     "のだんを、こえにだしておぼえよう?キーボードでこたえてね。"
+                     "よくできました!ちがうよ。またあとでおぼえなおそうね。チャレンジ")});
     QFont big = m_form->lblkuku1()->font();
     for (const QString &reading : shippedReadings())
         texts.append({big, reading + QStringLiteral("×＝？0123456789")});
@@ -336,7 +345,8 @@ void Form1LayoutTest::japaneseGlyphs()
         for (QChar c : text) {
             if (c.isSpace())
                 continue;
-            QVERIFY2(raw.supportsCharacter(c), qPrintable(QString(c) + QLatin1String(" in ") + text));
+            QVERIFY2(raw.supportsCharacter(c),
+                     qPrintable(QString(c) + QLatin1String(" in ") + text));
         }
     }
 }
@@ -348,14 +358,15 @@ void Form1LayoutTest::speechFitsTheBubble_data()
 
     QTest::newRow("greeting, its long last line set closer")
             << "こんにちは!ぷ～ぷ～です。\r\nきょうもがんばって\r\nくくのれんしゅうをしましょう。"
-            << QStringList{"こんにちは!ぷ～ぷ～です。", "きょうもがんばって", "くくのれんしゅうをしましょう。"};
-    QTest::newRow("announcement")
-            << "くく 7のだんを、\r\nこえにだしておぼえよう"
-            << QStringList{"くく 7のだんを、", "こえにだしておぼえよう"};
+            << QStringList{"こんにちは!ぷ～ぷ～です。", "きょうもがんばって",
+                           "くくのれんしゅうをしましょう。"};
+    QTest::newRow("announcement") << "くく 7のだんを、\r\nこえにだしておぼえよう"
+                                  << QStringList{"くく 7のだんを、", "こえにだしておぼえよう"};
     QTest::newRow("correction breaks at its blank")
             << "ちがうよ。\r\nまたあとで おぼえなおそうね。"
             << QStringList{"ちがうよ。", "またあとで", "おぼえなおそうね。"};
-    QTest::newRow("question") << "キーボードで こたえてね。" << QStringList{"キーボードで こたえてね。"};
+    QTest::newRow("question") << "キーボードで こたえてね。"
+                              << QStringList{"キーボードで こたえてね。"};
     QTest::newRow("far too long: between letters, never before 。")
             << "ああああああああああああああああああああ。" << QStringList();
 }

@@ -62,8 +62,12 @@ struct Look
 Look look()
 {
     const Form1 &form = tovikbas::form1();
-    Look seen{form.lblkuku1()->text(), form.lblkuku2()->text(), topOf(form.lblkuku1()),
-              !form.Frame1()->isHidden(), serif(form), pose(form)};
+    Look seen{form.lblkuku1()->text(),
+              form.lblkuku2()->text(),
+              topOf(form.lblkuku1()),
+              !form.Frame1()->isHidden(),
+              serif(form),
+              pose(form)};
     // Both strips move as one; a strip that lags behind shows as a top of its own.
     if (topOf(form.lblkuku2()) != seen.top)
         seen.top = -100000 - topOf(form.lblkuku2());
@@ -113,8 +117,8 @@ private:
     void note(qint64 ms, const Look &seen)
     {
         const Form1 &form = tovikbas::form1();
-        m_labelsAlwaysShown = m_labelsAlwaysShown && !form.lblkuku1()->isHidden()
-                && !form.lblkuku2()->isHidden();
+        m_labelsAlwaysShown =
+                m_labelsAlwaysShown && !form.lblkuku1()->isHidden() && !form.lblkuku2()->isHidden();
         m_looks.emplace_back(ms, seen);
         const QString now = seen.describe();
         if (now != m_last)
@@ -144,8 +148,12 @@ QStringList presentation(int n, int stillMs)
     expected << Timeline::entry(0, {{}, {}, 0, false, announcement(n), 1});
     qint64 t = 4000;
     for (int m = 1; m <= 8; ++m) {
-        Look rows{reading(m) + CrLf + reading(m + 1), equation(n, m) + CrLf + equation(n, m + 1),
-                  0, false, {}, 0};
+        Look rows{reading(m) + CrLf + reading(m + 1),
+                  equation(n, m) + CrLf + equation(n, m + 1),
+                  0,
+                  false,
+                  {},
+                  0};
         expected << Timeline::entry(t, rows);
         // The first scroll position is the resting one; then 100 twips up every 50 ms.
         for (int step = 1; step <= 8; ++step) {
@@ -230,7 +238,8 @@ void LearnTableTest::firstAndLastRows_data()
     QTest::addColumn<QString>("lastRow");
 
     QTest::newRow("1のだん") << 1 << QStringLiteral("1×1＝1\r\n1×2＝2") << QStringLiteral("1×9＝9");
-    QTest::newRow("9のだん") << 9 << QStringLiteral("9×1＝9\r\n9×2＝18") << QStringLiteral("9×9＝81");
+    QTest::newRow("9のだん") << 9 << QStringLiteral("9×1＝9\r\n9×2＝18")
+                             << QStringLiteral("9×9＝81");
 }
 
 void LearnTableTest::firstAndLastRows()
@@ -282,10 +291,10 @@ void LearnTableTest::readingsShownAsInTheFile_data()
     QTest::addColumn<QString>("reading2");
 
     QTest::newRow("empty reading") << QString() << QStringLiteral("にに が し");
-    QTest::newRow("trailing blanks kept") << QStringLiteral("にいち が に  ")
-                                         << QStringLiteral("にに が し");
-    QTest::newRow("answer part not masked") << QStringLiteral("にいち が に")
-                                           << QStringLiteral("ににんが し");
+    QTest::newRow("trailing blanks kept")
+            << QStringLiteral("にいち が に  ") << QStringLiteral("にに が し");
+    QTest::newRow("answer part not masked")
+            << QStringLiteral("にいち が に") << QStringLiteral("ににんが し");
 }
 
 void LearnTableTest::readingsShownAsInTheFile()

@@ -10,10 +10,12 @@ namespace {
 
 QString numberReading(int n)
 {
-    static const char *const digits[] = {"", "いち", "に", "さん", "し", "ご", "ろく", "しち", "はち", "く"};
+    static const char *const digits[] = {"",   "いち", "に",   "さん", "し",
+                                         "ご", "ろく", "しち", "はち", "く"};
     QString text;
     if (n >= 10)
-        text = (n / 10 == 1 ? QString() : QString::fromUtf8(digits[n / 10])) + QStringLiteral("じゅう");
+        text = (n / 10 == 1 ? QString() : QString::fromUtf8(digits[n / 10]))
+                + QStringLiteral("じゅう");
     return text + QString::fromUtf8(digits[n % 10]);
 }
 

@@ -101,38 +101,56 @@ void SettingsMenuTest::rightClickTargets_data()
 
     const int right = Qt::RightButton;
     const QPoint centre;
-    QTest::newRow("green background") << "menu" << "" << QPoint(3000, 2550) << right << true;
-    QTest::newRow("green corner") << "menu" << "" << QPoint(100, 100) << right << true;
-    QTest::newRow("mascot") << "menu" << "kukupic" << centre << right << true;
-    QTest::newRow("mascot while speaking") << "speaking" << "kukupic" << centre << right << true;
-    QTest::newRow("bubble outline") << "speaking" << "" << QPoint(3500, 3482) << right << true;
-    QTest::newRow("bubble tail") << "speaking" << "" << QPoint(2100, 4200) << right << true;
-    QTest::newRow("inside the bubble beside the text")
-            << "speaking" << "" << QPoint(2200, 3580) << right << true;
-    QTest::newRow("speech text") << "speaking" << "lblkukuSerif" << centre << right << false;
-    QTest::newRow("where the text is, bubble closed")
-            << "menu" << "" << QPoint(3800, 4300) << right << true;
-    QTest::newRow("bubble during a question") << "challenge" << "" << QPoint(3500, 3482) << right
-                                              << true;
-    QTest::newRow("upper strip") << "menu" << "Picture1" << centre << right << false;
-    QTest::newRow("upper strip's edge") << "menu" << "" << QPoint(250, 250) << right << false;
-    QTest::newRow("lower strip") << "menu" << "Picture2" << centre << right << false;
-    QTest::newRow("question in the strips") << "challenge" << "lblkuku2" << centre << right
-                                            << false;
-    QTest::newRow("menu panel") << "menu" << "" << QPoint(5760 + 2960, 2640 + 1000) << right
-                                << false;
-    QTest::newRow("menu panel caption") << "menu" << "" << QPoint(5760 + 300, 2640 + 60) << right
-                                        << false;
-    QTest::newRow("table button") << "menu" << "Command1_4" << centre << right << false;
-    QTest::newRow("challenge button") << "menu" << "Command2" << centre << right << false;
-    QTest::newRow("challenge panel") << "challenge" << "Frame2" << QPoint() << right << false;
-    QTest::newRow("answer box") << "challenge" << "Text1" << centre << right << false;
-    QTest::newRow("answer button") << "challenge" << "Command3" << centre << right << false;
-    QTest::newRow("finish button") << "challenge" << "Command4" << centre << right << false;
+    QTest::newRow("green background") << "menu"
+                                      << "" << QPoint(3000, 2550) << right << true;
+    QTest::newRow("green corner") << "menu"
+                                  << "" << QPoint(100, 100) << right << true;
+    QTest::newRow("mascot") << "menu"
+                            << "kukupic" << centre << right << true;
+    QTest::newRow("mascot while speaking") << "speaking"
+                                           << "kukupic" << centre << right << true;
+    QTest::newRow("bubble outline") << "speaking"
+                                    << "" << QPoint(3500, 3482) << right << true;
+    QTest::newRow("bubble tail") << "speaking"
+                                 << "" << QPoint(2100, 4200) << right << true;
+    QTest::newRow("inside the bubble beside the text") << "speaking"
+                                                       << "" << QPoint(2200, 3580) << right << true;
+    QTest::newRow("speech text") << "speaking"
+                                 << "lblkukuSerif" << centre << right << false;
+    QTest::newRow("where the text is, bubble closed") << "menu"
+                                                      << "" << QPoint(3800, 4300) << right << true;
+    QTest::newRow("bubble during a question") << "challenge"
+                                              << "" << QPoint(3500, 3482) << right << true;
+    QTest::newRow("upper strip") << "menu"
+                                 << "Picture1" << centre << right << false;
+    QTest::newRow("upper strip's edge") << "menu"
+                                        << "" << QPoint(250, 250) << right << false;
+    QTest::newRow("lower strip") << "menu"
+                                 << "Picture2" << centre << right << false;
+    QTest::newRow("question in the strips") << "challenge"
+                                            << "lblkuku2" << centre << right << false;
+    QTest::newRow("menu panel") << "menu"
+                                << "" << QPoint(5760 + 2960, 2640 + 1000) << right << false;
+    QTest::newRow("menu panel caption") << "menu"
+                                        << "" << QPoint(5760 + 300, 2640 + 60) << right << false;
+    QTest::newRow("table button") << "menu"
+                                  << "Command1_4" << centre << right << false;
+    QTest::newRow("challenge button") << "menu"
+                                      << "Command2" << centre << right << false;
+    QTest::newRow("challenge panel") << "challenge"
+                                     << "Frame2" << QPoint() << right << false;
+    QTest::newRow("answer box") << "challenge"
+                                << "Text1" << centre << right << false;
+    QTest::newRow("answer button") << "challenge"
+                                   << "Command3" << centre << right << false;
+    QTest::newRow("finish button") << "challenge"
+                                   << "Command4" << centre << right << false;
     QTest::newRow("left button on the background")
-            << "menu" << "" << QPoint(3000, 2550) << int(Qt::LeftButton) << false;
-    QTest::newRow("middle button on the mascot") << "menu" << "kukupic" << centre
-                                                 << int(Qt::MiddleButton) << false;
+            << "menu"
+            << "" << QPoint(3000, 2550) << int(Qt::LeftButton) << false;
+    QTest::newRow("middle button on the mascot")
+            << "menu"
+            << "kukupic" << centre << int(Qt::MiddleButton) << false;
 }
 
 void SettingsMenuTest::rightClickTargets()
@@ -217,20 +235,34 @@ void SettingsMenuTest::choices_data()
     QTest::addColumn<int>("speed");
 
     // Stored beforehand: level 6 and speed 6, so every choice but one moves a mark.
-    QTest::newRow("レベル1 at the menu") << "menu" << "lvl_0" << 3 << 6;
-    QTest::newRow("レベル2 again at the menu") << "menu" << "lvl_1" << 6 << 6;
-    QTest::newRow("レベル3 at the menu") << "menu" << "lvl_2" << 9 << 6;
-    QTest::newRow("はやい at the menu") << "menu" << "spd_0" << 6 << 4;
-    QTest::newRow("ふつう again at the menu") << "menu" << "spd_1" << 6 << 6;
-    QTest::newRow("ゆっくり at the menu") << "menu" << "spd_2" << 6 << 8;
-    QTest::newRow("レベル1 during the greeting") << "greeting" << "lvl_0" << 3 << 6;
-    QTest::newRow("ゆっくり during the greeting") << "greeting" << "spd_2" << 6 << 8;
-    QTest::newRow("レベル3 during a presentation") << "presentation" << "lvl_2" << 9 << 6;
-    QTest::newRow("はやい during a presentation") << "presentation" << "spd_0" << 6 << 4;
-    QTest::newRow("レベル1 during a challenge") << "challenge" << "lvl_0" << 3 << 6;
-    QTest::newRow("ゆっくり during a challenge") << "challenge" << "spd_2" << 6 << 8;
-    QTest::newRow("レベル3 during the farewell") << "farewell" << "lvl_2" << 9 << 6;
-    QTest::newRow("はやい during the farewell") << "farewell" << "spd_0" << 6 << 4;
+    QTest::newRow("レベル1 at the menu") << "menu"
+                                         << "lvl_0" << 3 << 6;
+    QTest::newRow("レベル2 again at the menu") << "menu"
+                                               << "lvl_1" << 6 << 6;
+    QTest::newRow("レベル3 at the menu") << "menu"
+                                         << "lvl_2" << 9 << 6;
+    QTest::newRow("はやい at the menu") << "menu"
+                                        << "spd_0" << 6 << 4;
+    QTest::newRow("ふつう again at the menu") << "menu"
+                                              << "spd_1" << 6 << 6;
+    QTest::newRow("ゆっくり at the menu") << "menu"
+                                          << "spd_2" << 6 << 8;
+    QTest::newRow("レベル1 during the greeting") << "greeting"
+                                                 << "lvl_0" << 3 << 6;
+    QTest::newRow("ゆっくり during the greeting") << "greeting"
+                                                  << "spd_2" << 6 << 8;
+    QTest::newRow("レベル3 during a presentation") << "presentation"
+                                                   << "lvl_2" << 9 << 6;
+    QTest::newRow("はやい during a presentation") << "presentation"
+                                                  << "spd_0" << 6 << 4;
+    QTest::newRow("レベル1 during a challenge") << "challenge"
+                                                << "lvl_0" << 3 << 6;
+    QTest::newRow("ゆっくり during a challenge") << "challenge"
+                                                 << "spd_2" << 6 << 8;
+    QTest::newRow("レベル3 during the farewell") << "farewell"
+                                                 << "lvl_2" << 9 << 6;
+    QTest::newRow("はやい during the farewell") << "farewell"
+                                                << "spd_0" << 6 << 4;
 }
 
 void SettingsMenuTest::choices()
@@ -273,7 +305,9 @@ void SettingsMenuTest::choices()
     }
 
     const int index = item.right(1).toInt();
-    const Settings expected{level, speed, {item.startsWith(QLatin1String("lvl")) ? index : 1},
+    const Settings expected{level,
+                            speed,
+                            {item.startsWith(QLatin1String("lvl")) ? index : 1},
                             {item.startsWith(QLatin1String("spd")) ? index : 1}};
     for (const Settings &seen : {chosen, Settings::now()}) {
         QCOMPARE(seen.level, expected.level);

@@ -85,7 +85,9 @@ void StartupTest::greetingTimeline()
     FreshStart start;
     Snapshot seen;
     bool shownAtStart = false;
-    start.clock().at(OpeningMs + 1, [&] { shownAtStart = tovikbas::form1Loaded() && tovikbas::form1().isVisible(); });
+    start.clock().at(OpeningMs + 1, [&] {
+        shownAtStart = tovikbas::form1Loaded() && tovikbas::form1().isVisible();
+    });
     start.clock().at(OpeningMs + atMs, [&] { seen = snapshot(); });
     QVERIFY(!runUntilEnd([] { tovikbas::Main(); }));
 

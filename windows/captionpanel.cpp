@@ -33,8 +33,7 @@ void CaptionPanel::paintEvent(QPaintEvent *)
     if (m_caption.isEmpty())
         return;
     const int captionLeft = 8;
-    const QRect captionRect(captionLeft, 0, metrics.horizontalAdvance(m_caption),
-                            metrics.height());
+    const QRect captionRect(captionLeft, 0, metrics.horizontalAdvance(m_caption), metrics.height());
     painter.fillRect(captionRect, background);
     painter.setPen(m_captionColour);
     painter.drawText(captionRect, Qt::AlignLeft | Qt::AlignVCenter, m_caption);

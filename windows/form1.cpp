@@ -115,9 +115,9 @@ const QColor Grey(0x80, 0x80, 0x80);
 } // namespace
 
 Form1::Form1(QWidget *parent)
-    : QWidget(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                              | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
-                              | Qt::WindowCloseButtonHint)
+    : QWidget(parent,
+              Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ぷ～ぷ～の くくれんしゅう"));
@@ -171,10 +171,9 @@ void Form1::createBubble()
         m_kuku[size_t(i)] = pose;
     }
 
-    m_lblkukuSerif = setUpLabel(new SpeechLabel(this), "lblkukuSerif", QString(),
-                                            QColor(0xFF, 0xFF, 0x80),
-                                            windowfonts::Font(windowfonts::Gothic, 14.25),
-                                            twips(2280, 3720, 3135, 1335));
+    m_lblkukuSerif = setUpLabel(
+            new SpeechLabel(this), "lblkukuSerif", QString(), QColor(0xFF, 0xFF, 0x80),
+            windowfonts::Font(windowfonts::Gothic, 14.25), twips(2280, 3720, 3135, 1335));
     m_lblkukuSerif->setAttribute(Qt::WA_NoMousePropagation);
     m_lblkukuSerif->hide();
 }
@@ -190,10 +189,11 @@ void Form1::createMenuPanel()
     m_Frame1->hide();
 
     const QColor blue(0x00, 0x00, 0xFF);
-    m_Label1[0] = setUpLabel(new QLabel(m_Frame1), "Label1_0", QStringLiteral("こえにだしておぼえよう"), blue,
-                            small, twips(120, 360, 2415, 255));
-    m_Label1[1] = setUpLabel(new QLabel(m_Frame1), "Label1_1", QStringLiteral("うでだめしをしよう"), blue,
-                            small, twips(120, 2160, 2415, 255));
+    m_Label1[0] =
+            setUpLabel(new QLabel(m_Frame1), "Label1_0", QStringLiteral("こえにだしておぼえよう"),
+                       blue, small, twips(120, 360, 2415, 255));
+    m_Label1[1] = setUpLabel(new QLabel(m_Frame1), "Label1_1", QStringLiteral("うでだめしをしよう"),
+                             blue, small, twips(120, 2160, 2415, 255));
     m_Line1[0] = new LineElement(twipsLine(0, 2040, 3000, 2040), Grey, m_Frame1);
     m_Line1[0]->setObjectName(QStringLiteral("Line1_0"));
     m_Line1[1] = new LineElement(twipsLine(0, 240, 3000, 240), Grey, m_Frame1);
@@ -221,13 +221,13 @@ void Form1::createStrips()
     // The presentation scrolls by 800 twips from one row to the next.
     const qreal rowPitch = 800.0 / platform::TwipsPerPixel;
     m_Picture1 = makeStrip(this, "Picture1", twips(240, 240, 8655, 975));
-    m_lblkuku1 = setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture1)), "lblkuku1", QString(),
-                            QColor(0xFF, 0xC0, 0xFF), big, twips(0, 0, 8655, 855),
-                            Qt::AlignHCenter);
+    m_lblkuku1 =
+            setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture1)), "lblkuku1", QString(),
+                       QColor(0xFF, 0xC0, 0xFF), big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
     m_Picture2 = makeStrip(this, "Picture2", twips(240, 1440, 8655, 975));
-    m_lblkuku2 = setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture2)), "lblkuku2", QString(),
-                            QColor(0x80, 0xFF, 0xFF), big, twips(0, 0, 8655, 855),
-                            Qt::AlignHCenter);
+    m_lblkuku2 =
+            setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture2)), "lblkuku2", QString(),
+                       QColor(0x80, 0xFF, 0xFF), big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
 }
 
 void Form1::createChallengePanel()
@@ -240,8 +240,9 @@ void Form1::createChallengePanel()
     m_Frame2->hide();
     const QFont windowFont = font();
 
-    m_Label2 = setUpLabel(new QLabel(m_Frame2), "Label2", QStringLiteral("こたえ"), QColor(0x00, 0x00, 0xC0),
-                         windowfonts::Font(windowfonts::Gothic, 20.25), twips(120, 840, 1095, 375));
+    m_Label2 = setUpLabel(new QLabel(m_Frame2), "Label2", QStringLiteral("こたえ"),
+                          QColor(0x00, 0x00, 0xC0), windowfonts::Font(windowfonts::Gothic, 20.25),
+                          twips(120, 840, 1095, 375));
     m_Line5 = new LineElement(twipsLine(0, 2400, 3000, 2400), Grey, m_Frame2);
     m_Line5->setObjectName(QStringLiteral("Line5"));
     m_Shape2 = new ShapeElement(ShapeElement::Kind::Circle, QColor(0xFF, 0x00, 0x00), 3, m_Frame2);
@@ -269,8 +270,9 @@ void Form1::createChallengePanel()
     m_Command3->setDefault(true);
     connect(m_Command3, &QPushButton::clicked, this,
             [this] { platform::RunHandler([this] { Command3_Click(); }); });
-    m_Command4 = makeButton(m_Frame2, QStringLiteral("Command4"), QStringLiteral("もんだいを おわる"),
-                            twips(240, 2520, 2535, 375), windowFont);
+    m_Command4 =
+            makeButton(m_Frame2, QStringLiteral("Command4"), QStringLiteral("もんだいを おわる"),
+                       twips(240, 2520, 2535, 375), windowFont);
     connect(m_Command4, &QPushButton::clicked, this,
             [this] { platform::RunHandler([this] { Command4_Click(); }); });
 }
@@ -360,8 +362,7 @@ void Form1::keyPressEvent(QKeyEvent *event)
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // The keypad's Enter carries the keypad modifier; it is the same key to a child.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
-    if (enter && plain && m_Command3->isVisible()
-        && m_Command3->isEnabled()) {
+    if (enter && plain && m_Command3->isVisible() && m_Command3->isEnabled()) {
         m_Command3->click();
         return;
     }

@@ -11,8 +11,7 @@ class ShapeElement : public QWidget
 public:
     enum class Kind { Circle, RoundedRectangle };
 
-    explicit ShapeElement(Kind kind, const QColor &colour, int penWidth,
-                          QWidget *parent = nullptr);
+    explicit ShapeElement(Kind kind, const QColor &colour, int penWidth, QWidget *parent = nullptr);
 
     Kind kind() const { return m_kind; }
     QColor colour() const { return m_colour; }

@@ -75,7 +75,8 @@ void SpeechLabel::paintEvent(QPaintEvent *)
         if (line.letterSpacing != 0)
             f.setLetterSpacing(QFont::AbsoluteSpacing, line.letterSpacing);
         painter.setFont(f);
-        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignTop, line.text);
+        painter.drawText(QRectF(0, y, width(), lineHeight), Qt::AlignLeft | Qt::AlignTop,
+                         line.text);
         y += lineHeight;
     }
 }

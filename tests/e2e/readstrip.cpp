@@ -151,7 +151,8 @@ int main(int argc, char *argv[])
         const QList<QRect> found = glyphs(shot);
         // "1×m＝m": five glyphs.
         if (found.size() != 5)
-            return fail(qPrintable(QStringLiteral("%1 glyphs where a row has 5").arg(found.size())));
+            return fail(
+                    qPrintable(QStringLiteral("%1 glyphs where a row has 5").arg(found.size())));
         QImage digit = normalised(shot, found.last());
         digit.setText(QStringLiteral("aspect"), QString::number(aspect(found.last())));
         QDir().mkpath(args[1]);
@@ -166,8 +167,8 @@ int main(int argc, char *argv[])
         const QList<QRect> found = glyphs(shot);
         // "a×b＝ ？": five glyphs, the blank being no glyph.
         if (found.size() != 5)
-            return fail(qPrintable(QStringLiteral("%1 glyphs where a question has 5")
-                                           .arg(found.size())));
+            return fail(qPrintable(
+                    QStringLiteral("%1 glyphs where a question has 5").arg(found.size())));
         const QDir dir(args[1]);
         const auto a = recognise(dir, shot, found[0]);
         const auto b = recognise(dir, shot, found[2]);
@@ -199,5 +200,6 @@ int main(int argc, char *argv[])
         out << QColor(shot.pixel(at)).name().mid(1) << '\n';
         return 0;
     }
-    return fail("usage: readstrip learn DIR DIGIT SHOT | question DIR SHOT | red SHOT | colour SHOT X Y");
+    return fail("usage: readstrip learn DIR DIGIT SHOT | question DIR SHOT | red SHOT | colour "
+                "SHOT X Y");
 }
