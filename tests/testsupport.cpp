@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStringDecoder>
 #include <QStringEncoder>
@@ -29,15 +30,23 @@ QString sourcePath(const QString &relative)
 
 QStringList shippedReadings()
 {
-    QFile file(sourcePath(QStringLiteral("assets/kukuyomi.txt")));
-    if (!file.open(QIODevice::ReadOnly))
-        qFatal("cannot read the shipped readings");
-    QStringDecoder decoder("Shift_JIS");
-    QString text = decoder.decode(file.readAll());
-    QStringList lines = text.split(QStringLiteral("\r\n"));
-    if (!lines.isEmpty() && lines.last().isEmpty())
-        lines.removeLast();
+    static const QStringList lines = [] {
+        QFile file(sourcePath(QStringLiteral("assets/kukuyomi.txt")));
+        if (!file.open(QIODevice::ReadOnly))
+            qFatal("cannot read the shipped readings");
+        QStringDecoder decoder("Shift_JIS");
+        QString text = decoder.decode(file.readAll());
+        QStringList read = text.split(QStringLiteral("\r\n"));
+        if (!read.isEmpty() && read.last().isEmpty())
+            read.removeLast();
+        return read;
+    }();
     return lines;
+}
+
+QString shippedReading(int a, int b)
+{
+    return shippedReadings().at((a - 1) * 9 + b - 1);
 }
 
 QByteArray shiftJis(const QStringList &lines, const QByteArray &lineEnd)
@@ -148,6 +157,15 @@ bool bubbleOpen(const Form1 &form)
 QString serif(const Form1 &form)
 {
     return form.lblkukuSerif()->text();
+}
+
+std::optional<Question> questionShown()
+{
+    static const QRegularExpression asked(QStringLiteral("^(\\d)×(\\d)＝ ？$"));
+    const auto match = asked.match(tovikbas::form1().lblkuku2()->text());
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Question{match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
 QList<int> checkedItems(QAction *(Form1::*item)(int) const)

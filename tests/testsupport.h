@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class Form1;
 class QAction;
@@ -40,8 +41,10 @@ private:
     std::unique_ptr<platform::VirtualClock> m_clock;
 };
 
-// The readings the program ships, as text.
+// The readings the program ships, as text; read once per process.
 QStringList shippedReadings();
+// The shipped reading of a × b.
+QString shippedReading(int a, int b);
 QString sourcePath(const QString &relative);
 // The lines in Shift_JIS, each followed by lineEnd.
 QByteArray shiftJis(const QStringList &lines, const QByteArray &lineEnd = "\r\n");
@@ -61,6 +64,14 @@ bool runUntilEnd(const std::function<void()> &part);
 int pose(const Form1 &form);
 bool bubbleOpen(const Form1 &form);
 QString serif(const Form1 &form);
+
+struct Question
+{
+    int a = 0;
+    int b = 0;
+};
+// The question as the child reads it off the lower strip, if one is waiting.
+std::optional<Question> questionShown();
 
 // The items of a settings submenu (Form1::lvl or Form1::spd) that carry a check mark.
 QList<int> checkedItems(QAction *(Form1::*item)(int) const);

@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QtTest>
 
 #include <set>
@@ -92,27 +91,6 @@ void askInTurn(std::vector<float> draws)
         ++*next;
         return r;
     });
-}
-
-struct Question
-{
-    int a = 0;
-    int b = 0;
-};
-
-// The question as the child reads it off the lower strip, if one is waiting.
-std::optional<Question> questionShown()
-{
-    static const QRegularExpression asked(QStringLiteral("^(\\d)×(\\d)＝ ？$"));
-    const auto match = asked.match(tovikbas::form1().lblkuku2()->text());
-    if (!match.hasMatch())
-        return std::nullopt;
-    return Question{match.captured(1).toInt(), match.captured(2).toInt()};
-}
-
-QString shippedReading(int a, int b)
-{
-    return shippedReadings().at((a - 1) * 9 + b - 1);
 }
 
 // What the child sees at one moment.

@@ -141,8 +141,7 @@ void chooseSpeed(int item)
 // The expected timeline of one table at one speed, from the click on.
 QStringList presentation(int n, int stillMs)
 {
-    const QStringList readings = shippedReadings();
-    auto reading = [&](int m) { return readings.at((n - 1) * 9 + m - 1); };
+    auto reading = [n](int m) { return shippedReading(n, m); };
 
     QStringList expected;
     expected << Timeline::entry(0, {{}, {}, 0, false, announcement(n), 1});

@@ -23,7 +23,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -395,14 +394,6 @@ void keys(const QList<Qt::Key> &pressed)
     }
 }
 
-// The product of the question on screen, or -1 when none is asked.
-int askedProduct()
-{
-    static const QRegularExpression asked(QStringLiteral("^(\\d)×(\\d)＝ ？$"));
-    const auto match = asked.match(tovikbas::form1().lblkuku2()->text());
-    return match.hasMatch() ? match.captured(1).toInt() * match.captured(2).toInt() : -1;
-}
-
 int environmentNumber(const char *name, int fallback)
 {
     bool ok = false;
@@ -505,11 +496,12 @@ void MonkeyTest::scriptedSession()
 
         // The challenge waits for answers inside the click that starts it.
         answer = [&] {
-            const int product = askedProduct();
-            if (product < 0) {
+            const auto question = questionShown();
+            if (!question) {
                 clock.after(100, answer);
                 return;
             }
+            const int product = question->a * question->b;
             said << serif(form);
             QTest::keyClicks(form.Text1(), QString::number(wrong ? product + 1 : product));
             QTest::keyClick(form.Text1(), Qt::Key_Return);
@@ -526,7 +518,7 @@ void MonkeyTest::scriptedSession()
         click(form.Picture1()->parentWidget(), Qt::RightButton);
         keys({Qt::Key_Down, Qt::Key_Down, Qt::Key_Right, Qt::Key_Down, Qt::Key_Down,
               Qt::Key_Return});
-        form.windowHandle()->close();
+        requestClose();
         // The end stops at the close handler's edge; the next wait passes it on.
         platform::Pump();
     });
