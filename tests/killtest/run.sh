@@ -102,9 +102,11 @@ run_once() { # chain run mode tag
     mode=$3
     local tag=$4
     local home=$scratch/chain$chain
-    local cfg=$home/config states=$home/states
-    mkdir -p "$cfg" "$states" "$home/runtime"
-    chmod 700 "$home/runtime"
+    local states=$home/states
+    # The chain's own user; it runs in a subshell of its own, so the others keep theirs.
+    fresh_user "$home"
+    local cfg=$XDG_CONFIG_HOME
+    mkdir -p "$states"
     write_states "$states" "$tag"
     [ "$mode" = clean ] || cp "$states/old" "$cfg/Mivalo.ini"
 
@@ -113,7 +115,6 @@ run_once() { # chain run mode tag
     started=$(now_ms)
     (
         cd "$data"
-        export HOME=$home XDG_CONFIG_HOME=$cfg XDG_RUNTIME_DIR=$home/runtime
         if [ "$mode" = store ] && [ -n "$tracer" ]; then
             # Each rename that puts a stored file in place waits 0.3 s first.
             exec strace -f -o /dev/null -e trace=rename,renameat,renameat2 \
