@@ -20,6 +20,10 @@ class VirtualClock;
 
 namespace testsupport {
 
+// The opening's ticks add up to this; the greeting starts right after it (an action at
+// exactly this time still falls in the opening's last tick).
+constexpr int OpeningMs = 5870;
+
 // A fresh start of the program inside the test process: its own settings store and
 // working directory (holding the readings file), a virtual clock, no drill state.
 class FreshStart

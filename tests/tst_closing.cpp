@@ -103,9 +103,8 @@ void ClosingTest::closingAnyTime()
         farewell.requestedAt = clock.nowMs();
         farewell.before = Strips::now();
         for (int t : {50, 750, 1450}) {
-            clock.after(t, [&, t] {
+            clock.after(t, [&] {
                 farewell.mascot << std::pair(pose(tovikbas::form1()), serif(tovikbas::form1()));
-                Q_UNUSED(t);
             });
         }
         requestClose();

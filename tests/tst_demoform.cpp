@@ -25,7 +25,6 @@ using platform::TwipsToPixels;
 
 namespace {
 
-constexpr int OpeningMs = 5870;
 constexpr int GreetingMs = 4000;
 
 // Stands in for the sound output and keeps a log of what it was asked to do.
@@ -515,10 +514,8 @@ void DemoformTest::realPlayerWithoutSoundServer()
     qputenv("PULSE_SERVER", "unix:/nonexistent/tovik-no-server");
     FreshStart start;
     provideSounds(start.workingDir(), {QStringLiteral("MVDEMO.WAV"), QStringLiteral("Dummy.wav")});
-    QFile broken(QDir(start.workingDir()).filePath(QStringLiteral("broken.wav")));
-    QVERIFY(broken.open(QIODevice::WriteOnly));
-    broken.write(QByteArrayLiteral("RIFF\x10\0\0\0WAVEnot a wave at all"));
-    broken.close();
+    writeFile(QDir(start.workingDir()).filePath(QStringLiteral("broken.wav")),
+              QByteArrayLiteral("RIFF\x10\0\0\0WAVEnot a wave at all"));
 
     static int messages = 0;
     messages = 0;

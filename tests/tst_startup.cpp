@@ -17,10 +17,6 @@ using namespace testsupport;
 
 namespace {
 
-// The opening's ticks add up to this; the greeting starts right after it (an action at
-// exactly this time still falls in the opening's last tick).
-constexpr int OpeningMs = 5870;
-
 const QString Greeting = QStringLiteral("こんにちは!ぷ～ぷ～です。\r\nきょうもがんばって\r\n"
                                         "くくのれんしゅうをしましょう。");
 
