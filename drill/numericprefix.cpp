@@ -158,12 +158,4 @@ qint16 RoundToInt16(double value)
     return qint16(rounded);
 }
 
-qint32 RoundToInt32(double value)
-{
-    const double rounded = std::nearbyint(value);
-    if (!(rounded >= -2147483648.0 && rounded <= 2147483647.0))
-        throw Overflow{};
-    return qint32(rounded);
-}
-
 } // namespace tovikbas

@@ -18,8 +18,7 @@ struct Overflow
 // method types them, count as their ASCII forms.
 double NumericPrefix(const QString &text);
 
-// Round half to even into a signed 16-bit (or 32-bit) integer; throws Overflow.
+// Round half to even into a signed 16-bit integer; throws Overflow.
 qint16 RoundToInt16(double value);
-qint32 RoundToInt32(double value);
 
 } // namespace tovikbas

@@ -7,6 +7,7 @@
 #include "platform/settingsstore.h"
 #include "platform/textinput.h"
 #include "windows/demoform.h"
+#include "windows/elements.h"
 #include "windows/form1.h"
 #include "windows/lineelement.h"
 #include "windows/shapeelement.h"
@@ -79,7 +80,7 @@ void openBubble(const QString &text, qint16 pose)
 {
     Form1 &f = form1();
     f.kukupic()->hide();
-    Form1::CopyPicture(f.kukupic(), f.kuku(pose));
+    elements::CopyPicture(f.kukupic(), f.kuku(pose));
     f.Line2()->show();
     f.Line3()->show();
     f.Line4()->show();
@@ -98,7 +99,7 @@ void closeBubble()
     f.Line4()->hide();
     f.lblkukuSerif()->hide();
     f.Shape1()->hide();
-    Form1::CopyPicture(f.kukupic(), f.kuku(0));
+    elements::CopyPicture(f.kukupic(), f.kuku(0));
     f.kukupic()->show();
     f.lblkukuSerif()->setText(QString());
 }

@@ -4,10 +4,10 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QScopeGuard>
 #include <QTimer>
 
 #include <limits>
+#include <memory>
 
 #ifdef Q_OS_LINUX
 #    include <QSocketNotifier>
@@ -21,6 +21,69 @@ namespace platform {
 
 namespace {
 
+// Wakes a blocking wait at its deadline. The event loop's timers count whole milliseconds
+// and round up, so a wait they wake ends up to 2 ms late, often enough to fall off the
+// schedule; on Linux a timer file wakes it at the deadline itself. Each wait has its own,
+// so a wait nested in a handler leaves the outer one's deadline alone.
+class Wake
+{
+public:
+    Wake()
+    {
+        m_timer.setTimerType(Qt::PreciseTimer);
+        m_timer.setSingleShot(true);
+#ifdef Q_OS_LINUX
+        m_fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
+        if (m_fd >= 0) {
+            m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+            QObject::connect(m_notifier.get(), &QSocketNotifier::activated, m_notifier.get(),
+                             [fd = m_fd] {
+                                 quint64 expirations = 0;
+                                 [[maybe_unused]] const ssize_t got =
+                                         ::read(fd, &expirations, sizeof expirations);
+                             });
+        }
+#endif
+    }
+
+    ~Wake()
+    {
+#ifdef Q_OS_LINUX
+        m_notifier.reset();
+        if (m_fd >= 0)
+            ::close(m_fd);
+#endif
+    }
+
+    Wake(const Wake &) = delete;
+    Wake &operator=(const Wake &) = delete;
+
+    void in(qint64 leftUs)
+    {
+#ifdef Q_OS_LINUX
+        if (m_fd >= 0) {
+            // The elapsed timer runs on the monotonic clock too.
+            timespec now{};
+            clock_gettime(CLOCK_MONOTONIC, &now);
+            const qint64 atNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec + leftUs * 1000;
+            itimerspec at{};
+            at.it_value.tv_sec = time_t(atNs / 1000000000);
+            at.it_value.tv_nsec = long(atNs % 1000000000);
+            if (timerfd_settime(m_fd, TFD_TIMER_ABSTIME, &at, nullptr) == 0)
+                return;
+        }
+#endif
+        m_timer.start(int((leftUs + 999) / 1000));
+    }
+
+private:
+    QTimer m_timer;
+#ifdef Q_OS_LINUX
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+#endif
+};
+
 class RealClock final : public Clock
 {
 public:
@@ -30,19 +93,13 @@ public:
 
     void waitUntil(qint64 deadlineUs) override
     {
-#ifdef Q_OS_LINUX
-        if (waitOnTimerFile(deadlineUs))
-            return;
-#endif
-        // The timer only wakes the blocking wait; input is handled the moment it arrives.
-        QTimer wake;
-        wake.setTimerType(Qt::PreciseTimer);
-        wake.setSingleShot(true);
+        // The wake only ends the blocking; input is handled the moment it arrives.
+        Wake wake;
         for (;;) {
             const qint64 left = deadlineUs - nowUs();
             if (left <= 0)
                 return;
-            wake.start(int((left + 999) / 1000));
+            wake.in(left);
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
             ThrowIfEnded();
         }
@@ -57,41 +114,6 @@ public:
     }
 
 private:
-#ifdef Q_OS_LINUX
-    // The event loop's timers count whole milliseconds and round up, so a wait they wake
-    // ends up to 2 ms late, often enough to fall off the schedule; a timer file wakes the
-    // blocking wait at the deadline itself. Each wait has its own, so a wait nested in a
-    // handler leaves the outer one's deadline alone.
-    bool waitOnTimerFile(qint64 deadlineUs)
-    {
-        const int fd = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
-        if (fd < 0)
-            return false;
-        const auto closeFile = qScopeGuard([fd] { ::close(fd); });
-        QSocketNotifier wake(fd, QSocketNotifier::Read);
-        QObject::connect(&wake, &QSocketNotifier::activated, &wake, [fd] {
-            quint64 expirations = 0;
-            [[maybe_unused]] const ssize_t got = ::read(fd, &expirations, sizeof expirations);
-        });
-        for (;;) {
-            const qint64 left = deadlineUs - nowUs();
-            if (left <= 0)
-                return true;
-            // The elapsed timer runs on the monotonic clock too.
-            timespec now{};
-            clock_gettime(CLOCK_MONOTONIC, &now);
-            const qint64 atNs = qint64(now.tv_sec) * 1000000000 + now.tv_nsec + left * 1000;
-            itimerspec at{};
-            at.it_value.tv_sec = time_t(atNs / 1000000000);
-            at.it_value.tv_nsec = long(atNs % 1000000000);
-            if (timerfd_settime(fd, TFD_TIMER_ABSTIME, &at, nullptr) != 0)
-                return false;
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-            ThrowIfEnded();
-        }
-    }
-#endif
-
     QElapsedTimer m_elapsed;
 };
 

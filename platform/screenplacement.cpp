@@ -2,8 +2,6 @@
 
 #include "twips.h"
 
-#include "drill/numericprefix.h"
-
 #include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
@@ -17,13 +15,9 @@ void CentreOnScreen(QWidget *window)
         return;
     const QSize screenSize = screen->geometry().size();
     const QSize outer = window->frameGeometry().size();
-    // Whole twips, so the division truncates toward zero as the layout expects.
-    const qint32 left = tovikbas::RoundToInt32(double(PixelsToTwips(screenSize.width())
-                                                      - PixelsToTwips(outer.width())))
-            / 2;
-    const qint32 top = tovikbas::RoundToInt32(double(PixelsToTwips(screenSize.height())
-                                                     - PixelsToTwips(outer.height())))
-            / 2;
+    // Sizes are whole twips, so the halving truncates toward zero as the layout expects.
+    const int left = (PixelsToTwips(screenSize.width()) - PixelsToTwips(outer.width())) / 2;
+    const int top = (PixelsToTwips(screenSize.height()) - PixelsToTwips(outer.height())) / 2;
     window->move(screen->geometry().topLeft() + QPoint(TwipsToPixels(left), TwipsToPixels(top)));
 }
 

@@ -49,12 +49,6 @@ QString GetSetting(const QString &application, const QString &section, const QSt
     return value.toString();
 }
 
-bool SaveSetting(const QString &application, const QString &section, const QString &key,
-                 const QString &value)
-{
-    return SaveSettings(application, section, {{key, value}});
-}
-
 bool SaveSettings(const QString &application, const QString &section,
                   const QList<QPair<QString, QString>> &entries)
 {

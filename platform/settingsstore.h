@@ -9,11 +9,9 @@ namespace platform {
 
 // The stored text, or an empty text when the key is absent.
 QString GetSetting(const QString &application, const QString &section, const QString &key);
-// Creates the entry when needed; the store's file is replaced whole, never left
-// half-written. Reports a failure on standard error and returns false.
-bool SaveSetting(const QString &application, const QString &section, const QString &key,
-                 const QString &value);
-// Several entries in the order given, in one replacement of the file: all or none.
+// Stores the entries in the order given, creating them when needed, in one replacement
+// of the store's file: never half-written. Reports a failure on standard error and
+// returns false.
 bool SaveSettings(const QString &application, const QString &section,
                   const QList<QPair<QString, QString>> &entries);
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QRect>
+
 // Window geometry is laid out in twips, 15 to the pixel at 96 dots per inch; Qt's device
 // pixel ratio then scales pixels for HiDPI screens.
 namespace platform {
@@ -16,6 +18,12 @@ constexpr int TwipsToPixels(int twips)
 constexpr int PixelsToTwips(int pixels)
 {
     return pixels * TwipsPerPixel;
+}
+
+constexpr QRect TwipsRect(int left, int top, int width, int height)
+{
+    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
+                 TwipsToPixels(height));
 }
 
 } // namespace platform

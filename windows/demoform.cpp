@@ -1,5 +1,6 @@
 #include "demoform.h"
 
+#include "elements.h"
 #include "lineelement.h"
 #include "svgpictures.h"
 #include "windowfonts.h"
@@ -14,25 +15,18 @@
 #include <QLabel>
 
 using platform::Tick;
+using platform::TwipsRect;
 using platform::TwipsToPixels;
 
 namespace {
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
 
 // The mark's letters are drawn upright on a baseline, u along it and h above it, and
 // leaned right by a quarter of their height.
 constexpr int Baseline = 1320;
 
-QLine slanted(int u1, int h1, int u2, int h2)
+constexpr int slantedX(int u, int h)
 {
-    const auto x = [](int u, int h) { return u + h / 4; };
-    return QLine(TwipsToPixels(x(u1, h1)), TwipsToPixels(Baseline - h1), TwipsToPixels(x(u2, h2)),
-                 TwipsToPixels(Baseline - h2));
+    return u + h / 4;
 }
 
 struct Stroke
@@ -83,29 +77,6 @@ QColor strokeColour(int index)
     return Qt::white;
 }
 
-void setBackground(QWidget *widget, const QColor &colour)
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::Window, colour);
-    widget->setPalette(pal);
-    widget->setAutoFillBackground(true);
-}
-
-QLabel *makeLabel(QWidget *parent, const char *name, const QString &caption, const QColor &colour,
-                  const QFont &font, const QRect &geometry, Qt::Alignment align)
-{
-    auto *label = new QLabel(caption, parent);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setAlignment(align | Qt::AlignTop);
-    label->setTextFormat(Qt::PlainText);
-    QPalette pal = label->palette();
-    pal.setColor(QPalette::WindowText, colour);
-    label->setPalette(pal);
-    return label;
-}
-
 } // namespace
 
 Demoform::Demoform(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
@@ -117,24 +88,26 @@ Demoform::Demoform(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     setWindowIcon(QIcon(pictures::Render(QStringLiteral(":/pictures/tovik.svg"), QSize(32, 32))));
     setFixedSize(TwipsToPixels(4200), TwipsToPixels(1560));
     setFont(windowfonts::Font(windowfonts::Roman, 9));
-    setBackground(this, Qt::black);
+    elements::SetBackground(this, Qt::black);
 
     // Created from the bottom of the drawing order up, so each covers the ones before.
     m_Image1 = new QLabel(this);
     m_Image1->setObjectName(QStringLiteral("Image1"));
-    m_Image1->setGeometry(twips(120, 0, 900, 750));
+    m_Image1->setGeometry(TwipsRect(120, 0, 900, 750));
 
     makeFrame(0, 120, 1920, 750);
     createMark();
 
-    m_Label1 = makeLabel(this, "Label1", QStringLiteral("2004"), QColor(0x00, 0xFF, 0x00),
-                         windowfonts::Font(windowfonts::Mincho, 14.25, true),
-                         twips(3240, 1080, 855, 300), Qt::AlignHCenter);
-    setBackground(m_Label1, Qt::black);
+    m_Label1 = elements::SetUpLabel(new QLabel(this), "Label1", QStringLiteral("2004"),
+                                    QColor(0x00, 0xFF, 0x00),
+                                    windowfonts::Font(windowfonts::Mincho, 14.25, true),
+                                    TwipsRect(3240, 1080, 855, 300), Qt::AlignHCenter, false);
+    elements::SetBackground(m_Label1, Qt::black);
 
-    m_Label2 = makeLabel(this, "Label2", QStringLiteral("for Kids!  "), QColor(0xFF, 0x80, 0x00),
-                         windowfonts::Font(windowfonts::Roman, 9.75, true, true),
-                         twips(2400, 120, 1695, 255), Qt::AlignRight);
+    m_Label2 = elements::SetUpLabel(new QLabel(this), "Label2", QStringLiteral("for Kids!  "),
+                                    QColor(0xFF, 0x80, 0x00),
+                                    windowfonts::Font(windowfonts::Roman, 9.75, true, true),
+                                    TwipsRect(2400, 120, 1695, 255), Qt::AlignRight, false);
     m_Label2->hide();
 
     for (int i = 4; i >= 1; --i)
@@ -149,10 +122,9 @@ void Demoform::createMark()
 {
     for (int i = StrokeCount; i >= 1; --i) {
         const Stroke &s = Mark[i - 1];
-        auto *line = new LineElement(slanted(s.u1, s.h1, s.u2, s.h2), strokeColour(i), this,
-                                     StrokeWidth);
-        line->setObjectName(QStringLiteral("Line1_%1").arg(i));
-        m_Line1[size_t(i - 1)] = line;
+        m_Line1[size_t(i - 1)] = elements::MakeLine(
+                this, QStringLiteral("Line1_%1").arg(i), slantedX(s.u1, s.h1), Baseline - s.h1,
+                slantedX(s.u2, s.h2), Baseline - s.h2, strokeColour(i), StrokeWidth);
     }
 }
 
@@ -161,7 +133,7 @@ void Demoform::makeFrame(int index, int left, int top, int height)
     // A picture store below the client area, out of sight.
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image2_%1").arg(index));
-    image->setGeometry(twips(left, top, 900, height));
+    image->setGeometry(TwipsRect(left, top, 900, height));
     image->setPixmap(
             pictures::Render(QStringLiteral(":/pictures/demo%1.svg").arg(index), image->size()));
     m_Image2[size_t(index)] = image;
@@ -211,11 +183,11 @@ void Demoform::Animation()
     m_Image1->move(m_Image1->x(), 0);
     showFrame(5);
     for (int k = 15; k >= 1; k -= 2) {
-        setBackground(this, QColor::fromRgb(QRgb(k * 0x111111)));
+        elements::SetBackground(this, QColor::fromRgb(QRgb(k * 0x111111)));
         Tick(40);
     }
     showStrokes(10, 13);
-    setBackground(this, Qt::black);
+    elements::SetBackground(this, Qt::black);
     Tick(500);
     showStrokes(14, 17);
     showFrame(6);
@@ -231,9 +203,7 @@ void Demoform::Animation()
 
 void Demoform::showFrame(int index)
 {
-    const QLabel *frame = m_Image2[size_t(index)];
-    m_Image1->setPixmap(frame->pixmap());
-    m_Image1->resize(frame->size());
+    elements::CopyPicture(m_Image1, m_Image2[size_t(index)]);
 }
 
 void Demoform::showStrokes(int first, int last)

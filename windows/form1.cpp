@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "captionpanel.h"
+#include "elements.h"
 #include "lineelement.h"
 #include "shapeelement.h"
 #include "speechlabel.h"
@@ -24,47 +25,12 @@
 #include <QMenu>
 #include <QPushButton>
 
+using elements::SetColours;
+using elements::SetUpLabel;
+using platform::TwipsRect;
 using platform::TwipsToPixels;
 
 namespace {
-
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(TwipsToPixels(left), TwipsToPixels(top), TwipsToPixels(width),
-                 TwipsToPixels(height));
-}
-
-QLine twipsLine(int x1, int y1, int x2, int y2)
-{
-    return QLine(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2));
-}
-
-void setColours(QWidget *widget, const QColor &text, const QColor &background = QColor())
-{
-    QPalette pal = widget->palette();
-    pal.setColor(QPalette::WindowText, text);
-    pal.setColor(QPalette::Text, text);
-    if (background.isValid()) {
-        pal.setColor(QPalette::Window, background);
-        widget->setAutoFillBackground(true);
-    }
-    widget->setPalette(pal);
-}
-
-template<typename Label>
-Label *setUpLabel(Label *label, const char *name, const QString &caption, const QColor &colour,
-                  const QFont &font, const QRect &geometry, Qt::Alignment align = Qt::AlignLeft)
-{
-    label->setText(caption);
-    label->setObjectName(QLatin1String(name));
-    label->setGeometry(geometry);
-    label->setFont(font);
-    label->setAlignment(align | Qt::AlignTop);
-    label->setWordWrap(true);
-    label->setTextFormat(Qt::PlainText);
-    setColours(label, colour);
-    return label;
-}
 
 QPushButton *makeButton(QWidget *parent, const QString &name, const QString &caption,
                         const QRect &geometry, const QFont &font)
@@ -78,7 +44,13 @@ QPushButton *makeButton(QWidget *parent, const QString &name, const QString &cap
 }
 
 // A display strip: a sunken box that clips what it holds to its inside.
-QFrame *makeStrip(QWidget *parent, const char *name, const QRect &geometry)
+struct Strip
+{
+    QFrame *frame;
+    QWidget *inside;
+};
+
+Strip makeStrip(QWidget *parent, const char *name, const QRect &geometry)
 {
     auto *strip = new QFrame(parent);
     strip->setObjectName(QLatin1String(name));
@@ -99,13 +71,7 @@ QFrame *makeStrip(QWidget *parent, const char *name, const QRect &geometry)
     auto *inside = new QWidget(strip);
     inside->setObjectName(QLatin1String(name) + QLatin1String("_inside"));
     inside->setGeometry(strip->contentsRect());
-    return strip;
-}
-
-QWidget *insideOf(QFrame *strip)
-{
-    return strip->findChild<QWidget *>(strip->objectName() + QLatin1String("_inside"),
-                                       Qt::FindDirectChildrenOnly);
+    return {strip, inside};
 }
 
 const QColor White(0xFF, 0xFF, 0xFF);
@@ -124,7 +90,7 @@ Form1::Form1(QWidget *parent)
     setWindowIcon(QIcon(QStringLiteral(":/pictures/tovik.svg")));
     setFixedSize(TwipsToPixels(9135), TwipsToPixels(5775));
     setFont(windowfonts::Font(windowfonts::Gothic, 9.75));
-    setColours(this, White, DarkGreen);
+    SetColours(this, White, DarkGreen);
 
     // Created from the bottom of the drawing order up, so each covers the ones before.
     createBubble();
@@ -141,24 +107,21 @@ void Form1::createBubble()
 {
     m_Shape1 = new ShapeElement(ShapeElement::Kind::RoundedRectangle, White, 1, this);
     m_Shape1->setObjectName(QStringLiteral("Shape1"));
-    m_Shape1->setGeometry(twips(2160, 3480, 3375, 1695));
+    m_Shape1->setGeometry(TwipsRect(2160, 3480, 3375, 1695));
     m_Shape1->hide();
 
     m_kukupic = new QLabel(this);
     m_kukupic->setObjectName(QStringLiteral("kukupic"));
-    m_kukupic->setGeometry(twips(120, 3000, 1800, 2700));
+    m_kukupic->setGeometry(TwipsRect(120, 3000, 1800, 2700));
     m_kukupic->setToolTip(QStringLiteral("ぷ～ぷ～"));
     m_kukupic->setAccessibleName(QStringLiteral("ぷ～ぷ～"));
 
-    m_Line2 = new LineElement(twipsLine(2160, 4080, 2040, 4320), White, this);
-    m_Line2->setObjectName(QStringLiteral("Line2"));
+    m_Line2 = elements::MakeLine(this, QStringLiteral("Line2"), 2160, 4080, 2040, 4320, White);
     m_Line2->hide();
-    m_Line3 = new LineElement(twipsLine(2160, 4560, 2040, 4320), White, this);
-    m_Line3->setObjectName(QStringLiteral("Line3"));
+    m_Line3 = elements::MakeLine(this, QStringLiteral("Line3"), 2160, 4560, 2040, 4320, White);
     m_Line3->hide();
     // The background colour over the bubble's edge opens the outline where the tail joins.
-    m_Line4 = new LineElement(twipsLine(2160, 4080, 2160, 4560), DarkGreen, this);
-    m_Line4->setObjectName(QStringLiteral("Line4"));
+    m_Line4 = elements::MakeLine(this, QStringLiteral("Line4"), 2160, 4080, 2160, 4560, DarkGreen);
 
     static const char *const poses[] = {":/pictures/kuku0.svg", ":/pictures/kuku1.svg",
                                         ":/pictures/kuku2.svg", ":/pictures/kuku3.svg"};
@@ -166,14 +129,14 @@ void Form1::createBubble()
     for (int i = 3; i >= 0; --i) {
         auto *pose = new QLabel(this);
         pose->setObjectName(QStringLiteral("kuku_%1").arg(i));
-        pose->setGeometry(twips(lefts[i], 6600, 1800, 2700));
+        pose->setGeometry(TwipsRect(lefts[i], 6600, 1800, 2700));
         pose->setPixmap(pictures::Render(QLatin1String(poses[i]), pose->size()));
         m_kuku[size_t(i)] = pose;
     }
 
-    m_lblkukuSerif = setUpLabel(
+    m_lblkukuSerif = SetUpLabel(
             new SpeechLabel(this), "lblkukuSerif", QString(), QColor(0xFF, 0xFF, 0x80),
-            windowfonts::Font(windowfonts::Gothic, 14.25), twips(2280, 3720, 3135, 1335));
+            windowfonts::Font(windowfonts::Gothic, 14.25), TwipsRect(2280, 3720, 3135, 1335));
     m_lblkukuSerif->setAttribute(Qt::WA_NoMousePropagation);
     m_lblkukuSerif->hide();
 }
@@ -184,33 +147,31 @@ void Form1::createMenuPanel()
     m_Frame1 = new CaptionPanel(QStringLiteral("メニュー　ボタン"), QColor(0x00, 0x80, 0x80), White,
                                 this);
     m_Frame1->setObjectName(QStringLiteral("Frame1"));
-    m_Frame1->setGeometry(twips(5760, 2640, 3015, 3015));
+    m_Frame1->setGeometry(TwipsRect(5760, 2640, 3015, 3015));
     m_Frame1->setFont(small);
     m_Frame1->hide();
 
     const QColor blue(0x00, 0x00, 0xFF);
     m_Label1[0] =
-            setUpLabel(new QLabel(m_Frame1), "Label1_0", QStringLiteral("こえにだしておぼえよう"),
-                       blue, small, twips(120, 360, 2415, 255));
-    m_Label1[1] = setUpLabel(new QLabel(m_Frame1), "Label1_1", QStringLiteral("うでだめしをしよう"),
-                             blue, small, twips(120, 2160, 2415, 255));
-    m_Line1[0] = new LineElement(twipsLine(0, 2040, 3000, 2040), Grey, m_Frame1);
-    m_Line1[0]->setObjectName(QStringLiteral("Line1_0"));
-    m_Line1[1] = new LineElement(twipsLine(0, 240, 3000, 240), Grey, m_Frame1);
-    m_Line1[1]->setObjectName(QStringLiteral("Line1_1"));
+            SetUpLabel(new QLabel(m_Frame1), "Label1_0", QStringLiteral("こえにだしておぼえよう"),
+                       blue, small, TwipsRect(120, 360, 2415, 255));
+    m_Label1[1] = SetUpLabel(new QLabel(m_Frame1), "Label1_1", QStringLiteral("うでだめしをしよう"),
+                             blue, small, TwipsRect(120, 2160, 2415, 255));
+    m_Line1[0] = elements::MakeLine(m_Frame1, QStringLiteral("Line1_0"), 0, 2040, 3000, 2040, Grey);
+    m_Line1[1] = elements::MakeLine(m_Frame1, QStringLiteral("Line1_1"), 0, 240, 3000, 240, Grey);
 
     static const int columns[] = {120, 1080, 2040};
     static const int rows[] = {600, 1080, 1560};
     for (int i = 8; i >= 0; --i) {
         m_Command1[size_t(i)] = makeButton(m_Frame1, QStringLiteral("Command1_%1").arg(i),
                                            QStringLiteral("%1のだん").arg(i + 1),
-                                           twips(columns[i % 3], rows[i / 3], 855, 375), small);
+                                           TwipsRect(columns[i % 3], rows[i / 3], 855, 375), small);
         connect(m_Command1[size_t(i)], &QPushButton::clicked, this,
                 [this, i] { platform::RunHandler([this, i] { Command1_Click(i); }); });
     }
     m_Command2 = makeButton(m_Frame1, QStringLiteral("Command2"),
-                            QStringLiteral("もんだいにチャレンジ！"), twips(120, 2400, 2655, 375),
-                            small);
+                            QStringLiteral("もんだいにチャレンジ！"),
+                            TwipsRect(120, 2400, 2655, 375), small);
     connect(m_Command2, &QPushButton::clicked, this,
             [this] { platform::RunHandler([this] { Command2_Click(); }); });
 }
@@ -220,14 +181,16 @@ void Form1::createStrips()
     const QFont big = windowfonts::Font(windowfonts::Gothic, 48);
     // The presentation scrolls by 800 twips from one row to the next.
     const qreal rowPitch = 800.0 / platform::TwipsPerPixel;
-    m_Picture1 = makeStrip(this, "Picture1", twips(240, 240, 8655, 975));
+    const Strip upper = makeStrip(this, "Picture1", TwipsRect(240, 240, 8655, 975));
+    m_Picture1 = upper.frame;
     m_lblkuku1 =
-            setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture1)), "lblkuku1", QString(),
-                       QColor(0xFF, 0xC0, 0xFF), big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
-    m_Picture2 = makeStrip(this, "Picture2", twips(240, 1440, 8655, 975));
+            SetUpLabel(new StripLabel(rowPitch, upper.inside), "lblkuku1", QString(),
+                       QColor(0xFF, 0xC0, 0xFF), big, TwipsRect(0, 0, 8655, 855), Qt::AlignHCenter);
+    const Strip lower = makeStrip(this, "Picture2", TwipsRect(240, 1440, 8655, 975));
+    m_Picture2 = lower.frame;
     m_lblkuku2 =
-            setUpLabel(new StripLabel(rowPitch, insideOf(m_Picture2)), "lblkuku2", QString(),
-                       QColor(0x80, 0xFF, 0xFF), big, twips(0, 0, 8655, 855), Qt::AlignHCenter);
+            SetUpLabel(new StripLabel(rowPitch, lower.inside), "lblkuku2", QString(),
+                       QColor(0x80, 0xFF, 0xFF), big, TwipsRect(0, 0, 8655, 855), Qt::AlignHCenter);
 }
 
 void Form1::createChallengePanel()
@@ -235,30 +198,29 @@ void Form1::createChallengePanel()
     m_Frame2 = new CaptionPanel(QStringLiteral(" チャレンジ "), QColor(0xFF, 0xFF, 0x80),
                                 QColor(0xFF, 0x00, 0x00), this);
     m_Frame2->setObjectName(QStringLiteral("Frame2"));
-    m_Frame2->setGeometry(twips(4320, 3600, 3015, 3015));
+    m_Frame2->setGeometry(TwipsRect(4320, 3600, 3015, 3015));
     m_Frame2->setFont(windowfonts::Font(windowfonts::Gothic, 9));
     m_Frame2->hide();
     const QFont windowFont = font();
 
-    m_Label2 = setUpLabel(new QLabel(m_Frame2), "Label2", QStringLiteral("こたえ"),
+    m_Label2 = SetUpLabel(new QLabel(m_Frame2), "Label2", QStringLiteral("こたえ"),
                           QColor(0x00, 0x00, 0xC0), windowfonts::Font(windowfonts::Gothic, 20.25),
-                          twips(120, 840, 1095, 375));
-    m_Line5 = new LineElement(twipsLine(0, 2400, 3000, 2400), Grey, m_Frame2);
-    m_Line5->setObjectName(QStringLiteral("Line5"));
+                          TwipsRect(120, 840, 1095, 375));
+    m_Line5 = elements::MakeLine(m_Frame2, QStringLiteral("Line5"), 0, 2400, 3000, 2400, Grey);
     m_Shape2 = new ShapeElement(ShapeElement::Kind::Circle, QColor(0xFF, 0x00, 0x00), 3, m_Frame2);
     m_Shape2->setObjectName(QStringLiteral("Shape2"));
-    m_Shape2->setGeometry(twips(840, 120, 2055, 2055));
+    m_Shape2->setGeometry(TwipsRect(840, 120, 2055, 2055));
     m_Shape2->hide();
 
     m_Text1 = new QLineEdit(m_Frame2);
     m_Text1->setObjectName(QStringLiteral("Text1"));
-    m_Text1->setGeometry(twips(1320, 720, 1335, 615));
+    m_Text1->setGeometry(TwipsRect(1320, 720, 1335, 615));
     m_Text1->setFont(windowfonts::Font(windowfonts::Gothic, 27.75));
     m_Text1->setAlignment(Qt::AlignCenter);
     m_Text1->setMaxLength(3);
     m_Text1->setFrame(true);
     // The window's white text colour would make the typed answer vanish on the white box.
-    setColours(m_Text1, Qt::black);
+    SetColours(m_Text1, Qt::black);
     m_Text1->setAccessibleName(QStringLiteral("こたえ"));
     // Its own editing menu would be in English and of no use to a child.
     m_Text1->setContextMenuPolicy(Qt::NoContextMenu);
@@ -266,13 +228,13 @@ void Form1::createChallengePanel()
             [this] { platform::RunHandler([this] { Text1_Change(); }); });
 
     m_Command3 = makeButton(m_Frame2, QStringLiteral("Command3"), QStringLiteral("あってるかな？"),
-                            twips(1200, 1560, 1575, 615), windowFont);
+                            TwipsRect(1200, 1560, 1575, 615), windowFont);
     m_Command3->setDefault(true);
     connect(m_Command3, &QPushButton::clicked, this,
             [this] { platform::RunHandler([this] { Command3_Click(); }); });
     m_Command4 =
             makeButton(m_Frame2, QStringLiteral("Command4"), QStringLiteral("もんだいを おわる"),
-                       twips(240, 2520, 2535, 375), windowFont);
+                       TwipsRect(240, 2520, 2535, 375), windowFont);
     connect(m_Command4, &QPushButton::clicked, this,
             [this] { platform::RunHandler([this] { Command4_Click(); }); });
 }
@@ -324,13 +286,7 @@ void Form1::Form_Load()
     platform::CentreOnScreen(this);
     m_lblkukuSerif->setText(QString());
     platform::Randomize();
-    CopyPicture(m_kukupic, m_kuku[0]);
-}
-
-void Form1::CopyPicture(QLabel *to, const QLabel *from)
-{
-    to->setPixmap(from->pixmap());
-    to->resize(from->size());
+    elements::CopyPicture(m_kukupic, m_kuku[0]);
 }
 
 void Form1::SetTop(QWidget *element, int twips)

@@ -51,8 +51,6 @@ public:
     QAction *lvl(int index) const { return m_lvl.at(size_t(index)); }
     QAction *spd(int index) const { return m_spd.at(size_t(index)); }
 
-    // Puts the picture of one picture element into another, which takes its size.
-    static void CopyPicture(QLabel *to, const QLabel *from);
     // Tops and heights in twips, as the drills set them.
     static void SetTop(QWidget *element, int twips);
     static void SetHeight(QWidget *element, int twips);

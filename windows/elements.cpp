@@ -1,0 +1,44 @@
+#include "elements.h"
+
+#include "lineelement.h"
+
+#include "platform/twips.h"
+
+namespace elements {
+
+void SetColours(QWidget *element, const QColor &text, const QColor &background)
+{
+    QPalette pal = element->palette();
+    pal.setColor(QPalette::WindowText, text);
+    pal.setColor(QPalette::Text, text);
+    element->setPalette(pal);
+    if (background.isValid())
+        SetBackground(element, background);
+}
+
+void SetBackground(QWidget *element, const QColor &background)
+{
+    QPalette pal = element->palette();
+    pal.setColor(QPalette::Window, background);
+    element->setPalette(pal);
+    element->setAutoFillBackground(true);
+}
+
+LineElement *MakeLine(QWidget *container, const QString &name, int x1, int y1, int x2, int y2,
+                      const QColor &colour, int width)
+{
+    using platform::TwipsToPixels;
+    auto *line = new LineElement(
+            QLine(TwipsToPixels(x1), TwipsToPixels(y1), TwipsToPixels(x2), TwipsToPixels(y2)),
+            colour, container, width);
+    line->setObjectName(name);
+    return line;
+}
+
+void CopyPicture(QLabel *to, const QLabel *from)
+{
+    to->setPixmap(from->pixmap());
+    to->resize(from->size());
+}
+
+} // namespace elements
