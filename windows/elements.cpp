@@ -35,6 +35,16 @@ LineElement *MakeLine(QWidget *container, const QString &name, int x1, int y1, i
     return line;
 }
 
+QStringList CaptionLines(const QString &caption)
+{
+    QStringList lines = caption.split(QLatin1Char('\n'));
+    for (QString &line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+    }
+    return lines;
+}
+
 void CopyPicture(QLabel *to, const QLabel *from)
 {
     to->setPixmap(from->pixmap());

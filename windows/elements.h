@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QLabel>
+#include <QStringList>
 
 class LineElement;
 
@@ -32,6 +33,9 @@ Label *SetUpLabel(Label *label, const char *name, const QString &caption, const 
 // A named stroke; its end points in the container's twips.
 LineElement *MakeLine(QWidget *container, const QString &name, int x1, int y1, int x2, int y2,
                       const QColor &colour, int width = 1);
+
+// A caption's lines: captions break at CR LF (a lone LF counts too).
+QStringList CaptionLines(const QString &caption);
 
 // Puts the picture of one picture element into another, which takes its size.
 void CopyPicture(QLabel *to, const QLabel *from);

@@ -1,5 +1,7 @@
 #include "speechlabel.h"
 
+#include "elements.h"
+
 #include <QPainter>
 
 namespace {
@@ -22,12 +24,8 @@ SpeechLabel::SpeechLabel(QWidget *parent) : QLabel(parent)
 QList<SpeechLabel::Line> SpeechLabel::layoutLines() const
 {
     QList<Line> lines;
-    // Captions break at CR LF.
-    for (QString line : text().split(QLatin1Char('\n'))) {
-        if (line.endsWith(QLatin1Char('\r')))
-            line.chop(1);
+    for (const QString &line : elements::CaptionLines(text()))
         wrapInto(line, lines);
-    }
     return lines;
 }
 

@@ -1,5 +1,7 @@
 #include "striplabel.h"
 
+#include "elements.h"
+
 #include <QPainter>
 
 StripLabel::StripLabel(qreal rowPitch, QWidget *parent) : QLabel(parent), m_rowPitch(rowPitch)
@@ -12,12 +14,7 @@ void StripLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setFont(font());
     painter.setPen(palette().color(QPalette::WindowText));
-    QStringList rows = text().split(QLatin1Char('\n'));
-    // Captions break at CR LF.
-    for (QString &row : rows) {
-        if (row.endsWith(QLatin1Char('\r')))
-            row.chop(1);
-    }
+    const QStringList rows = elements::CaptionLines(text());
     const qreal rowHeight = QFontMetricsF(font()).height();
     for (qsizetype i = 0; i < rows.size(); ++i) {
         const QRectF box(0, i * m_rowPitch, width(), rowHeight);
