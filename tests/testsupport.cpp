@@ -11,8 +11,10 @@
 #include "windows/windowfonts.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QSettings>
@@ -202,6 +204,34 @@ QPoint centreOf(const QWidget *element)
 void click(QWidget *element, Qt::MouseButton button)
 {
     clickAt(centreOf(element), button);
+}
+
+void typeInto(QWidget *target, const QString &text)
+{
+    QString ascii;
+    auto flush = [&] {
+        if (!ascii.isEmpty())
+            QTest::keyClicks(target, ascii);
+        ascii.clear();
+    };
+    QString composed;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('\b')) {
+            flush();
+            QTest::keyClick(target, Qt::Key_Backspace);
+        } else if (c.unicode() < 0x80) {
+            ascii += c;
+        } else {
+            flush();
+            composed += c;
+        }
+    }
+    flush();
+    if (!composed.isEmpty()) {
+        QInputMethodEvent commit;
+        commit.setCommitString(composed);
+        QApplication::sendEvent(target, &commit);
+    }
 }
 
 void requestClose()

@@ -89,6 +89,10 @@ void clickAt(const QPoint &at, Qt::MouseButton button = Qt::LeftButton);
 QPoint centreOf(const QWidget *element);
 void click(QWidget *element, Qt::MouseButton button = Qt::LeftButton);
 
+// Typing into target: text beyond ASCII comes from the input method as one committed
+// string, and '\b' is the backspace key.
+void typeInto(QWidget *target, const QString &text);
+
 // The close button of the caption, as the window manager passes it on.
 void requestClose();
 

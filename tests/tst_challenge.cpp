@@ -11,8 +11,6 @@
 #include "windows/shapeelement.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -36,34 +34,9 @@ QWidget *keyTarget()
     return form.focusWidget() ? form.focusWidget() : &form;
 }
 
-// Typing; text beyond ASCII comes from the input method as one committed string, and
-// '\b' is the backspace key.
 void type(const QString &text)
 {
-    QString ascii;
-    auto flush = [&] {
-        if (!ascii.isEmpty())
-            QTest::keyClicks(keyTarget(), ascii);
-        ascii.clear();
-    };
-    QString composed;
-    for (const QChar c : text) {
-        if (c == QLatin1Char('\b')) {
-            flush();
-            QTest::keyClick(keyTarget(), Qt::Key_Backspace);
-        } else if (c.unicode() < 0x80) {
-            ascii += c;
-        } else {
-            flush();
-            composed += c;
-        }
-    }
-    flush();
-    if (!composed.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(composed);
-        QApplication::sendEvent(keyTarget(), &commit);
-    }
+    typeInto(keyTarget(), text);
 }
 
 void pressEnter(Qt::Key key = Qt::Key_Return, Qt::KeyboardModifiers modifiers = {})

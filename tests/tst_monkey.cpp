@@ -19,7 +19,6 @@
 
 #include <QAction>
 #include <QApplication>
-#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -282,17 +281,7 @@ private:
             QWidget *target = keyTarget();
             if (!target)
                 return;
-            const QChar c = Typeable.at(below(int(Typeable.size())));
-            if (c == QLatin1Char('\b')) {
-                QTest::keyClick(target, Qt::Key_Backspace);
-            } else if (c.unicode() < 0x80) {
-                QTest::keyClicks(target, QString(c));
-            } else {
-                // Beyond ASCII the input method commits the text.
-                QInputMethodEvent commit;
-                commit.setCommitString(QString(c));
-                QApplication::sendEvent(target, &commit);
-            }
+            typeInto(target, QString(Typeable.at(below(int(Typeable.size())))));
         }
     }
 
