@@ -38,37 +38,29 @@ bool ink(QRgb pixel)
     return qGreen(pixel) > 160;
 }
 
-bool columnHasInk(const QImage &shot, int x)
+// The ink of one column of the strip, as a box; null where the column is blank.
+QRect inkIn(const QImage &shot, int x)
 {
+    QRect box;
     for (int y = LowerStrip.top(); y <= LowerStrip.bottom(); ++y) {
         if (ink(shot.pixel(x, y)))
-            return true;
+            box |= QRect(x, y, 1, 1);
     }
-    return false;
+    return box;
 }
 
 // The glyphs left to right, each as the box of its ink; blanks between them are no glyph.
 QList<QRect> glyphs(const QImage &shot)
 {
     QList<QRect> found;
-    int start = -1;
+    QRect glyph;
     for (int x = LowerStrip.left(); x <= LowerStrip.right() + 1; ++x) {
-        const bool inked = x <= LowerStrip.right() && columnHasInk(shot, x);
-        if (inked && start < 0)
-            start = x;
-        if (!inked && start >= 0) {
-            int top = LowerStrip.bottom();
-            int bottom = LowerStrip.top();
-            for (int gx = start; gx < x; ++gx) {
-                for (int y = LowerStrip.top(); y <= LowerStrip.bottom(); ++y) {
-                    if (ink(shot.pixel(gx, y))) {
-                        top = std::min(top, y);
-                        bottom = std::max(bottom, y);
-                    }
-                }
-            }
-            found << QRect(QPoint(start, top), QPoint(x - 1, bottom));
-            start = -1;
+        const QRect column = x <= LowerStrip.right() ? inkIn(shot, x) : QRect();
+        if (!column.isNull()) {
+            glyph |= column;
+        } else if (!glyph.isNull()) {
+            found << glyph;
+            glyph = QRect();
         }
     }
     return found;
