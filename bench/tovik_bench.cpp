@@ -34,6 +34,7 @@
 #include <optional>
 #include <random>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <sys/resource.h>
@@ -65,40 +66,11 @@ long contextSwitches()
 // ---------------------------------------------------------------------------------------
 // The two ways of waiting.
 
-// The baseline of the bare waits, word for word.
-void literalTick(int ms)
-{
-    QCoreApplication::processEvents();
-    QThread::msleep(ulong(ms));
-    QCoreApplication::processEvents();
-}
-
-void literalScroll(int ms)
-{
-    QCoreApplication::processEvents();
-    QThread::msleep(ulong(ms));
-}
-
-void literalAnswerWait(const std::function<bool()> &done)
-{
-    while (!done())
-        QCoreApplication::processEvents();
-}
-
-struct Waits
-{
-    void (*tick)(int);
-    void (*scroll)(int);
-    void (*answer)(const std::function<bool()> &);
-};
-
-const Waits ProgramWaits{&platform::Tick, &platform::PumpThenSleep, &platform::WaitUntil};
-const Waits LiteralWaits{&literalTick, &literalScroll, &literalAnswerWait};
-
-// The same baseline for the program's own procedures, which call platform::Tick and
-// friends: with this clock installed, Tick(ms) is processEvents, msleep(ms), processEvents,
-// and the answer wait polls processEvents without sleeping. The clock jumps an hour after
-// every sleep so that no wait is ever laid end to end on its predecessor's schedule.
+// The baseline, for the bare waits and the program's own procedures alike: with this clock
+// installed, Tick(ms) is processEvents, msleep(ms), processEvents; PumpThenSleep(ms) drops
+// the last pump; the answer wait polls processEvents without sleeping. The clock jumps an
+// hour after every sleep so that no wait is ever laid end to end on its predecessor's
+// schedule.
 class LiteralClock final : public platform::Clock
 {
 public:
@@ -165,6 +137,23 @@ public:
     Pacing(const Pacing &) = delete;
     Pacing &operator=(const Pacing &) = delete;
 };
+
+// What measure() finds with the program's waits, then with the literal ones; each way
+// starts a schedule of its own.
+template<typename Measure>
+auto bothWays(const Measure &measure)
+{
+    std::pair<decltype(measure()), decltype(measure())> found;
+    {
+        Pacing pacing(false);
+        found.first = measure();
+    }
+    {
+        Pacing pacing(true);
+        found.second = measure();
+    }
+    return found;
+}
 
 // ---------------------------------------------------------------------------------------
 // Output: one row per figure, the program's value beside the baseline's.
@@ -327,30 +316,30 @@ void latencyFigures(double scale)
     struct Kind
     {
         const char *name;
-        std::function<void(const Waits &)> waits;
+        std::function<void()> waits;
     };
     const Kind kinds[] = {
             {"Tick(500)",
-             [seconds](const Waits &w) {
+             [seconds] {
                  for (int i = 0; i < seconds * 2; ++i)
-                     w.tick(500);
+                     platform::Tick(500);
              }},
             {"scroll step PumpThenSleep(50)",
-             [seconds](const Waits &w) {
+             [seconds] {
                  for (int i = 0; i < seconds * 20; ++i)
-                     w.scroll(50);
+                     platform::PumpThenSleep(50);
              }},
             {"answer wait",
-             [seconds](const Waits &w) {
+             [seconds] {
                  bool done = false;
                  QObject context;
                  QTimer::singleShot(seconds * 1000, &context, [&done] { done = true; });
-                 w.answer([&done] { return done; });
+                 platform::WaitUntil([&done] { return done; });
              }},
     };
     for (const Kind &kind : kinds) {
-        const Spread program = measureLatency(probe, poster, [&] { kind.waits(ProgramWaits); });
-        const Spread literal = measureLatency(probe, poster, [&] { kind.waits(LiteralWaits); });
+        const auto [program, literal] =
+                bothWays([&] { return measureLatency(probe, poster, kind.waits); });
         const QString name = QStringLiteral("latency in %1").arg(QLatin1String(kind.name));
         print({name + QStringLiteral(", median (ms)"), program.medianMs, literal.medianMs});
         print({name + QStringLiteral(", p99 (ms)"), program.p99Ms, literal.p99Ms, 3,
@@ -398,16 +387,7 @@ CpuShare challengeWaitCpu(double seconds)
 void cpuFigures(double scale)
 {
     const double seconds = std::max(1.0, 10 * scale);
-    CpuShare program;
-    CpuShare literal;
-    {
-        Pacing pacing(false);
-        program = challengeWaitCpu(seconds);
-    }
-    {
-        Pacing pacing(true);
-        literal = challengeWaitCpu(seconds);
-    }
+    const auto [program, literal] = bothWays([seconds] { return challengeWaitCpu(seconds); });
     print({QStringLiteral("CPU in a %1 s answer wait (% of a core)").arg(seconds), program.percent,
            literal.percent, 3, QStringLiteral("<= 0.5"), program.percent <= 0.5});
     note(QStringLiteral("context switches: %1 in the program's wait, %2 in the baseline's")
@@ -441,19 +421,9 @@ void fidelityRow(const QString &figure, double nominalMs, double programMs, doub
                  .arg(literalMs, 0, 'f', 1));
 }
 
-// Both ways in turn, the procedure's own calls being switched through the clock.
 void fidelityOfProcedure(const QString &figure, double nominalMs, const std::function<void()> &part)
 {
-    double program = 0;
-    double literal = 0;
-    {
-        Pacing pacing(false);
-        program = timedMs(part);
-    }
-    {
-        Pacing pacing(true);
-        literal = timedMs(part);
-    }
+    const auto [program, literal] = bothWays([&part] { return timedMs(part); });
     fidelityRow(figure, nominalMs, program, literal);
 }
 
@@ -462,7 +432,7 @@ const QString Greeting = QStringLiteral("こんにちは!ぷ～ぷ～です。\r
 
 // One row of the presentation at speed 6, as the table shows it: the two strips filled,
 // six half-second ticks, then the nine scroll steps moving both labels up.
-void rowStep(const Waits &waits)
+void rowStep()
 {
     Form1 &form = tovikbas::form1();
     QLabel *upper = form.lblkuku1();
@@ -474,11 +444,11 @@ void rowStep(const Waits &waits)
     Form1::SetTop(upper, 0);
     Form1::SetTop(lower, 0);
     for (int i = 0; i < 6; ++i)
-        waits.tick(500);
+        platform::Tick(500);
     for (int top = 0; top >= -800; top -= 100) {
         Form1::SetTop(upper, top);
         Form1::SetTop(lower, top);
-        waits.scroll(50);
+        platform::PumpThenSleep(50);
     }
     upper->setText(QString());
     lower->setText(QString());
@@ -493,13 +463,10 @@ void openingFigures()
 {
     constexpr double Nominal = 10 * 100 + 100 + 100 + 200 + 3 * 100 + 3 * 100 + 50 + 8 * 40 + 500
             + 250 + 250 + 25 * 100;
-    const auto animation = [](bool literal) {
+    const auto [program, literal] = bothWays([] {
         Demoform form;
-        Pacing pacing(literal);
         return timedMs([&form] { form.Animation(); });
-    };
-    const double program = animation(false);
-    const double literal = animation(true);
+    });
     fidelityRow(QStringLiteral("opening Animation(), measured / nominal"), Nominal, program,
                 literal);
     Pacing pacing(false);
@@ -517,17 +484,11 @@ void fidelityFigures(double scale, bool wholeTable)
     for (const int count : {10, 100, 1000}) {
         if (count > 100 && scale < 1)
             continue;
-        const double program = [count] {
-            // A schedule of its own, not chained onto the previous measurement's.
-            Pacing pacing(false);
+        const auto [program, literal] = bothWays([count] {
             return timedMs([count] {
                 for (int i = 0; i < count; ++i)
                     platform::Tick(50);
             });
-        }();
-        const double literal = timedMs([count] {
-            for (int i = 0; i < count; ++i)
-                literalTick(50);
         });
         fidelityRow(QStringLiteral("%1 x Tick(50), measured / nominal").arg(count), count * 50.0,
                     program, literal);
@@ -539,12 +500,8 @@ void fidelityFigures(double scale, bool wholeTable)
     fidelityOfProcedure(QStringLiteral("greeting 80 x Tick(50), measured / nominal"), 4000,
                         [] { tovikbas::SpeakTimed(Greeting, 8, 1); });
 
-    const double rowProgram = [] {
-        Pacing pacing(false);
-        return timedMs([] { rowStep(ProgramWaits); });
-    }();
-    fidelityRow(QStringLiteral("row step at speed 6, measured / nominal"), 6 * 500 + 9 * 50,
-                rowProgram, timedMs([] { rowStep(LiteralWaits); }));
+    fidelityOfProcedure(QStringLiteral("row step at speed 6, measured / nominal"), 6 * 500 + 9 * 50,
+                        rowStep);
 
     if (wholeTable) {
         // Announcement 4 s, eight rows of 3.45 s, the last row 3 s, the question 1.5 s.
@@ -565,7 +522,7 @@ int traceWaits(const QString &what)
                 form.Animation();
             },
             [] { tovikbas::SpeakTimed(Greeting, 8, 1); },
-            [] { rowStep(ProgramWaits); },
+            rowStep,
             [] {
                 tovikbas::state().AnkiSpeed = 6;
                 tovikbas::LearnTable(7);
