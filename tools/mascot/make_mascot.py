@@ -123,10 +123,14 @@ def defs(extra=""):
             "</defs>" % (BLUSH, BLUSH))
 
 
-def silhouette():
+def silhouette_parts(shapes):
     # One thick ink stroke behind everything: a clean outer edge on any backdrop.
-    return group([path(d, fill=INK, stroke=INK, width=OUTER) for d in SILHOUETTE]
-                 + [path(TASSEL_CORD, stroke=INK, width=OUTER)])
+    return ([path(d, fill=INK, stroke=INK, width=OUTER) for d in shapes]
+            + [path(TASSEL_CORD, stroke=INK, width=OUTER)])
+
+
+def silhouette():
+    return group(silhouette_parts(SILHOUETTE))
 
 
 def hair_back(d=HAIR_BACK):
@@ -278,12 +282,7 @@ def pose(n):
 def icon():
     # Only the head and cap: at 16 px anything else turns into mush.  A small
     # yellow "×" badge hints at what the program is about.
-    head_parts = [
-        path(ICON_HAIR, fill=INK, stroke=INK, width=OUTER),
-        path(BOARD_EDGE, fill=INK, stroke=INK, width=OUTER),
-        path(BOARD, fill=INK, stroke=INK, width=OUTER),
-        path(TASSEL_D, fill=INK, stroke=INK, width=OUTER),
-        path(TASSEL_CORD, stroke=INK, width=OUTER),
+    head_parts = silhouette_parts([ICON_HAIR, BOARD_EDGE, BOARD, TASSEL_D]) + [
         hair_back(ICON_HAIR), head(), face_smile(), cap(),
     ]
     return svg(64, 64, "0 0 64 64", [
