@@ -37,32 +37,20 @@ cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build" --parallel --target tovik tovik_bench tovik_xwait jingle >/dev/null
 xwait="$build/bench/tovik_xwait"
 
-work="$(mktemp -d)"
-pids=()
-cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-    for pid in "${pids[@]}"; do wait "$pid" 2>/dev/null || true; done
-    rm -rf "$work"
-}
-trap cleanup EXIT
-
-# The program's settings and the sound server's sockets stay inside the work folder.
-export XDG_CONFIG_HOME="$work/config" XDG_RUNTIME_DIR="$work/runtime"
-mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
-chmod 700 "$XDG_RUNTIME_DIR"
+# shellcheck source=tests/lib/xsession.sh
+. "$repo/tests/lib/xsession.sh"
+make_scratch
+# The program's settings and the sound server's sockets stay inside the scratch folder.
+fresh_user "$scratch"
 
 # A sound server as on a desktop, with a sink that plays into nothing.
 if command -v pulseaudio >/dev/null; then
     pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-level=error \
         -L "module-null-sink" -L "module-native-protocol-unix auth-anonymous=1" \
         >/dev/null 2>&1 &
-    pids+=($!)
 fi
 
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=":$(cat "$work/display")"
+start_x_server bench "$scratch"
 unset WAYLAND_DISPLAY
 
 row() { # figure program baseline target holds
@@ -101,21 +89,21 @@ launch_times() { # titles count program...: one "<ms> <title>" line per run
     done
     return 0
 }
-launch_times "$opening_title|$main_title" "$runs" "$build/tovik" >"$work/startup"
-launch_times "$reference_title" "$runs" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window >"$work/reference"
-launch_times "$xmessage_title" "$runs" xmessage -title "$xmessage_title" "bench" >"$work/xmessage"
-startup=$(cut -d' ' -f1 "$work/startup" | median)
-reference=$(cut -d' ' -f1 "$work/reference" | median)
-xmsg=$(cut -d' ' -f1 "$work/xmessage" | median)
-first=$(head -1 "$work/startup" | cut -d' ' -f2-)
+launch_times "$opening_title|$main_title" "$runs" "$build/tovik" >"$scratch/startup"
+launch_times "$reference_title" "$runs" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window >"$scratch/reference"
+launch_times "$xmessage_title" "$runs" xmessage -title "$xmessage_title" "bench" >"$scratch/xmessage"
+startup=$(cut -d' ' -f1 "$scratch/startup" | median)
+reference=$(cut -d' ' -f1 "$scratch/reference" | median)
+xmsg=$(cut -d' ' -f1 "$scratch/xmessage" | median)
+first=$(head -1 "$scratch/startup" | cut -d' ' -f2-)
 if [[ "$first" == "$opening_title"* ]]; then
     row "exec -> opening window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
 else
     row "exec -> first window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
     note "there is no opening window in this build: the first window was \"$first\""
 fi
-note "$runs runs: min $(cut -d' ' -f1 "$work/startup" | sort -g | head -1)," \
-    "max $(cut -d' ' -f1 "$work/startup" | sort -g | tail -1) ms;" \
+note "$runs runs: min $(cut -d' ' -f1 "$scratch/startup" | sort -g | head -1)," \
+    "max $(cut -d' ' -f1 "$scratch/startup" | sort -g | tail -1) ms;" \
     "a bare Qt window $reference ms, xmessage $xmsg ms"
 
 # A whole run: opening, greeting, 10 s idle at the menu, the 1 table, a few questions, close.
@@ -124,10 +112,10 @@ note "$runs runs: min $(cut -d' ' -f1 "$work/startup" | sort -g | head -1)," \
 cpu_share() { # pid seconds: prints "<% of a core> <wakeups>"
     local pid="$1" seconds="$2" before after
     before=$(wakeups "$pid")
-    if command -v perf >/dev/null && perf stat -x, -e task-clock -p "$pid" -o "$work/perf" -- sleep "$seconds" 2>/dev/null \
-        && grep -q task-clock "$work/perf"; then
+    if command -v perf >/dev/null && perf stat -x, -e task-clock -p "$pid" -o "$scratch/perf" -- sleep "$seconds" 2>/dev/null \
+        && grep -q task-clock "$scratch/perf"; then
         after=$(wakeups "$pid")
-        awk -F, -v s="$seconds" -v w=$((after - before)) '/task-clock/ { ms = ($1 ~ /^[0-9.]+$/) ? $1 : 0; printf "%.3f %d\n", ms / 1000 / s * 100, w }' "$work/perf"
+        awk -F, -v s="$seconds" -v w=$((after - before)) '/task-clock/ { ms = ($1 ~ /^[0-9.]+$/) ? $1 : 0; printf "%.3f %d\n", ms / 1000 / s * 100, w }' "$scratch/perf"
         return
     fi
     local t0 t1
@@ -146,7 +134,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     shift
     local started=$SECONDS
     rm -f "$XDG_CONFIG_HOME/Mivalo.ini"
-    (cd "$build/data" && exec /usr/bin/time -v -o "$work/time" "$@") &
+    (cd "$build/data" && exec /usr/bin/time -v -o "$scratch/time" "$@") &
     local timer=$!
     local window pid
     window=$("$xwait" wait "$title" 30)
@@ -172,8 +160,8 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     fi
     "$xwait" close "$title"
     wait "$timer" || true
-    [ "$title" = "$main_title" ] && cp "$XDG_CONFIG_HOME/Mivalo.ini" "$work/stored" 2>/dev/null
-    local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$work/time")
+    [ "$title" = "$main_title" ] && cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null
+    local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time")
     echo "$idle $rss $((SECONDS - started))"
 }
 read -r idle idle_wakeups rss seconds < <(whole_run "$main_title" "$build/tovik")
@@ -183,5 +171,5 @@ note "wakeups in the 10 s: $idle_wakeups (the bare Qt window: $ref_wakeups)"
 rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
 ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
-stored=$([ -s "$work/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
+stored=$([ -s "$scratch/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
 note "the whole run took $seconds s (opening, greeting, idle, table, challenge, farewell); the farewell $stored"

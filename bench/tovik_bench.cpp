@@ -548,24 +548,6 @@ int traceWaits(const QString &what)
 
 // ---------------------------------------------------------------------------------------
 
-// The readings are found in the working directory, as the program finds them.
-bool enterDataDirectory()
-{
-    if (QFileInfo::exists(QStringLiteral("kukuyomi.txt")))
-        return true;
-    return QDir::setCurrent(QStringLiteral(TOVIK_BENCH_DATA_DIR))
-            && QFileInfo::exists(QStringLiteral("kukuyomi.txt"));
-}
-
-void settle(int ms)
-{
-    const qint64 end = steadyNs() + qint64(ms) * 1000000;
-    while (steadyNs() < end) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(1);
-    }
-}
-
 int referenceWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -602,17 +584,17 @@ int main(int argc, char *argv[])
     // The settings never touch the user's own.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-    if (!enterDataDirectory()) {
-        std::fprintf(stderr, "tovik_bench: kukuyomi.txt is neither here nor in %s\n",
-                     TOVIK_BENCH_DATA_DIR);
-        return 1;
-    }
+    // The readings are found in the working directory, as the program finds them; without
+    // them there the build's copy stands in, and loading says where it looked.
+    if (!QFileInfo::exists(QStringLiteral("kukuyomi.txt")))
+        QDir::setCurrent(QStringLiteral(TOVIK_BENCH_DATA_DIR));
 
     try {
         tovikbas::LoadData();
         tovikbas::form1().show();
         tovikbas::form1().Frame1()->show();
-        settle(300);
+        // The window's first paints and font loads go before any measurement.
+        platform::Tick(300);
 
         if (!trace.isEmpty())
             return traceWaits(trace);
