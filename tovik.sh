@@ -37,7 +37,8 @@ install_missing() {
 }
 
 build() {
-    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TOVIK_BUILD_TYPE:-RelWithDebInfo}" >/dev/null
+    cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE="${TOVIK_BUILD_TYPE:-RelWithDebInfo}" \
+        -DTOVIK_WARNINGS_AS_ERRORS="${TOVIK_WARNINGS_AS_ERRORS:-OFF}" >/dev/null
     cmake --build "$build" --parallel
 }
 

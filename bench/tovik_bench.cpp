@@ -76,7 +76,7 @@ class LiteralClock final : public platform::Clock
 public:
     qint64 nowUs() const override { return steadyNs() / 1000 + m_offsetUs; }
 
-    void waitUntil(qint64 deadlineUs) override
+    void handleEventsUntil(qint64 deadlineUs) override
     {
         // The deadline was set ms after "now" an instant ago: this recovers ms exactly.
         const qint64 ms = (deadlineUs - nowUs() + 999) / 1000;
@@ -85,7 +85,7 @@ public:
         m_offsetUs += 3600LL * 1000 * 1000;
     }
 
-    void waitFor(const std::function<bool()> &done) override
+    void handleEventsUntilDone(const std::function<bool()> &done) override
     {
         while (!done()) {
             QCoreApplication::processEvents();
@@ -104,10 +104,10 @@ class TracingClock final : public platform::Clock
 public:
     explicit TracingClock(platform::Clock &real) : m_real(real), m_lastExit(real.nowUs()) { }
     qint64 nowUs() const override { return m_real.nowUs(); }
-    void waitUntil(qint64 deadlineUs) override
+    void handleEventsUntil(qint64 deadlineUs) override
     {
         const qint64 entry = m_real.nowUs();
-        m_real.waitUntil(deadlineUs);
+        m_real.handleEventsUntil(deadlineUs);
         const qint64 exit = m_real.nowUs();
         std::printf("  wait: pumps before %7.3f ms, length %8.3f ms, late %6.3f ms%s\n",
                     double(entry - m_lastExit) / 1000, double(deadlineUs - entry) / 1000,
@@ -117,7 +117,7 @@ public:
         m_lastExit = exit;
         m_lastDeadline = deadlineUs;
     }
-    void waitFor(const std::function<bool()> &done) override { m_real.waitFor(done); }
+    void handleEventsUntilDone(const std::function<bool()> &done) override { m_real.handleEventsUntilDone(done); }
 
 private:
     platform::Clock &m_real;
@@ -131,9 +131,9 @@ public:
     explicit Pacing(bool literal)
     {
         static LiteralClock literalClock;
-        platform::setClock(literal ? &literalClock : nullptr);
+        platform::SetClock(literal ? &literalClock : nullptr);
     }
-    ~Pacing() { platform::setClock(nullptr); }
+    ~Pacing() { platform::SetClock(nullptr); }
     Pacing(const Pacing &) = delete;
     Pacing &operator=(const Pacing &) = delete;
 };
@@ -334,7 +334,7 @@ void latencyFigures(double scale)
                  bool done = false;
                  QObject context;
                  QTimer::singleShot(seconds * 1000, &context, [&done] { done = true; });
-                 platform::WaitUntil([&done] { return done; });
+                 platform::WaitUntilDone([&done] { return done; });
              }},
     };
     for (const Kind &kind : kinds) {
@@ -536,11 +536,11 @@ int traceWaits(const QString &what)
                      qPrintable(names.join(QStringLiteral(", "))));
         return 2;
     }
-    platform::Clock &real = platform::clock();
+    platform::Clock &real = platform::CurrentClock();
     TracingClock tracing(real);
-    platform::setClock(&tracing);
+    platform::SetClock(&tracing);
     const double ms = timedMs(parts[index]);
-    platform::setClock(nullptr);
+    platform::SetClock(nullptr);
     std::printf("%s: %.1f ms\n", qPrintable(what), ms);
     tovikbas::Unload();
     return 0;

@@ -1,5 +1,8 @@
 #include "tovikbas.h"
 
+#include "drilllisteners.h"
+#include "menuchoices.h"
+
 #include "platform/datafiles.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
@@ -37,6 +40,9 @@ constexpr qint16 DefaultLevel = 9;
 DrillState g_state;
 std::unique_ptr<Form1> g_form1;
 std::unique_ptr<Demoform> g_demoform;
+bool g_sayingGoodbye = false;
+// The text behind the answer in the mailbox, for those who keep a record of it.
+QString g_lastTyped;
 
 const QString &reading(qint16 t, qint16 m)
 {
@@ -45,26 +51,16 @@ const QString &reading(qint16 t, qint16 m)
     return g_state.KukuYomi[t][m];
 }
 
-int speedItem(qint16 speed)
-{
-    return RoundToInt16(speed / 2.0 - 2);
-}
-
-int levelItem(qint16 level)
-{
-    return RoundToInt16(level / 3.0 - 1);
-}
-
 // A stored value as the drills read it; one that would name a menu item that does not
 // exist, or does not fit, falls back to the default, as does nothing stored.
-qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, int (*itemOf)(qint16))
+qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, const MenuChoices &choices)
 {
     try {
         const QString stored = platform::GetSetting(Application, Section, key);
         const qint16 value = RoundToInt16(NumericPrefix(QStringLiteral("0") + stored));
         if (value == 0 || value > highest)
             return fallback;
-        const int item = itemOf(value);
+        const int item = ItemOfValue(choices, value);
         return item >= 0 && item <= 2 ? value : fallback;
     } catch (const Overflow &) {
         return fallback;
@@ -88,6 +84,7 @@ void openBubble(const QString &text, qint16 pose)
     f.Shape1()->show();
     f.kukupic()->show();
     f.lblkukuSerif()->setText(text);
+    tell::BubbleOpened(text, pose);
 }
 
 void closeBubble()
@@ -102,6 +99,7 @@ void closeBubble()
     elements::CopyPicture(f.kukupic(), f.kuku(0));
     f.kukupic()->show();
     f.lblkukuSerif()->setText(QString());
+    tell::BubbleClosed();
 }
 
 void waitSteps(qint16 count, int ms)
@@ -149,6 +147,13 @@ void Unload()
 {
     g_form1.reset();
     g_state = DrillState{};
+    g_sayingGoodbye = false;
+    g_lastTyped.clear();
+}
+
+bool SayingGoodbye()
+{
+    return g_sayingGoodbye;
 }
 
 QString TableEquation(qint16 n, qint16 m, qint16 product)
@@ -196,10 +201,10 @@ void LoadData()
             g_state.KukuYomi[t][m] = file.lines[(t - 1) * 9 + (m - 1)];
     }
 
-    g_state.AnkiSpeed = storedValue(QStringLiteral("AnkiSpeed"), DefaultSpeed, 32767, speedItem);
-    g_state.AnkiLevel = storedValue(QStringLiteral("AnkiLevel"), DefaultLevel, 9, levelItem);
-    form1().spd(speedItem(g_state.AnkiSpeed))->setChecked(true);
-    form1().lvl(levelItem(g_state.AnkiLevel))->setChecked(true);
+    g_state.AnkiSpeed = storedValue(QStringLiteral("AnkiSpeed"), DefaultSpeed, 32767, SpeedChoices);
+    g_state.AnkiLevel = storedValue(QStringLiteral("AnkiLevel"), DefaultLevel, 9, LevelChoices);
+    form1().spd(ItemOfValue(SpeedChoices, g_state.AnkiSpeed))->setChecked(true);
+    form1().lvl(ItemOfValue(LevelChoices, g_state.AnkiLevel))->setChecked(true);
 }
 
 void StoreSettings()
@@ -247,8 +252,10 @@ void LearnTable(qint16 n)
                        + TableEquation(n, m + 1, qint16((m + 1) * n)));
         upper->show();
         lower->show();
+        tell::RowAtRest(n, m);
         // Read once: a speed chosen now applies from the next wait.
         waitSteps(g_state.AnkiSpeed, 500);
+        tell::RowsLeaving();
         for (int top = 0; top >= -800; top -= 100) {
             Form1::SetTop(upper, top);
             Form1::SetTop(lower, top);
@@ -259,63 +266,82 @@ void LearnTable(qint16 n)
     lower->setText(TableEquation(n, 9, qint16(n * 9)));
     Form1::SetTop(upper, 0);
     Form1::SetTop(lower, 0);
+    tell::RowAtRest(n, 9);
     waitSteps(g_state.AnkiSpeed, 500);
     f.Frame1()->show();
     upper->setText(QString());
     lower->setText(QString());
+    tell::RowsLeaving();
     SpeakTimed(QStringLiteral("おぼえたかな?"), 3, 2);
 }
 
 void RunChallenge()
 {
-    Form1 &f = form1();
-    for (;;) {
+    for (bool first = true;; first = false) {
         // The level is read at every draw, so a level chosen meanwhile applies now.
         const double r1 = platform::Rnd();
         const qint16 a = RoundToInt16(std::floor(r1 * double(float(g_state.AnkiLevel))) + 1);
         const double r2 = platform::Rnd();
         const qint16 b = RoundToInt16(std::floor(r2 * double(9.0f)) + 1);
-
-        f.lblkuku1()->setText(MaskReading(reading(a, b)));
-        f.lblkuku2()->setText(QStringLiteral("%1×%2＝ ？").arg(a).arg(b));
-        SpeakHold(QStringLiteral("キーボードで こたえてね。"), 0);
-        f.Text1()->clear();
-        f.Command3()->setEnabled(false);
-        f.Text1()->setFocus();
-
-        g_state.Answer = 0;
-        platform::WaitUntil([] { return g_state.Answer != 0; });
-        if (g_state.Answer == QuitAnswer)
+        if (AskQuestion(a, b, first) == Judged::Quit)
             break;
-
-        f.lblkuku1()->setText(reading(a, b));
-        f.lblkuku2()->setText(TableEquation(a, b, qint16(a * b)));
-        if (a * b == g_state.Answer) {
-            f.Command3()->hide();
-            SpeakHold(QStringLiteral("よくできました!"), 2);
-            for (int flash = 0; flash < 5; ++flash) {
-                f.Shape2()->show();
-                platform::PumpThenSleep(200);
-                f.Shape2()->hide();
-                platform::PumpThenSleep(200);
-            }
-            SpeakHold(QString(), -1);
-        } else {
-            SpeakTimed(QStringLiteral("ちがうよ。") + CrLf
-                               + QStringLiteral("またあとで おぼえなおそうね。"),
-                       5, 3);
-        }
-        f.Command3()->show();
     }
+    CloseChallenge();
+}
+
+Judged AskQuestion(qint16 a, qint16 b, bool first)
+{
+    Form1 &f = form1();
+    f.lblkuku1()->setText(MaskReading(reading(a, b)));
+    f.lblkuku2()->setText(QStringLiteral("%1×%2＝ ？").arg(a).arg(b));
+    tell::QuestionPosed(a, b, first);
+    SpeakHold(QStringLiteral("キーボードで こたえてね。"), 0);
+    f.Text1()->clear();
+    f.Command3()->setEnabled(false);
+    f.Text1()->setFocus();
+
+    g_state.Answer = 0;
+    platform::WaitUntilDone([] { return g_state.Answer != 0; });
+    if (g_state.Answer == QuitAnswer)
+        return Judged::Quit;
+
+    f.lblkuku1()->setText(reading(a, b));
+    f.lblkuku2()->setText(TableEquation(a, b, qint16(a * b)));
+    const bool right = a * b == g_state.Answer;
+    tell::AnswerJudged(a, b, g_lastTyped, g_state.Answer, right);
+    if (right) {
+        f.Command3()->hide();
+        SpeakHold(QStringLiteral("よくできました!"), 2);
+        for (int flash = 0; flash < 5; ++flash) {
+            f.Shape2()->show();
+            platform::PumpThenSleep(200);
+            f.Shape2()->hide();
+            platform::PumpThenSleep(200);
+        }
+        SpeakHold(QString(), -1);
+    } else {
+        SpeakTimed(QStringLiteral("ちがうよ。") + CrLf
+                           + QStringLiteral("またあとで おぼえなおそうね。"),
+                   5, 3);
+    }
+    f.Command3()->show();
+    return right ? Judged::Right : Judged::Wrong;
+}
+
+void CloseChallenge()
+{
+    Form1 &f = form1();
     f.Frame2()->hide();
     f.Frame1()->show();
     f.lblkuku1()->setText(QString());
     f.lblkuku2()->setText(QString());
+    tell::RowsLeaving();
     SpeakTimed(QStringLiteral("またチャレンジしてね。"), 3, 1);
 }
 
 void SubmitAnswer(const QString &typed)
 {
+    g_lastTyped = typed;
     try {
         g_state.Answer = RoundToInt16(NumericPrefix(typed));
     } catch (const Overflow &) {
@@ -325,10 +351,11 @@ void SubmitAnswer(const QString &typed)
 
 void Farewell()
 {
-    // The goodbye is the program's last word: no table or challenge starts inside it.
-    form1().Frame1()->setEnabled(false);
+    // The goodbye is the program's last word: the drill buttons ignore input from here on.
+    g_sayingGoodbye = true;
     SpeakTimed(QStringLiteral("またね。"), 3, 2);
     StoreSettings();
+    tell::ProgramEnding();
     platform::EndProgram();
 }
 

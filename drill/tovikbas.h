@@ -55,10 +55,18 @@ void SpeakHold(const QString &text, qint16 pose);
 void LearnTable(qint16 n);
 void RunChallenge();
 
+// One question of the challenge, from showing it to the end of its praise or correction.
+enum class Judged { Right, Wrong, Quit };
+Judged AskQuestion(qint16 a, qint16 b, bool first);
+// Back to the menu panel with the challenge's goodbye.
+void CloseChallenge();
+
 // The challenge's answer button: the typed text into the mailbox.
 void SubmitAnswer(const QString &typed);
 // The close request: goodbye, store the settings, end the program.
 [[noreturn]] void Farewell();
+// From the farewell on no drill starts.
+bool SayingGoodbye();
 void StoreSettings();
 
 // The texts the drills show.

@@ -91,7 +91,7 @@ public:
 
     qint64 nowUs() const override { return m_elapsed.nsecsElapsed() / 1000; }
 
-    void waitUntil(qint64 deadlineUs) override
+    void handleEventsUntil(qint64 deadlineUs) override
     {
         // The wake only ends the blocking; input is handled the moment it arrives.
         Wake wake;
@@ -105,7 +105,7 @@ public:
         }
     }
 
-    void waitFor(const std::function<bool()> &done) override
+    void handleEventsUntilDone(const std::function<bool()> &done) override
     {
         while (!done()) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
@@ -137,7 +137,7 @@ qint64 g_lastDeadline = NoDeadline;
 qint64 nextDeadline(int ms)
 {
     constexpr qint64 ChainSlackUs = 10000;
-    const qint64 now = clock().nowUs();
+    const qint64 now = CurrentClock().nowUs();
     const bool chained = g_lastDeadline != NoDeadline && now >= g_lastDeadline
             && now - g_lastDeadline <= ChainSlackUs;
     g_lastDeadline = (chained ? g_lastDeadline : now) + qint64(ms) * 1000;
@@ -146,12 +146,12 @@ qint64 nextDeadline(int ms)
 
 } // namespace
 
-Clock &clock()
+Clock &CurrentClock()
 {
     return g_clock ? *g_clock : realClock();
 }
 
-void setClock(Clock *clock)
+void SetClock(Clock *clock)
 {
     g_clock = clock;
     g_lastDeadline = NoDeadline;
@@ -167,21 +167,21 @@ void Pump()
 void Tick(int ms)
 {
     Pump();
-    clock().waitUntil(nextDeadline(ms));
+    CurrentClock().handleEventsUntil(nextDeadline(ms));
     Pump();
 }
 
 void PumpThenSleep(int ms)
 {
     Pump();
-    clock().waitUntil(nextDeadline(ms));
+    CurrentClock().handleEventsUntil(nextDeadline(ms));
     ThrowIfEnded();
 }
 
-void WaitUntil(const std::function<bool()> &done)
+void WaitUntilDone(const std::function<bool()> &done)
 {
     Pump();
-    clock().waitFor(done);
+    CurrentClock().handleEventsUntilDone(done);
     g_lastDeadline = NoDeadline;
 }
 

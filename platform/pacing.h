@@ -16,14 +16,14 @@ public:
     // Monotonic time in microseconds.
     virtual qint64 nowUs() const = 0;
     // Handle window events as they arrive until nowUs() has reached deadlineUs.
-    virtual void waitUntil(qint64 deadlineUs) = 0;
+    virtual void handleEventsUntil(qint64 deadlineUs) = 0;
     // Handle window events as they arrive until done() holds; blocks in between.
-    virtual void waitFor(const std::function<bool()> &done) = 0;
+    virtual void handleEventsUntilDone(const std::function<bool()> &done) = 0;
 };
 
-Clock &clock();
+Clock &CurrentClock();
 // nullptr puts the real clock back.
-void setClock(Clock *clock);
+void SetClock(Clock *clock);
 
 // Handle every pending window event now.
 void Pump();
@@ -32,6 +32,6 @@ void Tick(int ms);
 // The scroll and flash steps: pump once, then wait ms while handling events.
 void PumpThenSleep(int ms);
 // The answer wait: handle events until done() holds, using no CPU in between.
-void WaitUntil(const std::function<bool()> &done);
+void WaitUntilDone(const std::function<bool()> &done);
 
 } // namespace platform

@@ -9,12 +9,12 @@ namespace platform {
 
 VirtualClock::VirtualClock()
 {
-    setClock(this);
+    SetClock(this);
 }
 
 VirtualClock::~VirtualClock()
 {
-    setClock(nullptr);
+    SetClock(nullptr);
 }
 
 void VirtualClock::at(qint64 ms, std::function<void()> action)
@@ -45,7 +45,7 @@ void VirtualClock::stall(const QString &why)
     EndProgram();
 }
 
-void VirtualClock::waitUntil(qint64 deadlineUs)
+void VirtualClock::handleEventsUntil(qint64 deadlineUs)
 {
     if (deadlineUs > m_horizonUs)
         stall(QStringLiteral("wait past the horizon"));
@@ -59,7 +59,7 @@ void VirtualClock::waitUntil(qint64 deadlineUs)
     m_nowUs = std::max(m_nowUs, deadlineUs);
 }
 
-void VirtualClock::waitFor(const std::function<bool()> &done)
+void VirtualClock::handleEventsUntilDone(const std::function<bool()> &done)
 {
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
@@ -74,7 +74,7 @@ void VirtualClock::waitFor(const std::function<bool()> &done)
 
 void VirtualClock::advance(qint64 ms)
 {
-    waitUntil(m_nowUs + ms * 1000);
+    handleEventsUntil(m_nowUs + ms * 1000);
 }
 
 } // namespace platform

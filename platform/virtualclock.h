@@ -19,8 +19,8 @@ public:
 
     qint64 nowUs() const override { return m_nowUs; }
     qint64 nowMs() const { return m_nowUs / 1000; }
-    void waitUntil(qint64 deadlineUs) override;
-    void waitFor(const std::function<bool()> &done) override;
+    void handleEventsUntil(qint64 deadlineUs) override;
+    void handleEventsUntilDone(const std::function<bool()> &done) override;
 
     // Runs action when virtual time reaches ms (absolute) or now + ms.
     void at(qint64 ms, std::function<void()> action);

@@ -170,6 +170,21 @@ std::optional<Question> questionShown()
     return Question{match.captured(1).toInt(), match.captured(2).toInt()};
 }
 
+std::vector<float> drawsFor(int a, int b, int level)
+{
+    return {(float(a) - 0.5f) / float(level), (float(b) - 0.5f) / 9.0f};
+}
+
+void askInTurn(std::vector<float> draws)
+{
+    auto next = std::make_shared<size_t>(0);
+    platform::SetRandomSource([draws = std::move(draws), next] {
+        const float r = draws.at(*next % draws.size());
+        ++*next;
+        return r;
+    });
+}
+
 QList<int> checkedItems(QAction *(Form1::*item)(int) const)
 {
     const Form1 &form = tovikbas::form1();
@@ -208,30 +223,44 @@ void click(QWidget *element, Qt::MouseButton button)
 
 void typeInto(QWidget *target, const QString &text)
 {
+    // Each run of text arrives as it would: ASCII as key presses, the rest as one commit of
+    // the input method, in the order typed.
     QString ascii;
+    QString composed;
     auto flush = [&] {
         if (!ascii.isEmpty())
             QTest::keyClicks(target, ascii);
+        if (!composed.isEmpty()) {
+            QInputMethodEvent commit;
+            commit.setCommitString(composed);
+            QApplication::sendEvent(target, &commit);
+        }
         ascii.clear();
+        composed.clear();
     };
-    QString composed;
     for (const QChar c : text) {
         if (c == QLatin1Char('\b')) {
             flush();
             QTest::keyClick(target, Qt::Key_Backspace);
         } else if (c.unicode() < 0x80) {
+            if (!composed.isEmpty())
+                flush();
             ascii += c;
         } else {
-            flush();
+            if (!ascii.isEmpty())
+                flush();
             composed += c;
         }
     }
     flush();
-    if (!composed.isEmpty()) {
-        QInputMethodEvent commit;
-        commit.setCommitString(composed);
-        QApplication::sendEvent(target, &commit);
-    }
+}
+
+void typeAnswer(const QString &text)
+{
+    Form1 &form = tovikbas::form1();
+    QWidget *target = form.focusWidget() ? form.focusWidget() : &form;
+    typeInto(target, text);
+    QTest::keyClick(target, Qt::Key_Return);
 }
 
 void requestClose()

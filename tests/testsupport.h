@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class Form1;
 class QAction;
@@ -77,6 +78,11 @@ struct Question
 // The question as the child reads it off the lower strip, if one is waiting.
 std::optional<Question> questionShown();
 
+// The random draws that ask a × b at the given level; each question takes two.
+std::vector<float> drawsFor(int a, int b, int level = 9);
+// The challenge draws these in turn, from the first again after the last.
+void askInTurn(std::vector<float> draws);
+
 // The items of a settings submenu (Form1::lvl or Form1::spd) that carry a check mark.
 QList<int> checkedItems(QAction *(Form1::*item)(int) const);
 
@@ -92,6 +98,9 @@ void click(QWidget *element, Qt::MouseButton button = Qt::LeftButton);
 // Typing into target: text beyond ASCII comes from the input method as one committed
 // string, and '\b' is the backspace key.
 void typeInto(QWidget *target, const QString &text);
+
+// Types the answer where the keyboard focus is and presses Enter, as a child does.
+void typeAnswer(const QString &text);
 
 // The close button of the caption, as the window manager passes it on.
 void requestClose();

@@ -50,22 +50,6 @@ void answer(const QString &text)
     pressEnter();
 }
 
-// The draws that ask a × b at the given level; each question takes two.
-std::vector<float> drawsFor(int a, int b, int level = 9)
-{
-    return {(float(a) - 0.5f) / float(level), (float(b) - 0.5f) / 9.0f};
-}
-
-void askInTurn(std::vector<float> draws)
-{
-    auto next = std::make_shared<size_t>(0);
-    platform::SetRandomSource([draws = std::move(draws), next] {
-        const float r = draws.at(*next % draws.size());
-        ++*next;
-        return r;
-    });
-}
-
 // What the child sees at one moment.
 struct Look
 {
@@ -485,6 +469,10 @@ void ChallengeTest::typedAnswers_data()
                                   << "abc" << false << 0;
     QTest::newRow("full-width digits from the input method") << "１２"
                                                              << "１２" << true << 12;
+    QTest::newRow("mixed widths in the order typed") << "1２3"
+                                                     << "1２3" << true << 123;
+    QTest::newRow("full-width then ASCII") << "２1"
+                                           << "２1" << true << 21;
     QTest::newRow("too large for an answer") << "9e9"
                                              << "9e9" << true << int(tovikbas::OutOfRangeAnswer);
     QTest::newRow("three characters at most") << "1234"

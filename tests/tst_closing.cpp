@@ -218,12 +218,19 @@ void ClosingTest::drillButtonsDuringTheFarewell()
     FreshStart start;
     Form1 &form = atTheMenu();
     QString saying;
-    start.clock().at(500, [&] { click(form.findChild<QPushButton *>(button)); });
+    bool greyedOut = true;
+    start.clock().at(500, [&] {
+        auto *pressed = form.findChild<QPushButton *>(button);
+        // Nothing on the menu changes its look for the goodbye.
+        greyedOut = !pressed->isEnabled();
+        click(pressed);
+    });
     start.clock().at(1000, [&] { saying = serif(form); });
     requestClose();
 
     QVERIFY(platform::ProgramHasEnded());
     QCOMPARE(saying, Goodbye);
+    QVERIFY(!greyedOut);
     QCOMPARE(start.clock().nowMs(), 1500);
     QVERIFY(form.Frame2()->isHidden());
     QCOMPARE(form.lblkuku2()->text(), QString());

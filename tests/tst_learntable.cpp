@@ -2,6 +2,7 @@
 // panel and the mascot show at each moment after a table button is clicked.
 #include "testsupport.h"
 
+#include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
 #include "platform/virtualclock.h"
 #include "windows/captionpanel.h"
@@ -353,7 +354,7 @@ void LearnTableTest::speedChosenDuringPresentation()
     const qint64 row2 = 4000 + row1StillMs + 450;
     QCOMPARE(timeline.firstShown(QStringLiteral("3×2＝6")), row2);
     QCOMPARE(timeline.firstShown(QStringLiteral("3×3＝9")), row2 + row2StillMs + 450);
-    QCOMPARE(int(tovikbas::state().AnkiSpeed), (item + 2) * 2);
+    QCOMPARE(tovikbas::state().AnkiSpeed, tovikbas::ValueOfItem(tovikbas::SpeedChoices, item));
 }
 
 void LearnTableTest::drillStartedDuringClosingQuestion_data()

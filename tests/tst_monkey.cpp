@@ -7,6 +7,7 @@
 //   TOVIK_MONKEY_STEPS=n    steps per run
 #include "testsupport.h"
 
+#include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/random.h"
@@ -28,6 +29,9 @@
 #include <random>
 
 using namespace testsupport;
+using tovikbas::ItemOfValue;
+using tovikbas::LevelChoices;
+using tovikbas::SpeedChoices;
 
 namespace {
 
@@ -101,12 +105,12 @@ public:
             fail(when, QStringLiteral("speed %1").arg(state.AnkiSpeed));
         if (state.AnkiLevel != 3 && state.AnkiLevel != 6 && state.AnkiLevel != 9)
             fail(when, QStringLiteral("level %1").arg(state.AnkiLevel));
-        if (checkedItems(&Form1::spd) != QList<int>{state.AnkiSpeed / 2 - 2})
+        if (checkedItems(&Form1::spd) != QList<int>{ItemOfValue(SpeedChoices, state.AnkiSpeed)})
             fail(when,
                  QStringLiteral("speed marks %1 for speed %2")
                          .arg(toText(checkedItems(&Form1::spd)))
                          .arg(state.AnkiSpeed));
-        if (checkedItems(&Form1::lvl) != QList<int>{state.AnkiLevel / 3 - 1})
+        if (checkedItems(&Form1::lvl) != QList<int>{ItemOfValue(LevelChoices, state.AnkiLevel)})
             fail(when,
                  QStringLiteral("level marks %1 for level %2")
                          .arg(toText(checkedItems(&Form1::lvl)))

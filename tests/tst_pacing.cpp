@@ -98,7 +98,7 @@ void PacingTest::answerWaitRunsUntilDone()
     int answer = 0;
     clock.at(7000, [&] { answer = 12; });
     clock.at(9000, [&] { answer = 99; });
-    platform::WaitUntil([&] { return answer != 0; });
+    platform::WaitUntilDone([&] { return answer != 0; });
     QCOMPARE(answer, 12);
     QCOMPARE(clock.nowMs(), 7000);
     QVERIFY(!clock.stalled());
@@ -108,7 +108,7 @@ void PacingTest::answerWaitWithoutInputEndsInsteadOfHanging()
 {
     platform::VirtualClock clock;
     QTest::ignoreMessage(QtWarningMsg, QRegularExpression("waiting for input that never comes"));
-    QVERIFY(runUntilEnd([] { platform::WaitUntil([] { return false; }); }));
+    QVERIFY(runUntilEnd([] { platform::WaitUntilDone([] { return false; }); }));
     QVERIFY(clock.stalled());
     platform::ResetProgramEnd();
 }
@@ -152,7 +152,7 @@ void PacingTest::realWaitsHandleEventsAndReturn()
 
     bool answered = false;
     QTimer::singleShot(20, qApp, [&] { answered = true; });
-    platform::WaitUntil([&] { return answered; });
+    platform::WaitUntilDone([&] { return answered; });
     QVERIFY(answered);
 }
 

@@ -9,7 +9,9 @@
 #include "svgpictures.h"
 #include "windowfonts.h"
 
+#include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
+#include "platform/handlers.h"
 #include "platform/programend.h"
 #include "platform/random.h"
 #include "platform/screenplacement.h"
@@ -26,6 +28,7 @@
 #include <QPushButton>
 
 using elements::SetColours;
+using platform::ConnectHandler;
 using elements::SetUpLabel;
 using platform::TwipsRect;
 using platform::TwipsToPixels;
@@ -166,14 +169,13 @@ void Form1::createMenuPanel()
         m_Command1[size_t(i)] = makeButton(m_Frame1, QStringLiteral("Command1_%1").arg(i),
                                            QStringLiteral("%1のだん").arg(i + 1),
                                            TwipsRect(columns[i % 3], rows[i / 3], 855, 375), small);
-        connect(m_Command1[size_t(i)], &QPushButton::clicked, this,
-                [this, i] { platform::RunHandler([this, i] { Command1_Click(i); }); });
+        ConnectHandler(m_Command1[size_t(i)], &QPushButton::clicked, this,
+                       [this, i] { Command1_Click(i); });
     }
     m_Command2 = makeButton(m_Frame1, QStringLiteral("Command2"),
                             QStringLiteral("もんだいにチャレンジ！"),
                             TwipsRect(120, 2400, 2655, 375), small);
-    connect(m_Command2, &QPushButton::clicked, this,
-            [this] { platform::RunHandler([this] { Command2_Click(); }); });
+    ConnectHandler(m_Command2, &QPushButton::clicked, this, &Form1::Command2_Click);
 }
 
 void Form1::createStrips()
@@ -224,19 +226,16 @@ void Form1::createChallengePanel()
     m_Text1->setAccessibleName(QStringLiteral("こたえ"));
     // Its own editing menu would be in English and of no use to a child.
     m_Text1->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_Text1, &QLineEdit::textChanged, this,
-            [this] { platform::RunHandler([this] { Text1_Change(); }); });
+    ConnectHandler(m_Text1, &QLineEdit::textChanged, this, &Form1::Text1_Change);
 
     m_Command3 = makeButton(m_Frame2, QStringLiteral("Command3"), QStringLiteral("あってるかな？"),
                             TwipsRect(1200, 1560, 1575, 615), windowFont);
     m_Command3->setDefault(true);
-    connect(m_Command3, &QPushButton::clicked, this,
-            [this] { platform::RunHandler([this] { Command3_Click(); }); });
+    ConnectHandler(m_Command3, &QPushButton::clicked, this, &Form1::Command3_Click);
     m_Command4 =
             makeButton(m_Frame2, QStringLiteral("Command4"), QStringLiteral("もんだいを おわる"),
                        TwipsRect(240, 2520, 2535, 375), windowFont);
-    connect(m_Command4, &QPushButton::clicked, this,
-            [this] { platform::RunHandler([this] { Command4_Click(); }); });
+    ConnectHandler(m_Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
 }
 
 void Form1::createSettingsMenu()
@@ -259,16 +258,14 @@ void Form1::createSettingsMenu()
         level->setObjectName(QStringLiteral("lvl_%1").arg(i));
         level->setCheckable(true);
         levelGroup->addAction(level);
-        connect(level, &QAction::triggered, this,
-                [this, i] { platform::RunHandler([this, i] { lvl_Click(i); }); });
+        ConnectHandler(level, &QAction::triggered, this, [this, i] { lvl_Click(i); });
         m_lvl[size_t(i)] = level;
 
         QAction *speed = m_mnuAS->addAction(QString::fromUtf8(speeds[i]));
         speed->setObjectName(QStringLiteral("spd_%1").arg(i));
         speed->setCheckable(true);
         speedGroup->addAction(speed);
-        connect(speed, &QAction::triggered, this,
-                [this, i] { platform::RunHandler([this, i] { spd_Click(i); }); });
+        ConnectHandler(speed, &QAction::triggered, this, [this, i] { spd_Click(i); });
         m_spd[size_t(i)] = speed;
     }
 }
@@ -327,11 +324,15 @@ void Form1::keyPressEvent(QKeyEvent *event)
 
 void Form1::Command1_Click(int index)
 {
+    if (tovikbas::SayingGoodbye())
+        return;
     tovikbas::LearnTable(qint16(index + 1));
 }
 
 void Form1::Command2_Click()
 {
+    if (tovikbas::SayingGoodbye())
+        return;
     m_Frame2->move(m_Frame1->pos());
     m_Frame1->hide();
     m_Frame2->show();
@@ -355,14 +356,13 @@ void Form1::Text1_Change()
 
 void Form1::lvl_Click(int index)
 {
-    tovikbas::state().AnkiLevel = qint16((index + 1) * 3);
-    for (int j = 0; j < 3; ++j)
-        m_lvl[size_t(j)]->setChecked(j == index);
+    tovikbas::state().AnkiLevel = tovikbas::ValueOfItem(tovikbas::LevelChoices, index);
+    // The group is exclusive: checking one clears the others.
+    m_lvl[size_t(index)]->setChecked(true);
 }
 
 void Form1::spd_Click(int index)
 {
-    tovikbas::state().AnkiSpeed = qint16((index + 2) * 2);
-    for (int j = 0; j < 3; ++j)
-        m_spd[size_t(j)]->setChecked(j == index);
+    tovikbas::state().AnkiSpeed = tovikbas::ValueOfItem(tovikbas::SpeedChoices, index);
+    m_spd[size_t(index)]->setChecked(true);
 }

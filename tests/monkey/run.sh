@@ -10,6 +10,7 @@ root="$(cd "$here/../.." && pwd)"
 build="${1:-$root/build-asan}"
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DTOVIK_SANITIZE=ON \
+    -DTOVIK_WARNINGS_AS_ERRORS="${TOVIK_WARNINGS_AS_ERRORS:-OFF}" \
     >/dev/null
 cmake --build "$build" --target tst_monkey --parallel
 

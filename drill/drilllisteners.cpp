@@ -1,0 +1,85 @@
+#include "drilllisteners.h"
+
+#include <QList>
+#include <QString>
+
+namespace tovikbas {
+
+void DrillListener::bubbleOpened(const QString &, qint16) { }
+void DrillListener::bubbleClosed() { }
+void DrillListener::rowAtRest(qint16, qint16) { }
+void DrillListener::rowsLeaving() { }
+void DrillListener::questionPosed(qint16, qint16, bool) { }
+void DrillListener::answerJudged(qint16, qint16, const QString &, qint16, bool) { }
+void DrillListener::programEnding() { }
+
+namespace {
+
+QList<DrillListener *> &listeners()
+{
+    static QList<DrillListener *> all;
+    return all;
+}
+
+template<typename Call>
+void tellAll(Call call)
+{
+    // A copy: a listener may remove itself when told.
+    const QList<DrillListener *> all = listeners();
+    for (DrillListener *listener : all)
+        call(*listener);
+}
+
+} // namespace
+
+void AddDrillListener(DrillListener *listener)
+{
+    if (!listeners().contains(listener))
+        listeners().append(listener);
+}
+
+void RemoveDrillListener(DrillListener *listener)
+{
+    listeners().removeAll(listener);
+}
+
+namespace tell {
+
+void BubbleOpened(const QString &text, qint16 pose)
+{
+    tellAll([&](DrillListener &l) { l.bubbleOpened(text, pose); });
+}
+
+void BubbleClosed()
+{
+    tellAll([](DrillListener &l) { l.bubbleClosed(); });
+}
+
+void RowAtRest(qint16 n, qint16 m)
+{
+    tellAll([=](DrillListener &l) { l.rowAtRest(n, m); });
+}
+
+void RowsLeaving()
+{
+    tellAll([](DrillListener &l) { l.rowsLeaving(); });
+}
+
+void QuestionPosed(qint16 a, qint16 b, bool first)
+{
+    tellAll([=](DrillListener &l) { l.questionPosed(a, b, first); });
+}
+
+void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right)
+{
+    tellAll([&](DrillListener &l) { l.answerJudged(a, b, typed, value, right); });
+}
+
+void ProgramEnding()
+{
+    tellAll([](DrillListener &l) { l.programEnding(); });
+}
+
+} // namespace tell
+
+} // namespace tovikbas

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QtGlobal>
+
+class QString;
+
+namespace tovikbas {
+
+// What the drills show, told to what is added beside them (the voice, the record). Each call
+// comes on the GUI thread at the moment the child sees the change and must return at once:
+// a listener never waits, pumps events or throws.
+class DrillListener
+{
+public:
+    virtual ~DrillListener() = default;
+
+    // The speech bubble opened, or its text and pose were replaced.
+    virtual void bubbleOpened(const QString &text, qint16 pose);
+    virtual void bubbleClosed();
+    // Row m of table n stands still in the strips (m from 1 to 9).
+    virtual void rowAtRest(qint16 n, qint16 m);
+    // The rows standing in the strips start to scroll away, or the strips are emptied.
+    virtual void rowsLeaving();
+    // The question a × b is shown, its answer masked; first for the first of a run. Comes
+    // before the bubble that asks for the answer opens.
+    virtual void questionPosed(qint16 a, qint16 b, bool first);
+    // The typed answer was judged; comes once the strips show the whole reading, before
+    // the praise or the correction opens the bubble. value is what the mailbox received.
+    virtual void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
+    // The farewell is over and the program ends now.
+    virtual void programEnding();
+};
+
+// Listeners are told in the order they were added; the caller keeps ownership.
+void AddDrillListener(DrillListener *listener);
+void RemoveDrillListener(DrillListener *listener);
+
+// Used by the drills.
+namespace tell {
+void BubbleOpened(const QString &text, qint16 pose);
+void BubbleClosed();
+void RowAtRest(qint16 n, qint16 m);
+void RowsLeaving();
+void QuestionPosed(qint16 a, qint16 b, bool first);
+void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
+void ProgramEnding();
+} // namespace tell
+
+} // namespace tovikbas

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QList>
+#include <QtGlobal>
+
+namespace tovikbas {
+
+// How far the child has come with one fact of the tables.
+enum class FactState {
+    NotYet,     // まだ: never asked
+    Practising, // れんしゅうちゅう: answered, but neither of the others
+    Again,      // もういちど: the last answer was wrong
+    Known,      // はなまる: the last answers were all right, and quick
+};
+
+// One judged answer to a fact.
+struct Attempt
+{
+    bool right = false;
+    qint32 ms = 0; // from the question appearing to the answer
+};
+
+// A fact is known after this many right answers in a row, each within the time: by then it
+// is recalled, not worked out.
+constexpr int KnownAfterRightInARow = 3;
+constexpr qint32 KnownWithinMs = 5000;
+
+// The state of a fact from its answers, newest first; older ones than the rule looks at
+// may follow and change nothing.
+FactState StateOfFact(const QList<Attempt> &newestFirst);
+
+} // namespace tovikbas

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <array>
+
+namespace tovikbas {
+
+// What one item of a settings submenu sets.
+struct MenuChoice
+{
+    qint16 value;
+    int item;
+};
+using MenuChoices = std::array<MenuChoice, 3>;
+
+// The right-click menu's groups, in the menu's order.
+inline constexpr MenuChoices SpeedChoices{{{4, 0}, {6, 1}, {8, 2}}};
+inline constexpr MenuChoices LevelChoices{{{3, 0}, {6, 1}, {9, 2}}};
+
+// The value an item sets.
+qint16 ValueOfItem(const MenuChoices &choices, int item);
+// The item a value checks. A value between the items' own (a hand-edited store, say)
+// checks the one the menu's even spacing rounds it to, half to even; the result may lie
+// outside the menu. Throws Overflow when it does not fit.
+int ItemOfValue(const MenuChoices &choices, qint16 value);
+
+} // namespace tovikbas

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "drill/factrule.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+
+#include <array>
+
+// The record of every judged answer, one database per user. Writing never holds up the
+// child; a record that cannot be kept means no record, and the drills run as before.
+namespace platform {
+
+struct AnswerRecord
+{
+    QDateTime atUtc;
+    qint16 a = 0;
+    qint16 b = 0;
+    QString typed;
+    qint16 value = 0; // what the answer box submitted
+    bool right = false;
+    qint32 ms = 0; // from the question appearing to the answer
+};
+
+// Hands the answer to the writer and returns at once.
+void RecordAnswer(const AnswerRecord &answer);
+
+struct FactRecord
+{
+    qint16 a = 0;
+    qint16 b = 0;
+    // The latest answers, newest first (as many as the rule looks at).
+    QList<tovikbas::Attempt> recent;
+    int asked = 0;
+    int missed = 0;
+};
+
+struct DayRecord
+{
+    QDate day; // local date
+    int answers = 0;
+    int right = 0;
+};
+
+struct RecordSummary
+{
+    bool available = false; // false: no record is kept (or it cannot be read)
+    // facts[(a - 1) * 9 + (b - 1)] for a, b from 1 to 9.
+    std::array<FactRecord, 81> facts{};
+    // The days from today - (dayCount - 1) to today, oldest first, also those without answers.
+    QList<DayRecord> days;
+};
+
+// What the card shows, read after every answer handed over so far is written.
+RecordSummary ReadRecordSummary(const QDate &today, int dayCount = 14);
+
+} // namespace platform
