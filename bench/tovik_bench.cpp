@@ -117,7 +117,10 @@ public:
         m_lastExit = exit;
         m_lastDeadline = deadlineUs;
     }
-    void handleEventsUntilDone(const std::function<bool()> &done) override { m_real.handleEventsUntilDone(done); }
+    void handleEventsUntilDone(const std::function<bool()> &done) override
+    {
+        m_real.handleEventsUntilDone(done);
+    }
 
 private:
     platform::Clock &m_real;

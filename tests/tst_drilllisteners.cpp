@@ -49,7 +49,10 @@ public:
     QStringList heard;
 
 private:
-    void note(const QString &what) { heard << QStringLiteral("%1 %2").arg(m_clock.nowMs()).arg(what); }
+    void note(const QString &what)
+    {
+        heard << QStringLiteral("%1 %2").arg(m_clock.nowMs()).arg(what);
+    }
 
     platform::VirtualClock &m_clock;
 };

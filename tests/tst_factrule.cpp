@@ -14,7 +14,8 @@ namespace {
 QList<Attempt> answers(const char *spelled)
 {
     QList<Attempt> list;
-    for (const QString &word : QString::fromLatin1(spelled).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+    for (const QString &word :
+         QString::fromLatin1(spelled).split(QLatin1Char(' '), Qt::SkipEmptyParts))
         list << Attempt{word.front() == QLatin1Char('r'), qint32(word.mid(1).toDouble() * 1000)};
     return list;
 }

@@ -28,8 +28,8 @@
 #include <QPushButton>
 
 using elements::SetColours;
-using platform::ConnectHandler;
 using elements::SetUpLabel;
+using platform::ConnectHandler;
 using platform::TwipsRect;
 using platform::TwipsToPixels;
 
