@@ -11,11 +11,14 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QWindow>
 #include <QtTest>
 
 using namespace testsupport;
@@ -23,6 +26,21 @@ using namespace testsupport;
 namespace {
 
 const QString Goodbye = QStringLiteral("またね。");
+
+// The close button as the window manager passes it on: a close event to the native
+// window, with nothing of QWindow::close()'s own guard in between.
+void closeFromWindowManager()
+{
+    QCloseEvent close;
+    QCoreApplication::sendEvent(tovikbas::form1().windowHandle(), &close);
+}
+
+// What the child can still see of the window.
+bool windowUp(const Form1 &form)
+{
+    const QWindow *window = form.windowHandle();
+    return form.isVisible() && window && window->handle() && window->isVisible();
+}
 
 // The drill's part of the window: what a further drill step would change.
 struct Strips
@@ -62,6 +80,8 @@ private slots:
     void closingAnyTime();
     void closingWhileIdle();
     void closingAgainDuringTheFarewell();
+    void windowManagerClosesAgain_data();
+    void windowManagerClosesAgain();
     void drillButtonsDuringTheFarewell_data();
     void drillButtonsDuringTheFarewell();
     void inputQueuedBehindTheEnd();
@@ -200,6 +220,48 @@ void ClosingTest::closingAgainDuringTheFarewell()
     QVERIFY(platform::ProgramHasEnded());
     QCOMPARE(start.clock().nowMs(), 1500);
     QCOMPARE(start.storedSetting(QStringLiteral("AnkiSpeed")), QStringLiteral(" 6"));
+}
+
+void ClosingTest::windowManagerClosesAgain_data()
+{
+    QTest::addColumn<QList<int>>("againAt");
+
+    QTest::newRow("a double click on the close button") << QList<int>{200};
+    QTest::newRow("once more near the end") << QList<int>{1400};
+    QTest::newRow("three more times") << QList<int>{100, 700, 1300};
+}
+
+void ClosingTest::windowManagerClosesAgain()
+{
+    // Further close requests while the mascot says goodbye: the window stays up with the
+    // farewell until the program ends, and the end comes as after the first request.
+    QFETCH(QList<int>, againAt);
+
+    FreshStart start;
+    const Form1 &form = atTheMenu();
+    int storedWithin = 0;
+    QList<bool> upAfter;
+    QList<QString> saying;
+    for (const int at : againAt) {
+        start.clock().at(at, [] { closeFromWindowManager(); });
+        start.clock().at(at + 50, [&] {
+            upAfter << windowUp(form);
+            saying << serif(form);
+        });
+    }
+    start.clock().at(1490, [&] {
+        storedWithin = QFileInfo::exists(start.settingsFile()) ? 1 : 0;
+        upAfter << windowUp(form);
+    });
+    closeFromWindowManager();
+
+    QVERIFY(platform::ProgramHasEnded());
+    QCOMPARE(start.clock().nowMs(), 1500);
+    QCOMPARE(upAfter, QList<bool>(againAt.size() + 1, true));
+    QCOMPARE(saying, QList<QString>(againAt.size(), Goodbye));
+    QCOMPARE(storedWithin, 0);
+    QCOMPARE(start.storedSetting(QStringLiteral("AnkiSpeed")), QStringLiteral(" 6"));
+    QCOMPARE(start.storedSetting(QStringLiteral("AnkiLevel")), QStringLiteral(" 9"));
 }
 
 void ClosingTest::drillButtonsDuringTheFarewell_data()

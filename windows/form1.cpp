@@ -26,6 +26,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QScopedValueRollback>
+#include <QWindow>
 
 using elements::SetColours;
 using elements::SetUpLabel;
@@ -297,10 +299,30 @@ void Form1::SetHeight(QWidget *element, int twips)
     element->resize(element->width(), TwipsToPixels(twips));
 }
 
+bool Form1::eventFilter(QObject *watched, QEvent *event)
+{
+    // QWidget's own guard answers a close request that arrives during the farewell as
+    // accepted, and the native window would then be destroyed under the goodbye; such a
+    // request is refused here before it gets there.
+    if (m_closing && watched == windowHandle() && event->type() == QEvent::Close) {
+        event->ignore();
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Form1::showEvent(QShowEvent *event)
+{
+    // The native window exists from the first show on; installing again is harmless.
+    windowHandle()->installEventFilter(this);
+    QWidget::showEvent(event);
+}
+
 void Form1::closeEvent(QCloseEvent *event)
 {
     // The farewell decides how the program ends; nothing closes by itself.
     event->ignore();
+    const QScopedValueRollback closing(m_closing, true);
     platform::RunHandler([] { tovikbas::Farewell(); });
 }
 

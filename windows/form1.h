@@ -56,6 +56,8 @@ public:
     static void SetHeight(QWidget *element, int twips);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
@@ -104,4 +106,6 @@ private:
     QMenu *m_mnuAS = nullptr;
     std::array<QAction *, 3> m_lvl{};
     std::array<QAction *, 3> m_spd{};
+    // Set while a close request is being answered.
+    bool m_closing = false;
 };
