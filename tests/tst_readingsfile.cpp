@@ -5,10 +5,12 @@
 #include "drill/tovikbas.h"
 #include "platform/datafiles.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -20,7 +22,7 @@ using namespace testsupport;
 
 namespace {
 
-enum class Place { File, Folder, Unreadable, Missing };
+enum class Place { File, Folder, Unreadable, Missing, BesideInstalled };
 
 QByteArray shippedBytes()
 {
@@ -145,6 +147,14 @@ void ReadingsFileTest::loading_data()
     QTest::newRow("no read permission")
             << Place::Unreadable << shippedBytes() << QStringList{"cannot be read"} << none;
     QTest::newRow("missing") << Place::Missing << QByteArray() << QStringList{"missing"} << none;
+    {
+        // A parent's own readings in the working directory, and the installed copy too.
+        QStringList own = shipped;
+        own[0] = QStringLiteral("いちいちが いち");
+        own[80] = QStringLiteral("くくが はちじゅういち");
+        QTest::newRow("own file beside the installed one")
+                << Place::BesideInstalled << shiftJis(own) << none << own;
+    }
 }
 
 void ReadingsFileTest::loading()
@@ -156,6 +166,16 @@ void ReadingsFileTest::loading()
 
     FreshStart start(false);
     const QString path = QDir(start.workingDir()).filePath(QStringLiteral("kukuyomi.txt"));
+    QString installedHere;
+    const auto uninstall = qScopeGuard([&] {
+        if (!installedHere.isEmpty()) {
+            QFile::remove(installedHere);
+            // share/tovik, each only when empty.
+            const QString folder = QFileInfo(installedHere).path();
+            if (QDir().rmdir(folder))
+                QDir().rmdir(QFileInfo(folder).path());
+        }
+    });
     switch (place) {
     case Place::File:
         writeFile(path, bytes);
@@ -172,6 +192,18 @@ void ReadingsFileTest::loading()
                                               | QFileDevice::ExeOwner | QFileDevice::ExeGroup
                                               | QFileDevice::ExeOther));
         break;
+    case Place::BesideInstalled: {
+        writeFile(path, bytes);
+        // Where an install puts the readings; put there for this row only when none are.
+        const QString installed = QDir::cleanPath(QCoreApplication::applicationDirPath()
+                                                  + QStringLiteral("/../share/tovik/kukuyomi.txt"));
+        if (!QFileInfo::exists(installed)) {
+            installedHere = installed;
+            QVERIFY(QDir().mkpath(QFileInfo(installed).path()));
+            writeFile(installed, shippedBytes());
+        }
+        break;
+    }
     case Place::Missing:
         for (const QString &fallback : platform::DataFileCandidates(QStringLiteral("kukuyomi.txt")))
             if (fallback != path && QFileInfo::exists(fallback))
