@@ -55,10 +55,11 @@ start_x_server() { # name folder [command...]
 }
 
 # openbox on $DISPLAY: it is what turns a close request into WM_DELETE_WINDOW. Its pid is
-# in $wm_pid.
-start_window_manager() { # name folder
+# in $wm_pid. What follows the folder goes to openbox (a --config-file, say).
+start_window_manager() { # name folder [option...]
     local name=$1 folder=$2
-    openbox >"$folder/openbox.log" 2>&1 &
+    shift 2
+    openbox "$@" >"$folder/openbox.log" 2>&1 &
     # shellcheck disable=SC2034 # for the caller
     wm_pid=$!
     for _ in $(seq 200); do

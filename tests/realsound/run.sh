@@ -2,7 +2,9 @@
 # The opening through a real sound server: a private PulseAudio daemon stands in for the
 # sound card with a pipe sink, which writes what it plays into a FIFO as it plays it, and
 # that is recorded while the program runs on a virtual X server. Left alone, the whole
-# jingle must be heard; with Shift pressed a second into the opening, it must stop there.
+# jingle must be heard; with Shift pressed a second into the opening, it must stop there,
+# also when it is started from a terminal under a window manager that leaves the keyboard
+# with the terminal unless the new window asks for it.
 # (A null sink's monitor is no good for this: parec gets it in fragments of up to two
 # seconds, and audio the sink mixed ahead of time is taken back when a stream stops.)
 #   run.sh <tovik executable> <wavlevels executable>
@@ -21,10 +23,14 @@ need pulseaudio pulseaudio
 need pactl pulseaudio-utils
 need Xvfb xvfb
 need xdotool xdotool
+need openbox openbox
+need wmctrl wmctrl
+need xmessage x11-utils
 
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tovik-realsound.XXXXXX")
 pulse_pid=""
 x_pid=""
+wm_pid=""
 
 stop() {
     local pid
@@ -37,7 +43,7 @@ stop() {
 
 finish() {
     local status=$?
-    stop "$pulse_pid" "$x_pid"
+    stop "$wm_pid" "$pulse_pid" "$x_pid"
     if [ "$status" -ne 0 ]; then
         for log in "$scratch"/*.log; do
             [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
@@ -79,13 +85,23 @@ pactl set-default-sink tovik_pipe
 # One X server for both runs; the timeout ends it even if this script dies untidily.
 start_x_server realsound "$scratch" timeout 300
 
-session() {
+session() { # mode [from-terminal]
     local mode=$1
-    local raw="$scratch/$mode.raw"
-    timeout 60 "$here/session.sh" "$mode" "$raw" "$tovik" "$scratch" "$fifo"
-    echo "$mode run:"
+    local raw="$scratch/$mode${2:+-$2}.raw"
+    timeout 60 "$here/session.sh" "$mode" "$raw" "$tovik" "$scratch" "$fifo" "${2:-}"
+    echo "$mode run${2:+ under openbox, $2}:"
     "$levels" "$raw" "$mode"
 }
 
 session full
 session cut
+# An openbox that gives a new window the keyboard only when the window asks for it, and its
+# focus-stealing prevention lets it: the opening has to ask.
+cat >"$scratch/openbox.xml" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<openbox_config xmlns="http://openbox.org/3.4/rc">
+  <focus><focusNew>no</focusNew></focus>
+</openbox_config>
+EOF
+start_window_manager realsound "$scratch" --config-file "$scratch/openbox.xml"
+session cut from-terminal

@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # One run of the program on run.sh's X server: records the pipe sink from before the
-# opening until after its end, pressing Shift a second in when asked to.
+# opening until after its end, pressing Shift a second in when asked to. From a terminal,
+# the program is started the way a parent does it: a window of another program has the
+# keyboard, and Return has just been typed into it.
 #   session.sh full|cut <raw recording> <tovik executable> <scratch folder> <sink FIFO>
+#              [from-terminal]
 set -euo pipefail
 
 mode=$1
@@ -9,9 +12,23 @@ raw=$2
 tovik=$3
 scratch=$4
 fifo=$5
+from=${6:-}
 rec_pid=""
 app_pid=""
-trap 'for p in $app_pid $rec_pid; do kill "$p" 2>/dev/null || true; done' EXIT
+terminal_pid=""
+trap 'for p in $app_pid $rec_pid $terminal_pid; do kill "$p" 2>/dev/null || true; done' EXIT
+
+if [ "$from" = from-terminal ]; then
+    xmessage -name terminal -geometry 400x100+0+0 "$ ./tovik" 2>/dev/null &
+    terminal_pid=$!
+    terminal=$(timeout 10 xdotool search --sync --onlyvisible --class xmessage | head -1) \
+        || { echo "realsound: the terminal never showed" >&2; exit 1; }
+    xdotool mousemove --window "$terminal" 30 20 click 1
+    sleep 0.3
+    [ "$(xdotool getwindowfocus)" = "$terminal" ] \
+        || { echo "realsound: the terminal did not get the keyboard" >&2; exit 1; }
+    xdotool key Return
+fi
 
 timeout 40 cat "$fifo" >"$raw" &
 rec_pid=$!
