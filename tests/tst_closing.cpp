@@ -239,7 +239,7 @@ void ClosingTest::windowManagerClosesAgain()
 
     FreshStart start;
     const Form1 &form = atTheMenu();
-    int storedWithin = 0;
+    bool storedBeforeTheEnd = true;
     QList<bool> upAfter;
     QList<QString> saying;
     for (const int at : againAt) {
@@ -250,7 +250,7 @@ void ClosingTest::windowManagerClosesAgain()
         });
     }
     start.clock().at(1490, [&] {
-        storedWithin = QFileInfo::exists(start.settingsFile()) ? 1 : 0;
+        storedBeforeTheEnd = QFileInfo::exists(start.settingsFile());
         upAfter << windowUp(form);
     });
     closeFromWindowManager();
@@ -259,7 +259,7 @@ void ClosingTest::windowManagerClosesAgain()
     QCOMPARE(start.clock().nowMs(), 1500);
     QCOMPARE(upAfter, QList<bool>(againAt.size() + 1, true));
     QCOMPARE(saying, QList<QString>(againAt.size(), Goodbye));
-    QCOMPARE(storedWithin, 0);
+    QVERIFY(!storedBeforeTheEnd);
     QCOMPARE(start.storedSetting(QStringLiteral("AnkiSpeed")), QStringLiteral(" 6"));
     QCOMPARE(start.storedSetting(QStringLiteral("AnkiLevel")), QStringLiteral(" 9"));
 }
