@@ -1,4 +1,5 @@
 #include "drill/tovikbas.h"
+#include "drill/voice.h"
 #include "platform/programend.h"
 #include "platform/sessionend.h"
 #include "windows/form1.h"
@@ -28,6 +29,9 @@ int main(int argc, char *argv[])
         else
             platform::RunHandler([] { platform::EndProgram(); });
     });
+
+    // Silent until the main window speaks; the engine loads in the background then.
+    tovikbas::Voice voice;
 
     try {
         tovikbas::Main();

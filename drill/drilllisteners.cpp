@@ -7,6 +7,7 @@ namespace tovikbas {
 
 void DrillListener::bubbleOpened(const QString &, qint16) { }
 void DrillListener::bubbleClosed() { }
+void DrillListener::presentationStarting(qint16) { }
 void DrillListener::rowAtRest(qint16, qint16) { }
 void DrillListener::rowsLeaving() { }
 void DrillListener::questionPosed(qint16, qint16, bool) { }
@@ -53,6 +54,11 @@ void BubbleOpened(const QString &text, qint16 pose)
 void BubbleClosed()
 {
     tellAll([](DrillListener &l) { l.bubbleClosed(); });
+}
+
+void PresentationStarting(qint16 n)
+{
+    tellAll([=](DrillListener &l) { l.presentationStarting(n); });
 }
 
 void RowAtRest(qint16 n, qint16 m)

@@ -17,6 +17,8 @@ public:
     // The speech bubble opened, or its text and pose were replaced.
     virtual void bubbleOpened(const QString &text, qint16 pose);
     virtual void bubbleClosed();
+    // The presentation of table n begins; its announcement opens next.
+    virtual void presentationStarting(qint16 n);
     // Row m of table n stands still in the strips (m from 1 to 9).
     virtual void rowAtRest(qint16 n, qint16 m);
     // The rows standing in the strips start to scroll away, or the strips are emptied.
@@ -39,6 +41,7 @@ void RemoveDrillListener(DrillListener *listener);
 namespace tell {
 void BubbleOpened(const QString &text, qint16 pose);
 void BubbleClosed();
+void PresentationStarting(qint16 n);
 void RowAtRest(qint16 n, qint16 m);
 void RowsLeaving();
 void QuestionPosed(qint16 a, qint16 b, bool first);

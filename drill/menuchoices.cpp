@@ -4,7 +4,7 @@
 
 namespace tovikbas {
 
-qint16 ValueOfItem(const MenuChoices &choices, int item)
+qint16 ValueOfItem(MenuChoices choices, int item)
 {
     for (const MenuChoice &choice : choices) {
         if (choice.item == item)
@@ -14,7 +14,7 @@ qint16 ValueOfItem(const MenuChoices &choices, int item)
     return choices.front().value;
 }
 
-int ItemOfValue(const MenuChoices &choices, qint16 value)
+int ItemOfValue(MenuChoices choices, qint16 value)
 {
     const MenuChoice &first = choices.front();
     const double spacing = choices[1].value - first.value;

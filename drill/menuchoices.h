@@ -3,6 +3,7 @@
 #include <QtGlobal>
 
 #include <array>
+#include <span>
 
 namespace tovikbas {
 
@@ -12,17 +13,18 @@ struct MenuChoice
     qint16 value;
     int item;
 };
-using MenuChoices = std::array<MenuChoice, 3>;
+using MenuChoices = std::span<const MenuChoice>;
 
 // The right-click menu's groups, in the menu's order.
-inline constexpr MenuChoices SpeedChoices{{{4, 0}, {6, 1}, {8, 2}}};
-inline constexpr MenuChoices LevelChoices{{{3, 0}, {6, 1}, {9, 2}}};
+inline constexpr std::array<MenuChoice, 3> SpeedChoices{{{4, 0}, {6, 1}, {8, 2}}};
+inline constexpr std::array<MenuChoice, 3> LevelChoices{{{3, 0}, {6, 1}, {9, 2}}};
+inline constexpr std::array<MenuChoice, 2> VoiceChoices{{{1, 0}, {0, 1}}};
 
 // The value an item sets.
-qint16 ValueOfItem(const MenuChoices &choices, int item);
+qint16 ValueOfItem(MenuChoices choices, int item);
 // The item a value checks. A value between the items' own (a hand-edited store, say)
 // checks the one the menu's even spacing rounds it to, half to even; the result may lie
 // outside the menu. Throws Overflow when it does not fit.
-int ItemOfValue(const MenuChoices &choices, qint16 value);
+int ItemOfValue(MenuChoices choices, qint16 value);
 
 } // namespace tovikbas

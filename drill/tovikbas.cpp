@@ -53,7 +53,7 @@ const QString &reading(qint16 t, qint16 m)
 
 // A stored value as the drills read it; one that would name a menu item that does not
 // exist, or does not fit, falls back to the default, as does nothing stored.
-qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, const MenuChoices &choices)
+qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, MenuChoices choices)
 {
     try {
         const QString stored = platform::GetSetting(Application, Section, key);
@@ -65,6 +65,14 @@ qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, const Me
     } catch (const Overflow &) {
         return fallback;
     }
+}
+
+// On unless the store says exactly off: the voice is a help, not a choice to be lost.
+qint16 storedVoice()
+{
+    return platform::GetSetting(Application, Section, QStringLiteral("Voice")) == QLatin1String(" 0")
+            ? 0
+            : 1;
 }
 
 QString signedDecimal(qint16 value)
@@ -205,14 +213,17 @@ void LoadData()
     g_state.AnkiLevel = storedValue(QStringLiteral("AnkiLevel"), DefaultLevel, 9, LevelChoices);
     form1().spd(ItemOfValue(SpeedChoices, g_state.AnkiSpeed))->setChecked(true);
     form1().lvl(ItemOfValue(LevelChoices, g_state.AnkiLevel))->setChecked(true);
+    g_state.Voice = storedVoice();
+    form1().voice(ItemOfValue(VoiceChoices, g_state.Voice))->setChecked(true);
 }
 
 void StoreSettings()
 {
-    // Speed first, then level, in one replacement of the store's file.
+    // Speed first, then level, then the voice, in one replacement of the store's file.
     platform::SaveSettings(Application, Section,
                            {{QStringLiteral("AnkiSpeed"), signedDecimal(g_state.AnkiSpeed)},
-                            {QStringLiteral("AnkiLevel"), signedDecimal(g_state.AnkiLevel)}});
+                            {QStringLiteral("AnkiLevel"), signedDecimal(g_state.AnkiLevel)},
+                            {QStringLiteral("Voice"), signedDecimal(g_state.Voice)}});
 }
 
 void SpeakTimed(const QString &text, qint16 duration, qint16 pose)
@@ -239,6 +250,7 @@ void LearnTable(qint16 n)
     f.Frame1()->hide();
     Form1::SetHeight(upper, 2000);
     Form1::SetHeight(lower, 2000);
+    tell::PresentationStarting(n);
     SpeakTimed(QStringLiteral("くく %1のだんを、").arg(n) + CrLf
                        + QStringLiteral("こえにだしておぼえよう"),
                8, 1);

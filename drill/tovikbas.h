@@ -25,6 +25,8 @@ struct DrillState
 {
     qint16 AnkiSpeed = 0;
     qint16 AnkiLevel = 0;
+    // 1 when the mascot reads aloud, 0 when she stays silent.
+    qint16 Voice = 0;
     qint16 Answer = 0;
     // KukuYomi[t][m]: the reading of t × m, for t and m from 1 to 9.
     QString KukuYomi[11][11];

@@ -29,6 +29,7 @@ public:
         note(QStringLiteral("open %1 %2").arg(pose).arg(text.section(QLatin1Char('\r'), 0, 0)));
     }
     void bubbleClosed() override { note(QStringLiteral("close")); }
+    void presentationStarting(qint16 n) override { note(QStringLiteral("presenting %1").arg(n)); }
     void rowAtRest(qint16 n, qint16 m) override { note(QStringLiteral("row %1×%2").arg(n).arg(m)); }
     void rowsLeaving() override { note(QStringLiteral("leaving")); }
     void questionPosed(qint16 a, qint16 b, bool first) override
@@ -78,7 +79,7 @@ void DrillListenersTest::presentation()
     Recorder recorder(start.clock());
     click(form.Command1(2));
 
-    QStringList expected{QStringLiteral("0 open 1 くく 3のだんを、"), QStringLiteral("4000 close")};
+    QStringList expected{QStringLiteral("0 presenting 3"), QStringLiteral("0 open 1 くく 3のだんを、"), QStringLiteral("4000 close")};
     for (int m = 1; m <= 8; ++m) {
         const qint64 rest = 4000 + (m - 1) * 2450;
         expected << QStringLiteral("%1 row 3×%2").arg(rest).arg(m)

@@ -299,7 +299,7 @@ void Form1LayoutTest::settingsMenu()
     const QMenu *menu = m_form->Pmenu();
     QCOMPARE(menu->title(), QStringLiteral("kPmenu"));
     const QList<QAction *> groups = menu->actions();
-    QCOMPARE(groups.size(), 2);
+    QCOMPARE(groups.size(), 3);
     QCOMPARE(groups[0]->menu()->objectName(), QStringLiteral("mnuAL"));
     QCOMPARE(groups[0]->text(), QStringLiteral("チャレンジのレベル"));
     QCOMPARE(groups[1]->menu()->objectName(), QStringLiteral("mnuAS"));
@@ -312,6 +312,13 @@ void Form1LayoutTest::settingsMenu()
         QCOMPARE(m_form->lvl(i)->text(), levels[i]);
         QCOMPARE(groups[1]->menu()->actions().at(i), m_form->spd(i));
         QCOMPARE(m_form->spd(i)->text(), speeds[i]);
+    }
+    QCOMPARE(groups[2]->menu()->objectName(), QStringLiteral("mnuVoice"));
+    QCOMPARE(groups[2]->text(), QStringLiteral("こえ"));
+    const QStringList voices = {"よみあげる", "よみあげない"};
+    for (int i = 0; i < 2; ++i) {
+        QCOMPARE(groups[2]->menu()->actions().at(i), m_form->voice(i));
+        QCOMPARE(m_form->voice(i)->text(), voices[i]);
     }
 }
 

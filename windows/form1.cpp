@@ -16,6 +16,7 @@
 #include "platform/random.h"
 #include "platform/screenplacement.h"
 #include "platform/twips.h"
+#include "platform/voicespeaker.h"
 
 #include <QAction>
 #include <QActionGroup>
@@ -270,6 +271,19 @@ void Form1::createSettingsMenu()
         ConnectHandler(speed, &QAction::triggered, this, [this, i] { spd_Click(i); });
         m_spd[size_t(i)] = speed;
     }
+
+    m_mnuVoice = m_Pmenu->addMenu(QStringLiteral("こえ"));
+    m_mnuVoice->setObjectName(QStringLiteral("mnuVoice"));
+    auto *voiceGroup = new QActionGroup(m_mnuVoice);
+    static const char *const voices[] = {"よみあげる", "よみあげない"};
+    for (int i = 0; i < 2; ++i) {
+        QAction *voice = m_mnuVoice->addAction(QString::fromUtf8(voices[i]));
+        voice->setObjectName(QStringLiteral("voice_%1").arg(i));
+        voice->setCheckable(true);
+        voiceGroup->addAction(voice);
+        ConnectHandler(voice, &QAction::triggered, this, [this, i] { voice_Click(i); });
+        m_voice[size_t(i)] = voice;
+    }
 }
 
 void Form1::setTabOrder()
@@ -387,4 +401,13 @@ void Form1::spd_Click(int index)
 {
     tovikbas::state().AnkiSpeed = tovikbas::ValueOfItem(tovikbas::SpeedChoices, index);
     m_spd[size_t(index)]->setChecked(true);
+}
+
+void Form1::voice_Click(int index)
+{
+    tovikbas::state().Voice = tovikbas::ValueOfItem(tovikbas::VoiceChoices, index);
+    m_voice[size_t(index)]->setChecked(true);
+    // Silent from this moment, not from the next thing said.
+    if (tovikbas::state().Voice == 0)
+        platform::CurrentSpeaker().stop();
 }

@@ -50,6 +50,7 @@ public:
     QMenu *Pmenu() const { return m_Pmenu; }
     QAction *lvl(int index) const { return m_lvl.at(size_t(index)); }
     QAction *spd(int index) const { return m_spd.at(size_t(index)); }
+    QAction *voice(int index) const { return m_voice.at(size_t(index)); }
 
     // Tops and heights in twips, as the drills set them.
     static void SetTop(QWidget *element, int twips);
@@ -77,6 +78,7 @@ private:
     void Text1_Change();
     void lvl_Click(int index);
     void spd_Click(int index);
+    void voice_Click(int index);
 
     CaptionPanel *m_Frame2 = nullptr;
     QPushButton *m_Command4 = nullptr;
@@ -106,6 +108,8 @@ private:
     QMenu *m_mnuAS = nullptr;
     std::array<QAction *, 3> m_lvl{};
     std::array<QAction *, 3> m_spd{};
+    QMenu *m_mnuVoice = nullptr;
+    std::array<QAction *, 2> m_voice{};
     // Set while a close request is being answered.
     bool m_closing = false;
 };

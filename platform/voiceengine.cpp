@@ -1,0 +1,167 @@
+#include "voiceengine.h"
+
+#include <QMetaObject>
+
+#include <espeak-ng/espeak_ng.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace platform {
+
+namespace {
+
+// Below this a sample is the engine's own near-silence, not voice.
+constexpr int SilenceLevel = 64;
+// Kept after the last loud sample, so the voice's last sound dies away.
+constexpr int TailMs = 30;
+
+// The samples of the utterance being synthesised; only the engine's thread touches it.
+QByteArray *g_collecting = nullptr;
+
+int collect(short *wav, int count, espeak_EVENT *)
+{
+    if (wav && count > 0 && g_collecting)
+        g_collecting->append(reinterpret_cast<const char *>(wav), qsizetype(count) * 2);
+    return 0;
+}
+
+bool report(espeak_ng_STATUS status, const char *what)
+{
+    if (status == ENS_OK)
+        return true;
+    char message[256] = {};
+    espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
+    std::fprintf(stderr, "tovik: the mascot stays silent: %s: %s\n", what, message);
+    return false;
+}
+
+// Loads the library and the Japanese voice; false, with one line said, when it cannot.
+bool loadVoice(int &sampleRate)
+{
+    espeak_ng_InitializePath(nullptr);
+    espeak_ng_ERROR_CONTEXT context = nullptr;
+    const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
+    espeak_ng_ClearErrorContext(&context);
+    if (!report(status, "eSpeak NG"))
+        return false;
+    if (!report(espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr), "eSpeak NG"))
+        return false;
+    espeak_SetSynthCallback(collect);
+    if (!report(espeak_ng_SetVoiceByName("ja"), "the Japanese voice"))
+        return false;
+    espeak_ng_SetParameter(espeakPITCH, VoiceEngine::Pitch, 0);
+    sampleRate = espeak_ng_GetSampleRate();
+    return sampleRate > 0;
+}
+
+QByteArray synthesise(const QByteArray &utf8, int rate)
+{
+    QByteArray samples;
+    g_collecting = &samples;
+    espeak_ng_SetParameter(espeakRATE, rate, 0);
+    const espeak_ng_STATUS status =
+            espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                 espeakCHARS_UTF8, nullptr, nullptr);
+    g_collecting = nullptr;
+    if (status != ENS_OK)
+        return {};
+    return samples;
+}
+
+// The loud part: the voice starts at once when played, and ends when it is over.
+QByteArray trimmed(const QByteArray &samples, int sampleRate)
+{
+    const auto *s = reinterpret_cast<const qint16 *>(samples.constData());
+    const qsizetype count = samples.size() / 2;
+    qsizetype first = 0;
+    while (first < count && std::abs(s[first]) < SilenceLevel)
+        ++first;
+    qsizetype last = count;
+    while (last > first && std::abs(s[last - 1]) < SilenceLevel)
+        --last;
+    if (first == last)
+        return {};
+    last = std::min(count, last + qsizetype(sampleRate) * TailMs / 1000);
+    return samples.mid(first * 2, (last - first) * 2);
+}
+
+} // namespace
+
+qint64 VoiceClip::durationMs() const
+{
+    return sampleRate > 0 ? qint64(samples.size() / 2) * 1000 / sampleRate : 0;
+}
+
+VoiceEngine::VoiceEngine(QObject *parent) : QObject(parent), m_thread([this] { run(); }) { }
+
+VoiceEngine::~VoiceEngine()
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        m_quitting = true;
+        m_jobs.clear();
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void VoiceEngine::synthesize(const QString &text, int withinMs, Done done, bool urgent)
+{
+    {
+        const std::lock_guard lock(m_mutex);
+        Job job{text, withinMs, std::move(done)};
+        if (urgent)
+            m_jobs.push_front(std::move(job));
+        else
+            m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void VoiceEngine::run()
+{
+    int sampleRate = 0;
+    const bool loaded = loadVoice(sampleRate);
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_quitting || !m_jobs.empty(); });
+            if (m_quitting)
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        VoiceClipPtr clip;
+        if (loaded) {
+            auto made = std::make_shared<VoiceClip>();
+            made->sampleRate = sampleRate;
+            const QByteArray utf8 = job.text.toUtf8();
+            // The length is not quite proportional to the rate (pauses shrink less), so
+            // the rate is raised again while the utterance is still too long.
+            int rate = Rate;
+            for (int attempt = 0;; ++attempt) {
+                made->samples = trimmed(synthesise(utf8, rate), sampleRate);
+                made->rate = rate;
+                const qint64 length = made->durationMs();
+                if (job.withinMs <= 0 || length <= job.withinMs || rate >= FastestRate
+                    || attempt == 4)
+                    break;
+                rate = std::min(FastestRate,
+                                int(std::ceil(rate * double(length) / (job.withinMs * 0.97))));
+            }
+            if (!made->samples.isEmpty())
+                clip = std::move(made);
+        }
+        QMetaObject::invokeMethod(
+                this, [done = std::move(job.done), clip] { done(clip); }, Qt::QueuedConnection);
+    }
+    if (loaded)
+        espeak_ng_Terminate();
+}
+
+} // namespace platform

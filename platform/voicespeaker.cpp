@@ -1,0 +1,118 @@
+#include "voicespeaker.h"
+
+#include "voiceengine.h"
+#include "voiceplayer.h"
+
+#include <QCoreApplication>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QStringList>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+// Enough for a table's readings, its announcement and a challenge's few texts.
+constexpr qsizetype CacheSize = 24;
+
+class EngineSpeaker final : public QObject, public Speaker
+{
+public:
+    explicit EngineSpeaker(QObject *parent) : QObject(parent) { }
+
+    void prepare(const QString &spoken, int withinMs) override
+    {
+        request(key(spoken, withinMs), spoken, withinMs, false);
+    }
+
+    void say(const QString &spoken, int withinMs) override
+    {
+        stop();
+        const QString k = key(spoken, withinMs);
+        if (const VoiceClipPtr clip = m_cache.value(k)) {
+            CurrentVoicePlayer().play(clip);
+            return;
+        }
+        m_waitingFor = k;
+        request(k, spoken, withinMs, true);
+    }
+
+    void stop() override
+    {
+        m_waitingFor.clear();
+        CurrentVoicePlayer().stop();
+    }
+
+private:
+    static QString key(const QString &spoken, int withinMs)
+    {
+        return QString::number(withinMs) + QLatin1Char('|') + spoken;
+    }
+
+    void request(const QString &k, const QString &spoken, int withinMs, bool urgent)
+    {
+        if (m_cache.contains(k) || m_pending.contains(k))
+            return;
+        m_pending.insert(k);
+        engine().synthesize(
+                spoken, withinMs,
+                [this, k](VoiceClipPtr clip) {
+                    m_pending.remove(k);
+                    if (!clip)
+                        return;
+                    remember(k, clip);
+                    if (m_waitingFor == k) {
+                        m_waitingFor.clear();
+                        CurrentVoicePlayer().play(clip);
+                    }
+                },
+                urgent);
+    }
+
+    void remember(const QString &k, const VoiceClipPtr &clip)
+    {
+        m_cache.insert(k, clip);
+        m_order.removeAll(k);
+        m_order.append(k);
+        while (m_order.size() > CacheSize)
+            m_cache.remove(m_order.takeFirst());
+    }
+
+    // Made on first use, after the main window is up: the voice data loads meanwhile.
+    VoiceEngine &engine()
+    {
+        if (!m_engine)
+            m_engine = std::make_unique<VoiceEngine>();
+        return *m_engine;
+    }
+
+    std::unique_ptr<VoiceEngine> m_engine;
+    QHash<QString, VoiceClipPtr> m_cache;
+    QStringList m_order;
+    QSet<QString> m_pending;
+    QString m_waitingFor;
+};
+
+Speaker *g_speaker = nullptr;
+
+} // namespace
+
+void SetSpeaker(Speaker *speaker)
+{
+    g_speaker = speaker;
+}
+
+Speaker &CurrentSpeaker()
+{
+    if (g_speaker)
+        return *g_speaker;
+    static QPointer<EngineSpeaker> real;
+    if (!real)
+        real = new EngineSpeaker(QCoreApplication::instance());
+    return *real;
+}
+
+} // namespace platform
