@@ -16,6 +16,7 @@ packages=(
     xvfb xauth xdotool x11-utils
     openbox wmctrl imagemagick bc
     pulseaudio pulseaudio-utils
+    libespeak-ng-dev espeak-ng-data espeak-ng
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     file dpkg-dev appstream desktop-file-utils inotify-tools strace procps
 )

@@ -6,9 +6,13 @@
 //   tovik_bench [--quick]               the figures (--quick: short runs, for a smoke test)
 //   tovik_bench --reference-window      a bare Qt window, the start-up and memory reference
 //   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
+//   tovik_bench --voice-only            only the voice's figures
+#include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
+#include "drill/voice.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
+#include "platform/voiceplayer.h"
 #include "windows/captionpanel.h"
 #include "windows/demoform.h"
 #include "windows/form1.h"
@@ -516,6 +520,82 @@ void fidelityFigures(double scale, bool wholeTable)
     openingFigures();
 }
 
+// ---------------------------------------------------------------------------------------
+// 6. The voice during a presentation at はやい: from a row coming to rest to its reading's
+// first samples handed to the sound server, and the input latency of the whole table with
+// the voice on beside the same table silent.
+
+class RestTimes final : public tovikbas::DrillListener
+{
+public:
+    RestTimes() { tovikbas::AddDrillListener(this); }
+    ~RestTimes() override { tovikbas::RemoveDrillListener(this); }
+    void rowAtRest(qint16, qint16) override { m_restNs = steadyNs(); }
+
+    void handedOver()
+    {
+        if (m_restNs > 0)
+            delaysNs.push_back(steadyNs() - std::exchange(m_restNs, 0));
+    }
+    // A row never heard counts as a miss.
+    void rowsLeaving() override
+    {
+        if (std::exchange(m_restNs, 0) > 0)
+            ++missed;
+    }
+
+    std::vector<qint64> delaysNs;
+    int missed = 0;
+
+private:
+    qint64 m_restNs = 0;
+};
+
+void voiceFigures(double scale)
+{
+    const std::vector<qint16> tables =
+            scale < 1 ? std::vector<qint16>{7} : std::vector<qint16>{1, 7, 9};
+    LatencyProbe probe;
+    Poster poster(&probe);
+    tovikbas::state().AnkiSpeed = 4;
+
+    tovikbas::state().Voice = 0;
+    const Spread silent = measureLatency(probe, poster, [] { tovikbas::LearnTable(7); });
+
+    tovikbas::state().Voice = 1;
+    std::vector<qint64> voicedNs;
+    RestTimes rests;
+    {
+        tovikbas::Voice voice;
+        platform::OnVoiceHandedOver([&rests] { rests.handedOver(); });
+        for (const qint16 n : tables) {
+            measureLatency(probe, poster, [n] { tovikbas::LearnTable(n); });
+            voicedNs.insert(voicedNs.end(), probe.samplesNs.begin(), probe.samplesNs.end());
+        }
+        platform::OnVoiceHandedOver({});
+    }
+    const Spread voiced = spread(voicedNs);
+    const Spread delay = spread(rests.delaysNs);
+    print({QStringLiteral("voice: row at rest -> first samples handed over, median (ms)"),
+           delay.medianMs, std::nullopt});
+    print({QStringLiteral("voice: row at rest -> first samples handed over, p99 (ms)"), delay.p99Ms,
+           std::nullopt, 3, QStringLiteral("<= 50"), delay.p99Ms <= 50 && rests.missed == 0});
+    note(QStringLiteral("%1 rows of %2 table(s) at はやい, max %3 ms, %4 never heard")
+                 .arg(delay.count)
+                 .arg(tables.size())
+                 .arg(delay.maxMs, 0, 'f', 2)
+                 .arg(rests.missed));
+    print({QStringLiteral("latency in a presentation, voice on (baseline off), p99 (ms)"),
+           voiced.p99Ms, silent.p99Ms, 3, QStringLiteral("<= 16"), voiced.p99Ms <= 16});
+    note(QStringLiteral("median %1 / %2 ms, max %3 / %4 ms, %5 / %6 events")
+                 .arg(voiced.medianMs, 0, 'f', 3)
+                 .arg(silent.medianMs, 0, 'f', 3)
+                 .arg(voiced.maxMs, 0, 'f', 3)
+                 .arg(silent.maxMs, 0, 'f', 3)
+                 .arg(voiced.count)
+                 .arg(silent.count));
+}
+
 // Every wait of one procedure, with the pumps before it and its lateness.
 int traceWaits(const QString &what)
 {
@@ -602,9 +682,12 @@ int main(int argc, char *argv[])
         if (!trace.isEmpty())
             return traceWaits(trace);
         printHeader();
-        latencyFigures(scale);
-        cpuFigures(scale);
-        fidelityFigures(scale, !quick);
+        if (!args.contains(QStringLiteral("--voice-only"))) {
+            latencyFigures(scale);
+            cpuFigures(scale);
+            fidelityFigures(scale, !quick);
+        }
+        voiceFigures(scale);
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));
         return 1;

@@ -70,7 +70,8 @@ qint16 storedValue(const QString &key, qint16 fallback, qint16 highest, MenuChoi
 // On unless the store says exactly off: the voice is a help, not a choice to be lost.
 qint16 storedVoice()
 {
-    return platform::GetSetting(Application, Section, QStringLiteral("Voice")) == QLatin1String(" 0")
+    return platform::GetSetting(Application, Section, QStringLiteral("Voice"))
+                    == QLatin1String(" 0")
             ? 0
             : 1;
 }

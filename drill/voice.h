@@ -22,8 +22,7 @@ public:
     void rowAtRest(qint16 n, qint16 m) override;
     void rowsLeaving() override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
-    void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value,
-                      bool right) override;
+    void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
     void programEnding() override;
 
     // The longest each text may be said for: as long as it stays on the screen.

@@ -27,9 +27,10 @@ set(CPACK_STRIP_FILES ON)
 # icon engine, the sound), and the fonts that stand in for the Windows fonts the windows
 # ask for. The sounds are played by QSoundEffect, which decodes the wave files itself and
 # needs no GStreamer or FFmpeg plugin, only a sound server speaking PulseAudio's protocol.
+# The mascot's voice is eSpeak NG's library with its data, the Japanese voice among them.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6svg6, libqt6multimedia6, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2")
+    "libqt6widgets6, libqt6svg6, libqt6multimedia6, libespeak-ng1, espeak-ng-data, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2")
 # qt6-wayland gives a native Wayland window; without it Qt falls back to XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland")
 

@@ -21,10 +21,7 @@ std::function<void()> g_handedOver;
 class ClipDevice final : public QIODevice
 {
 public:
-    explicit ClipDevice(VoiceClipPtr clip) : m_clip(std::move(clip))
-    {
-        open(QIODevice::ReadOnly);
-    }
+    explicit ClipDevice(VoiceClipPtr clip) : m_clip(std::move(clip)) { open(QIODevice::ReadOnly); }
 
     qint64 bytesAvailable() const override
     {
@@ -66,8 +63,9 @@ public:
         format.setSampleRate(clip->sampleRate);
         format.setChannelCount(1);
         format.setSampleFormat(QAudioFormat::Int16);
-        if (!m_sink || m_sink->format() != format)
-            m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
+        // A fresh sink for every clip: one sink stopped and started again over and over
+        // stops pulling after a few clips.
+        m_sink = std::make_unique<QAudioSink>(QMediaDevices::defaultAudioOutput(), format);
         m_device = std::make_unique<ClipDevice>(std::move(clip));
         m_sink->start(m_device.get());
     }

@@ -79,7 +79,8 @@ void DrillListenersTest::presentation()
     Recorder recorder(start.clock());
     click(form.Command1(2));
 
-    QStringList expected{QStringLiteral("0 presenting 3"), QStringLiteral("0 open 1 くく 3のだんを、"), QStringLiteral("4000 close")};
+    QStringList expected{QStringLiteral("0 presenting 3"),
+                         QStringLiteral("0 open 1 くく 3のだんを、"), QStringLiteral("4000 close")};
     for (int m = 1; m <= 8; ++m) {
         const qint64 rest = 4000 + (m - 1) * 2450;
         expected << QStringLiteral("%1 row 3×%2").arg(rest).arg(m)

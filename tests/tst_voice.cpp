@@ -132,23 +132,23 @@ void VoiceTest::spokenForms_data()
     QTest::newRow("announcement: the table's digit as kuku reads it")
             << QStringLiteral("くく 3のだんを、\r\nこえにだしておぼえよう")
             << QStringLiteral("くく さんのだんを、 こえにだしておぼえよう");
-    QTest::newRow("announcement of 7 and 9")
-            << QStringLiteral("くく 7のだんと9のだん") << QStringLiteral("くく しちのだんとくのだん");
-    QTest::newRow("question mark asks") << QStringLiteral("おぼえたかな?")
-                                        << QStringLiteral("おぼえたかな？");
-    QTest::newRow("exclamation mark exclaims") << QStringLiteral("よくできました!")
-                                               << QStringLiteral("よくできました！");
+    QTest::newRow("announcement of 7 and 9") << QStringLiteral("くく 7のだんと9のだん")
+                                             << QStringLiteral("くく しちのだんとくのだん");
+    QTest::newRow("question mark asks")
+            << QStringLiteral("おぼえたかな?") << QStringLiteral("おぼえたかな？");
+    QTest::newRow("exclamation mark exclaims")
+            << QStringLiteral("よくできました!") << QStringLiteral("よくできました！");
     QTest::newRow("correction: the line break after a full stop is a space")
             << QStringLiteral("ちがうよ。\r\nまたあとで おぼえなおそうね。")
             << QStringLiteral("ちがうよ。 またあとで おぼえなおそうね。");
     QTest::newRow("katakana long mark kept") << QStringLiteral("キーボードで こたえてね。")
                                              << QStringLiteral("キーボードで こたえてね。");
-    QTest::newRow("a reading as written") << QStringLiteral("さんし じゅうに")
-                                          << QStringLiteral("さんし じゅうに");
-    QTest::newRow("wave after a vowel row other than う") << QStringLiteral("か～ね～")
-                                                           << QStringLiteral("かあねえ");
-    QTest::newRow("numbers of two digits left to the engine") << QStringLiteral("12こ")
-                                                              << QStringLiteral("12こ");
+    QTest::newRow("a reading as written")
+            << QStringLiteral("さんし じゅうに") << QStringLiteral("さんし じゅうに");
+    QTest::newRow("wave after a vowel row other than う")
+            << QStringLiteral("か～ね～") << QStringLiteral("かあねえ");
+    QTest::newRow("numbers of two digits left to the engine")
+            << QStringLiteral("12こ") << QStringLiteral("12こ");
 }
 
 void VoiceTest::spokenForms()
@@ -166,8 +166,8 @@ void VoiceTest::presentation_data()
 
     QTest::newRow("3のだん at はやい") << QStringLiteral(" 4") << 3 << false;
     QTest::newRow("9のだん at ゆっくり") << QStringLiteral(" 8") << 9 << false;
-    QTest::newRow("a parent's edited readings are read as edited") << QStringLiteral(" 6") << 3
-                                                                   << true;
+    QTest::newRow("a parent's edited readings are read as edited")
+            << QStringLiteral(" 6") << 3 << true;
 }
 
 void VoiceTest::presentation()
@@ -191,9 +191,10 @@ void VoiceTest::presentation()
     auto spokenReading = [&](int m) {
         return tovikbas::SpokenForm(readings[(table - 1) * 9 + m - 1]);
     };
-    QStringList expected{line(0, tovikbas::SpokenForm(QStringLiteral("くく %1のだんを、\r\n"
-                                                                      "こえにだしておぼえよう")
-                                                              .arg(table)),
+    QStringList expected{line(0,
+                              tovikbas::SpokenForm(QStringLiteral("くく %1のだんを、\r\n"
+                                                                  "こえにだしておぼえよう")
+                                                           .arg(table)),
                               4000),
                          stopAt(4000)};
     QStringList prepared;
@@ -307,9 +308,10 @@ void VoiceTest::closingDuringAnUtterance_data()
 
     QTest::newRow("while a row is read")
             << false << qint64(7950)
-            << QStringList{line(0, QStringLiteral("くく いちのだんを、 こえにだしておぼえよう"), 4000),
-                           stopAt(4000), line(4000, QStringLiteral("いんいちが いち"), 2000),
-                           stopAt(7000), line(7450, QStringLiteral("いんにが に"), 2000)};
+            << QStringList{
+                       line(0, QStringLiteral("くく いちのだんを、 こえにだしておぼえよう"), 4000),
+                       stopAt(4000), line(4000, QStringLiteral("いんいちが いち"), 2000),
+                       stopAt(7000), line(7450, QStringLiteral("いんにが に"), 2000)};
     QTest::newRow("while a question waits")
             << true << qint64(500)
             << QStringList{line(0, QStringLiteral("キーボードで こたえてね。 さんし、"), 0)};

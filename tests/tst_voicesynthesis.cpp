@@ -38,8 +38,9 @@ QList<Utterance> everyUtterance()
         all << Utterance{QStringLiteral("announcement %1").arg(n), SpokenForm(announcement),
                          Voice::BubbleMs(announcement)};
     }
-    for (const QString &text : {QStringLiteral("おぼえたかな?"), QStringLiteral("またチャレンジしてね。"),
-                                QStringLiteral("またね。")})
+    for (const QString &text :
+         {QStringLiteral("おぼえたかな?"), QStringLiteral("またチャレンジしてね。"),
+          QStringLiteral("またね。")})
         all << Utterance{text, SpokenForm(text), Voice::BubbleMs(text)};
     const QString prompt = QStringLiteral("キーボードで こたえてね。");
     const QString praise = QStringLiteral("よくできました!");
@@ -125,7 +126,10 @@ void VoiceSynthesisTest::everyUtteranceFits()
         QVERIFY2(peak >= 4000, qPrintable(QStringLiteral("%1: peak %2").arg(u.name).arg(peak)));
         if (u.withinMs > 0) {
             QVERIFY2(ms <= u.withinMs,
-                     qPrintable(QStringLiteral("%1: %2 ms > %3 ms").arg(u.name).arg(ms).arg(u.withinMs)));
+                     qPrintable(QStringLiteral("%1: %2 ms > %3 ms")
+                                        .arg(u.name)
+                                        .arg(ms)
+                                        .arg(u.withinMs)));
         }
         if (u.name.startsWith(QLatin1String("reading"))) {
             // At the chosen rate itself, not sped up.

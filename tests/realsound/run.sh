@@ -7,7 +7,8 @@
 # with the terminal unless the new window asks for it.
 # (A null sink's monitor is no good for this: parec gets it in fragments of up to two
 # seconds, and audio the sink mixed ahead of time is taken back when a stream stops.)
-#   run.sh <tovik executable> <wavlevels executable>
+# Then the voice: each row heard as it comes to rest, and silence once it is turned off.
+#   run.sh <tovik executable> <wavlevels executable> <voiceonsets executable>
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
@@ -15,6 +16,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/../lib/xsession.sh"
 tovik=$1
 levels=$2
+onsets=$3
 
 need() {
     command -v "$1" >/dev/null || { echo "realsound: $1 is missing (Debian package $2)" >&2; exit 1; }
@@ -95,6 +97,8 @@ session() { # mode [from-terminal]
 
 session full
 session cut
+# The voice, with no window manager yet.
+timeout 90 "$here/voice.sh" "$tovik" "$onsets" "$scratch" "$fifo"
 # An openbox that gives a new window the keyboard only when the window asks for it, and its
 # focus-stealing prevention lets it: the opening has to ask.
 cat >"$scratch/openbox.xml" <<'EOF'

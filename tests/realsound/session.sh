@@ -33,6 +33,9 @@ fi
 timeout 40 cat "$fifo" >"$raw" &
 rec_pid=$!
 
+# The jingle alone: the greeting's voice would follow it within the recording.
+mkdir -p "$XDG_CONFIG_HOME"
+printf '[Tovik]\nVoice=" 0"\n' >"$XDG_CONFIG_HOME/Mivalo.ini"
 cd "$scratch/work"
 timeout 40 "$tovik" >"$scratch/tovik-$mode.log" 2>&1 &
 app_pid=$!
