@@ -51,6 +51,10 @@ finish() {
             [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
         done
     fi
+    # TOVIK_REALSOUND_KEEP=<folder> keeps the recordings (raw s16le mono at 44.1 kHz).
+    if [ -n "${TOVIK_REALSOUND_KEEP:-}" ]; then
+        mkdir -p "$TOVIK_REALSOUND_KEEP" && cp "$scratch"/*.raw "$TOVIK_REALSOUND_KEEP"/ 2>/dev/null || true
+    fi
     rm -rf "$scratch"
     exit "$status"
 }
