@@ -1,5 +1,6 @@
 #include "voiceengine.h"
 
+#include <QLibrary>
 #include <QMetaObject>
 
 #include <espeak-ng/espeak_ng.h>
@@ -9,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <type_traits>
 
 namespace platform {
 
@@ -22,6 +24,57 @@ constexpr int TailMs = 30;
 // The samples of the utterance being synthesised; only the engine's thread touches it.
 QByteArray *g_collecting = nullptr;
 
+// The library is opened by the engine's thread, not linked: its five libraries (the sound
+// ones among them) would otherwise load before the opening's first frame, and without it
+// the program still runs, only silent.
+struct Espeak
+{
+    decltype(&espeak_ng_InitializePath) InitializePath = nullptr;
+    decltype(&espeak_ng_Initialize) Initialize = nullptr;
+    decltype(&espeak_ng_ClearErrorContext) ClearErrorContext = nullptr;
+    decltype(&espeak_ng_GetStatusCodeMessage) GetStatusCodeMessage = nullptr;
+    decltype(&espeak_ng_InitializeOutput) InitializeOutput = nullptr;
+    decltype(&espeak_SetSynthCallback) SetSynthCallback = nullptr;
+    decltype(&espeak_ng_SetVoiceByName) SetVoiceByName = nullptr;
+    decltype(&espeak_ng_SetParameter) SetParameter = nullptr;
+    decltype(&espeak_ng_GetSampleRate) GetSampleRate = nullptr;
+    decltype(&espeak_ng_Synthesize) Synthesize = nullptr;
+    decltype(&espeak_ng_Terminate) Terminate = nullptr;
+
+    bool open()
+    {
+        QLibrary library(QStringLiteral("espeak-ng"), 1);
+        if (!library.load()) {
+            std::fprintf(stderr, "tovik: the mascot stays silent: %s\n",
+                         qPrintable(library.errorString()));
+            return false;
+        }
+        auto resolve = [&library](auto &function, const char *name) {
+            function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(
+                    library.resolve(name));
+            return function != nullptr;
+        };
+        const bool all = resolve(InitializePath, "espeak_ng_InitializePath")
+                && resolve(Initialize, "espeak_ng_Initialize")
+                && resolve(ClearErrorContext, "espeak_ng_ClearErrorContext")
+                && resolve(GetStatusCodeMessage, "espeak_ng_GetStatusCodeMessage")
+                && resolve(InitializeOutput, "espeak_ng_InitializeOutput")
+                && resolve(SetSynthCallback, "espeak_SetSynthCallback")
+                && resolve(SetVoiceByName, "espeak_ng_SetVoiceByName")
+                && resolve(SetParameter, "espeak_ng_SetParameter")
+                && resolve(GetSampleRate, "espeak_ng_GetSampleRate")
+                && resolve(Synthesize, "espeak_ng_Synthesize")
+                && resolve(Terminate, "espeak_ng_Terminate");
+        if (!all)
+            std::fprintf(stderr, "tovik: the mascot stays silent: %s\n",
+                         qPrintable(library.errorString()));
+        // Stays loaded for the rest of the process; unloading it buys nothing.
+        return all;
+    }
+};
+
+Espeak g_espeak;
+
 int collect(short *wav, int count, espeak_EVENT *)
 {
     if (wav && count > 0 && g_collecting)
@@ -34,7 +87,7 @@ bool report(espeak_ng_STATUS status, const char *what)
     if (status == ENS_OK)
         return true;
     char message[256] = {};
-    espeak_ng_GetStatusCodeMessage(status, message, sizeof message);
+    g_espeak.GetStatusCodeMessage(status, message, sizeof message);
     std::fprintf(stderr, "tovik: the mascot stays silent: %s: %s\n", what, message);
     return false;
 }
@@ -42,19 +95,21 @@ bool report(espeak_ng_STATUS status, const char *what)
 // Loads the library and the Japanese voice; false, with one line said, when it cannot.
 bool loadVoice(int &sampleRate)
 {
-    espeak_ng_InitializePath(nullptr);
+    if (!g_espeak.open())
+        return false;
+    g_espeak.InitializePath(nullptr);
     espeak_ng_ERROR_CONTEXT context = nullptr;
-    const espeak_ng_STATUS status = espeak_ng_Initialize(&context);
-    espeak_ng_ClearErrorContext(&context);
+    const espeak_ng_STATUS status = g_espeak.Initialize(&context);
+    g_espeak.ClearErrorContext(&context);
     if (!report(status, "eSpeak NG"))
         return false;
-    if (!report(espeak_ng_InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr), "eSpeak NG"))
+    if (!report(g_espeak.InitializeOutput(ENOUTPUT_MODE_SYNCHRONOUS, 0, nullptr), "eSpeak NG"))
         return false;
-    espeak_SetSynthCallback(collect);
-    if (!report(espeak_ng_SetVoiceByName("ja"), "the Japanese voice"))
+    g_espeak.SetSynthCallback(collect);
+    if (!report(g_espeak.SetVoiceByName("ja"), "the Japanese voice"))
         return false;
-    espeak_ng_SetParameter(espeakPITCH, VoiceEngine::Pitch, 0);
-    sampleRate = espeak_ng_GetSampleRate();
+    g_espeak.SetParameter(espeakPITCH, VoiceEngine::Pitch, 0);
+    sampleRate = g_espeak.GetSampleRate();
     return sampleRate > 0;
 }
 
@@ -62,10 +117,10 @@ QByteArray synthesise(const QByteArray &utf8, int rate)
 {
     QByteArray samples;
     g_collecting = &samples;
-    espeak_ng_SetParameter(espeakRATE, rate, 0);
+    g_espeak.SetParameter(espeakRATE, rate, 0);
     const espeak_ng_STATUS status =
-            espeak_ng_Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
-                                 espeakCHARS_UTF8, nullptr, nullptr);
+            g_espeak.Synthesize(utf8.constData(), size_t(utf8.size()) + 1, 0, POS_CHARACTER, 0,
+                                espeakCHARS_UTF8, nullptr, nullptr);
     g_collecting = nullptr;
     if (status != ENS_OK)
         return {};
@@ -161,7 +216,7 @@ void VoiceEngine::run()
                 this, [done = std::move(job.done), clip] { done(clip); }, Qt::QueuedConnection);
     }
     if (loaded)
-        espeak_ng_Terminate();
+        g_espeak.Terminate();
 }
 
 } // namespace platform
