@@ -111,8 +111,13 @@ private slots:
 
 void VoiceSynthesisTest::everyUtteranceFits()
 {
+    QElapsedTimer loading;
+    loading.start();
     platform::VoiceEngine engine;
     QStringList report;
+    // The greeting is the first thing said; its wait includes loading the voice.
+    synthesised(engine, SpokenForm(QStringLiteral("またね。")), 1500);
+    report << QStringLiteral("first clip %1 ms after the engine was made").arg(loading.elapsed());
     qint64 longestReading = 0;
     for (const Utterance &u : everyUtterance()) {
         const platform::VoiceClipPtr clip = synthesised(engine, u.spoken, u.withinMs);
