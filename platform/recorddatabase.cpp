@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
-#include <QtEndian>
 
 #include <cstdio>
 
@@ -54,10 +53,9 @@ struct Header
 {
     bool present = false; // a file with content
     bool sqlite = false;
-    quint32 userVersion = 0;
 };
 
-// What the file says it is before SQLite touches it: a file that is not ours is set
+// What the file says it is before SQLite touches it: a file that is not a database is set
 // aside as it was found.
 Header readHeader(const QString &path)
 {
@@ -66,12 +64,10 @@ Header readHeader(const QString &path)
         return {};
     // Unreadable: SQLite will say why.
     if (!file.open(QIODevice::ReadOnly))
-        return {true, true, 0};
+        return {true, true};
     const QByteArray bytes = file.read(100);
     static const QByteArray magic("SQLite format 3\0", 16);
-    if (bytes.size() < 100 || !bytes.startsWith(magic))
-        return {true, false, 0};
-    return {true, true, qFromBigEndian<quint32>(bytes.constData() + 60)};
+    return {true, bytes.size() == 100 && bytes.startsWith(magic)};
 }
 
 void say(const QString &line)
@@ -103,10 +99,9 @@ bool RecordDatabase::open(const QString &folder)
         const Header header = readHeader(m_path);
         QString why;
         Outcome outcome = Outcome::NotOurs;
+        // A newer tovik's file is told by SQLite, after the lock: one that runs keeps it.
         if (header.present && !header.sqlite)
             why = QStringLiteral("is not a database");
-        else if (header.present && header.userVersion > SchemaVersion)
-            why = QStringLiteral("was written by a newer tovik");
         else
             outcome = connect(m_path, why);
         switch (outcome) {

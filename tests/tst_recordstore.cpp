@@ -351,20 +351,32 @@ void RecordStoreTest::brokenFile()
 void RecordStoreTest::lockedFile_data()
 {
     QTest::addColumn<bool>("fromAnotherProcess");
-    QTest::newRow("another connection") << false;
-    QTest::newRow("another process") << true;
+    QTest::addColumn<QByteArray>("content"); // none: a record of this program's
+    QTest::newRow("another connection") << false << QByteArray();
+    QTest::newRow("another process") << true << QByteArray();
+    // Set aside when idle, but a newer copy that runs keeps its file.
+    QTest::newRow("a newer tovik's, in another process")
+            << true
+            << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
+                             QStringLiteral("PRAGMA user_version = 2")});
 }
 
 void RecordStoreTest::lockedFile()
 {
     QFETCH(bool, fromAnotherProcess);
+    QFETCH(QByteArray, content);
     const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
     if (fromAnotherProcess && sqlite3.isEmpty())
         QSKIP("sqlite3 is not installed");
 
     FreshStart start;
-    platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 4, 4, true, 900));
-    platform::CloseRecordStore();
+    if (content.isEmpty()) {
+        platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 4, 4, true, 900));
+        platform::CloseRecordStore();
+    } else {
+        QDir().mkpath(QFileInfo(start.recordFile()).path());
+        writeFile(start.recordFile(), content);
+    }
     const QByteArray before = contentOf(start.recordFile());
     const QStringList take{QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
                            QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("COMMIT"),
@@ -403,9 +415,11 @@ void RecordStoreTest::lockedFile()
     }
     QCOMPARE(setAside(start.recordFile()), QStringList());
     QCOMPARE(contentOf(start.recordFile()), before);
-    Sql sql(start.recordFile());
-    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b FROM answer")),
-             QStringList{QStringLiteral("4|4")});
+    if (content.isEmpty()) {
+        Sql sql(start.recordFile());
+        QCOMPARE(sql.rows(QStringLiteral("SELECT a, b FROM answer")),
+                 QStringList{QStringLiteral("4|4")});
+    }
 }
 
 // No folder for the record: no record, and the drills as always.

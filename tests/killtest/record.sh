@@ -4,7 +4,8 @@
 # passes PRAGMA integrity_check and holds every answer given before the kill but at most
 # the last one. Each chain of runs shares one user, so whatever a kill leaves behind (a
 # write-ahead log, a half-made first file) meets the next start, and every chain ends with
-# a run that must close normally and keep all of its answers.
+# a run that must close normally and keep all of its answers, while a second copy started
+# beside it finds the record in use and leaves it alone.
 #
 # Kill moments: anywhere from the start (the file being made) to past the last answer;
 # and, where strace is installed, inside the write itself, whose writes and syncs are then
@@ -83,6 +84,32 @@ window_of() { # pid; empty when it ends before its window shows
     done
 }
 
+# A second copy started beside the running one finds the record in use, says so in one
+# line and leaves the file alone; it is killed once it has said it.
+second_copy() { # home run
+    local log=$1/second$2.log second said=
+    (cd "$data" && exec "$tovik") >"$log" 2>&1 &
+    second=$!
+    for _ in $(seq 60); do
+        said=$(grep -c '^tovik:' "$log" || true)
+        [ "$said" != 0 ] && break
+        sleep 0.05
+    done
+    kill -9 "$second" 2>/dev/null || true
+    wait "$second" 2>/dev/null || true
+    if [ "$said" != 1 ] || ! grep -q '^tovik: .* is in use by another copy of tovik' "$log"; then
+        echo "killtest-record: FAIL the second copy did not say, once, that the record is in use:" >&2
+        cat "$log" >&2
+        return 1
+    fi
+    if [ -n "$(ls "$HOME/.local/share/Mivalo" | grep -v -x -e tovik.sqlite -e tovik.sqlite-wal)" ]; then
+        echo "killtest-record: FAIL the second copy left files beside the record:" >&2
+        ls -la "$HOME/.local/share/Mivalo" >&2
+        return 1
+    fi
+    echo "killtest-record: a second copy found the record in use and left it alone"
+}
+
 # One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s),
 # kill at a moment the mode picks. Prints one line; fails when the record is damaged or
 # lost more than the answer being written.
@@ -127,8 +154,11 @@ run_once() { # chain run mode
     if [ -n "$wid" ]; then
         local shown
         shown=$(now_ms)
+        if [ "$mode" = clean ]; then
+            second_copy "$home" "$run" || return 1
+        fi
         # The greeting lasts 4 s; the menu is up after it.
-        sleep 5
+        sleep "$(seconds $((5000 - ($(now_ms) - shown))))" 2>/dev/null || true
         kill -0 "$pid" 2>/dev/null && xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
         sleep 0.5
         local i
