@@ -102,7 +102,11 @@ second_copy() { # home run
         cat "$log" >&2
         return 1
     fi
-    if [ -n "$(ls "$HOME/.local/share/Mivalo" | grep -v -x -e tovik.sqlite -e tovik.sqlite-wal)" ]; then
+    local f strays=
+    for f in "$HOME"/.local/share/Mivalo/*; do
+        case ${f##*/} in tovik.sqlite | tovik.sqlite-wal) ;; *) strays+=" ${f##*/}" ;; esac
+    done
+    if [ -n "$strays" ]; then
         echo "killtest-record: FAIL the second copy left files beside the record:" >&2
         ls -la "$HOME/.local/share/Mivalo" >&2
         return 1
@@ -121,8 +125,6 @@ run_once() { # chain run mode
     local db=$HOME/.local/share/Mivalo/tovik.sqlite
     local before launcher pid wid status given=0 killed_at=- kill_at=-1
     before=$(rows "$db")
-    local started
-    started=$(now_ms)
     (
         cd "$data"
         if [ "$mode" = write ] && [ -n "$tracer" ]; then
@@ -143,7 +145,8 @@ run_once() { # chain run mode
     anywhere) kill_at=$(between 0 $((answering_from + answers * 2800 + 1000))) ;;
     write) kill_at=-1 ;;
     esac
-    local last_answer=$(between 1 "$answers")
+    local last_answer
+    last_answer=$(between 1 "$answers")
     local killer=
     if [ "$kill_at" -ge 0 ]; then
         (sleep "$(seconds "$kill_at")" && kill -9 "$pid" 2>/dev/null) &
@@ -159,7 +162,9 @@ run_once() { # chain run mode
         fi
         # The greeting lasts 4 s; the menu is up after it.
         sleep "$(seconds $((5000 - ($(now_ms) - shown))))" 2>/dev/null || true
-        kill -0 "$pid" 2>/dev/null && xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+        if kill -0 "$pid" 2>/dev/null; then
+            xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+        fi
         sleep 0.5
         local i
         for i in $(seq "$answers"); do
