@@ -2,6 +2,7 @@
 
 #include "captionpanel.h"
 #include "elements.h"
+#include "kukucard.h"
 #include "lineelement.h"
 #include "shapeelement.h"
 #include "speechlabel.h"
@@ -270,6 +271,9 @@ void Form1::createSettingsMenu()
         ConnectHandler(speed, &QAction::triggered, this, [this, i] { spd_Click(i); });
         m_spd[size_t(i)] = speed;
     }
+    m_mnuCard = m_Pmenu->addAction(QStringLiteral("くくカード"));
+    m_mnuCard->setObjectName(QStringLiteral("mnuCard"));
+    ConnectHandler(m_mnuCard, &QAction::triggered, this, &Form1::mnuCard_Click);
 }
 
 void Form1::setTabOrder()
@@ -361,6 +365,24 @@ void Form1::Command2_Click()
     tovikbas::RunChallenge();
 }
 
+bool Form1::CanStartPractice() const
+{
+    return !m_Frame1->isHidden() && !tovikbas::SayingGoodbye();
+}
+
+void Form1::StartPractice()
+{
+    if (!CanStartPractice())
+        return;
+    // Started from the card, which stays open behind.
+    raise();
+    activateWindow();
+    m_Frame2->move(m_Frame1->pos());
+    m_Frame1->hide();
+    m_Frame2->show();
+    tovikbas::RunPractice();
+}
+
 void Form1::Command3_Click()
 {
     tovikbas::SubmitAnswer(m_Text1->text());
@@ -387,4 +409,11 @@ void Form1::spd_Click(int index)
 {
     tovikbas::state().AnkiSpeed = tovikbas::ValueOfItem(tovikbas::SpeedChoices, index);
     m_spd[size_t(index)]->setChecked(true);
+}
+
+void Form1::mnuCard_Click()
+{
+    if (!m_kukuCard)
+        m_kukuCard = std::make_unique<KukuCard>(*this);
+    m_kukuCard->Open();
 }

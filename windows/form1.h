@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CaptionPanel;
+class KukuCard;
 class LineElement;
 class ShapeElement;
 class QAction;
@@ -50,6 +52,13 @@ public:
     QMenu *Pmenu() const { return m_Pmenu; }
     QAction *lvl(int index) const { return m_lvl.at(size_t(index)); }
     QAction *spd(int index) const { return m_spd.at(size_t(index)); }
+    QAction *mnuCard() const { return m_mnuCard; }
+    // The くくカード once it has been opened.
+    KukuCard *kukuCard() const { return m_kukuCard.get(); }
+
+    // The practice starts, like the challenge, only from the menu panel.
+    bool CanStartPractice() const;
+    void StartPractice();
 
     // Tops and heights in twips, as the drills set them.
     static void SetTop(QWidget *element, int twips);
@@ -77,6 +86,7 @@ private:
     void Text1_Change();
     void lvl_Click(int index);
     void spd_Click(int index);
+    void mnuCard_Click();
 
     CaptionPanel *m_Frame2 = nullptr;
     QPushButton *m_Command4 = nullptr;
@@ -108,4 +118,6 @@ private:
     std::array<QAction *, 3> m_spd{};
     // Set while a close request is being answered.
     bool m_closing = false;
+    QAction *m_mnuCard = nullptr;
+    std::unique_ptr<KukuCard> m_kukuCard;
 };
