@@ -6,14 +6,19 @@
 //   tovik_bench [--quick]               the figures (--quick: short runs, for a smoke test)
 //   tovik_bench --reference-window      a bare Qt window, the start-up and memory reference
 //   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
+//   tovik_bench --card                  the くくカード's figures alone
 #include "drill/tovikbas.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
+#include "platform/recordstore.h"
 #include "windows/captionpanel.h"
 #include "windows/demoform.h"
 #include "windows/form1.h"
+#include "windows/kukucard.h"
+#include "windows/kukugrid.h"
 #include "windows/windowfonts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -550,6 +555,124 @@ int traceWaits(const QString &what)
 }
 
 // ---------------------------------------------------------------------------------------
+// 4. The くくカード: opening it from the menu with a long record behind it, until it has
+// painted; closed in between, so that each opening reads the record afresh.
+
+// Counts the paints of a widget, to make sure a measured opening drew the card.
+class PaintCount final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+// A hundred thousand answers over the last sixty days, four in five right.
+void recordManyAnswers(int count)
+{
+    std::mt19937 random(20261220);
+    std::uniform_int_distribution<int> factor(1, 9);
+    std::uniform_int_distribution<int> ms(700, 9000);
+    std::bernoulli_distribution right(0.8);
+    const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-60);
+    const qint64 spanSecs = 60LL * 24 * 3600;
+    for (int i = 0; i < count; ++i) {
+        const auto a = qint16(factor(random));
+        const auto b = qint16(factor(random));
+        const bool ok = right(random);
+        const auto value = qint16(ok ? a * b : a * b + 1);
+        platform::RecordAnswer({first.addSecs(spanSecs * i / count), a, b, QString::number(value),
+                                value, ok, ms(random)});
+    }
+}
+
+struct Openings
+{
+    double firstMs = 0;
+    std::vector<double> againMs;
+    bool painted = true;
+};
+
+Openings openCard(int times)
+{
+    Form1 &form = tovikbas::form1();
+    Openings found;
+    auto open = [&form, &found] {
+        const double ms = timedMs([&form] {
+            form.mnuCard()->trigger();
+            QCoreApplication::processEvents();
+        });
+        return ms;
+    };
+    found.firstMs = open();
+    KukuCard *card = form.kukuCard();
+    PaintCount count;
+    card->grid()->installEventFilter(&count);
+    for (int i = 0; i < times; ++i) {
+        card->close();
+        QCoreApplication::processEvents();
+        const int before = count.paints;
+        found.againMs.push_back(open());
+        found.painted = found.painted && count.paints > before;
+    }
+    card->close();
+    QCoreApplication::processEvents();
+    return found;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void cardFigures(double scale)
+{
+    const int answers = 100000;
+    const int times = std::max(5, int(std::lround(21 * scale)));
+    // Its own record, so that the user's stays untouched.
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+
+    // The baseline: the same card over an empty record.
+    const Openings empty = openCard(times);
+    tovikbas::Unload();
+    tovikbas::LoadData();
+    tovikbas::form1().show();
+    tovikbas::form1().Frame1()->show();
+    QCoreApplication::processEvents();
+
+    const double fillMs = timedMs([answers] {
+        recordManyAnswers(answers);
+        // Reading waits for every answer handed over to be written.
+        platform::ReadRecordSummary(QDate::currentDate());
+    });
+    const Openings full = openCard(times);
+    const double again = median(full.againMs);
+    const double againMax = *std::max_element(full.againMs.begin(), full.againMs.end());
+    print({QStringLiteral("open the card, first time, %1 answers (ms)").arg(answers), full.firstMs,
+           empty.firstMs, 2, QStringLiteral("<= 100"), full.firstMs <= 100});
+    print({QStringLiteral("open the card again, median of %1 (ms)").arg(times), again,
+           median(empty.againMs), 2, QStringLiteral("<= 100"), again <= 100});
+    print({QStringLiteral("open the card again, max (ms)"), againMax,
+           *std::max_element(empty.againMs.begin(), empty.againMs.end()), 2,
+           QStringLiteral("<= 100"), againMax <= 100});
+    note(QStringLiteral("baseline: the same card over an empty record; %1 answers recorded "
+                        "in %2 ms; every opening painted the grid: %3")
+                 .arg(answers)
+                 .arg(fillMs, 0, 'f', 0)
+                 .arg(full.painted && empty.painted ? QStringLiteral("yes")
+                                                    : QStringLiteral("NO")));
+    qunsetenv("XDG_DATA_HOME");
+}
+
+// ---------------------------------------------------------------------------------------
 
 int referenceWindow(int argc, char *argv[])
 {
@@ -602,9 +725,12 @@ int main(int argc, char *argv[])
         if (!trace.isEmpty())
             return traceWaits(trace);
         printHeader();
-        latencyFigures(scale);
-        cpuFigures(scale);
-        fidelityFigures(scale, !quick);
+        if (!args.contains(QStringLiteral("--card"))) {
+            latencyFigures(scale);
+            cpuFigures(scale);
+            fidelityFigures(scale, !quick);
+        }
+        cardFigures(scale);
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));
         return 1;

@@ -58,7 +58,11 @@ void KukuCell::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = box.height() * 0.22;
-    const QPainterPath text = carddrawing::CentredText(equation(), font(), box);
+    if (m_textFor != size()) {
+        m_text = carddrawing::CentredText(equation(), font(), box);
+        m_textFor = size();
+    }
+    const QPainterPath &text = m_text;
 
     switch (m_state) {
     case FactState::NotYet:

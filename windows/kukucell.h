@@ -2,6 +2,7 @@
 
 #include "drill/factrule.h"
 
+#include <QPainterPath>
 #include <QWidget>
 
 // One fact of the くくカード: its equation, and how far the child has come with it drawn so
@@ -29,4 +30,8 @@ private:
     qint16 m_a;
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;
+    // The equation's outline, made once for the cell's size: the card is drawn whole
+    // whenever it opens.
+    QPainterPath m_text;
+    QSize m_textFor;
 };
