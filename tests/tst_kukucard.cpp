@@ -351,17 +351,28 @@ void KukuCardTest::readsTheRecordWhenOpenedAndAfterAnswers()
     KukuCard &card = openCard();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 まだ"));
 
-    // An answer recorded and told: the card shows it once the drill pumps events.
+    // An answer recorded: the card reads it once the drill waits for the next answer, not
+    // during the praise or the correction, whose steps keep their length.
     recordAnswers(6, 7, QStringLiteral("w2"));
     tovikbas::tell::AnswerJudged(6, 7, QStringLiteral("41"), 41, false);
+    QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 まだ"));
+    tovikbas::tell::QuestionPosed(2, 3, false);
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 もういちど"));
+
+    // Or once the drill is back at the menu.
+    recordAnswers(2, 3, QStringLiteral("r2 r2 r2"));
+    tovikbas::tell::AnswerJudged(2, 3, QStringLiteral("6"), 6, true);
+    tovikbas::tell::BubbleClosed();
+    QCoreApplication::processEvents();
+    QCOMPARE(accessibleName(card.grid()->cell(2, 3)), QStringLiteral("2×3 はなまる"));
 
     // Closed, it reads nothing; opened again, it reads what came meanwhile.
     card.close();
     recordAnswers(6, 7, QStringLiteral("r2"));
     tovikbas::tell::AnswerJudged(6, 7, QStringLiteral("42"), 42, true);
+    tovikbas::tell::QuestionPosed(2, 3, false);
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 もういちど"));
     openCard();

@@ -148,6 +148,7 @@ void KukuCard::centreOnMain()
 
 void KukuCard::Refresh()
 {
+    m_stale = false;
     ShowRecord(platform::ReadRecordSummary(QDate::currentDate(), DayCount));
 }
 
@@ -214,20 +215,35 @@ void KukuCard::bubbleOpened(const QString &, qint16)
 void KukuCard::bubbleClosed()
 {
     updatePractise();
+    // Back at the menu panel, the drill is over or about to be.
+    if (!m_main.Frame1()->isHidden())
+        refreshSoon();
+}
+
+void KukuCard::questionPosed(qint16, qint16, bool)
+{
+    refreshSoon();
 }
 
 void KukuCard::answerJudged(qint16, qint16, const QString &, qint16, bool)
 {
-    // Read once the answer has been handed over and the listener has returned; one read for
-    // however many answers came meanwhile, and none while the card is closed.
-    if (m_refreshPending || isHidden())
+    if (!isHidden())
+        m_stale = true;
+}
+
+void KukuCard::refreshSoon()
+{
+    // The record is read at the next pump: after a question is posed that is the wait for
+    // the answer, which has no length to keep, never the praise's or correction's timed
+    // steps. One read for however many answers came meanwhile, none while the card is closed.
+    if (!m_stale || m_refreshPending)
         return;
     m_refreshPending = true;
     QMetaObject::invokeMethod(
             this,
             [this] {
                 m_refreshPending = false;
-                if (!isHidden())
+                if (m_stale && !isHidden())
                     Refresh();
             },
             Qt::QueuedConnection);

@@ -51,16 +51,20 @@ protected:
     // The practice can start only from the menu panel, and the goodbye opens a bubble.
     void bubbleOpened(const QString &text, qint16 pose) override;
     void bubbleClosed() override;
+    void questionPosed(qint16 a, qint16 b, bool first) override;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
 
 private:
     void createParents();
     void centreOnMain();
+    void refreshSoon();
     void updatePractise();
     void cmdPractise_Click();
 
     Form1 &m_main;
     int m_toPractise = 0;
+    // Answers came since the last read.
+    bool m_stale = false;
     bool m_refreshPending = false;
 
     HanamaruBar *m_bar = nullptr;
