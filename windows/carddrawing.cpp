@@ -27,11 +27,11 @@ QPainterPath Hanamaru(const QRectF &box)
     // Drawn as a teacher's pen goes: a spiral from the middle outwards, anticlockwise, then
     // without lifting the pen once round in little loops, the petals. The slight wobble
     // keeps it from looking stamped.
-    constexpr double Turns = 2.0;
-    constexpr double Inner = 0.12;
+    constexpr double Turns = 1.6;
+    constexpr double Inner = 0.14;
     constexpr int Petals = 6;
-    constexpr double Ring = 0.80; // the middle of the petals
-    constexpr double Loop = 0.20; // how far a petal reaches either side of it
+    constexpr double Ring = 0.82; // the middle of the petals
+    constexpr double Loop = 0.18; // how far a petal reaches either side of it
     const double start = -Pi / 2;
     auto wobble = [](double t) { return 1.0 + 0.03 * std::sin(3 * t + 1.0); };
 
@@ -58,8 +58,8 @@ QPainterPath Hanamaru(const QRectF &box)
         const double x = Ring * std::cos(t) - Loop * std::cos((Petals + 1) * t);
         const double y = Ring * std::sin(t) - Loop * std::sin((Petals + 1) * t);
         // Turned to where the spiral ended, and anticlockwise like it.
-        const double c = std::cos(start);
-        const double s = std::sin(start);
+        const double c = std::cos(start - 2 * Pi * Turns);
+        const double s = std::sin(start - 2 * Pi * Turns);
         const double ax = x * c + y * s;
         const double ay = x * s - y * c;
         path.lineTo(centre + QPointF(rx * ax * w, ry * ay * w));

@@ -57,7 +57,7 @@ void DayChart::paintEvent(QPaintEvent *)
     const qreal lineHeight = metrics.height();
 
     // Legend on top, the count scale on the left, the share on the right, days below.
-    const QRectF plot(26, lineHeight + 6, width() - 26 - 30, height() - 2 * lineHeight - 10);
+    const QRectF plot(26, lineHeight + 6, width() - 26 - 34, height() - 2 * lineHeight - 10);
     int busiest = 0;
     for (const platform::DayRecord &day : m_days)
         busiest = std::max(busiest, day.answers);

@@ -101,7 +101,7 @@ void KukuCell::paintEvent(QPaintEvent *)
         painter.setPen(QPen(HanamaruRed, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(carddrawing::Hanamaru(flower));
-        carddrawing::HaloText(painter, text, QColor(0x30, 0x10, 0x10), Qt::white, 2.6);
+        carddrawing::HaloText(painter, text, QColor(0x20, 0x08, 0x08), Qt::white, 3.4);
         break;
     }
     }
