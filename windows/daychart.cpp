@@ -11,10 +11,11 @@ const QColor BarColour(0x80, 0xFF, 0xFF);
 const QColor ShareColour(0xFF, 0xC0, 0xFF);
 const QColor AxisColour(0x9C, 0xC8, 0x9C);
 
-// The top of the count scale: a round number at or above the busiest day.
+// The top of the count scale: a round number at or above the busiest day, with a whole
+// half.
 int scaleTop(int busiest)
 {
-    for (const int step : {5, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 5000}) {
+    for (const int step : {4, 10, 20, 30, 50, 100, 200, 300, 500, 1000, 2000, 5000}) {
         if (busiest <= step)
             return step;
     }
