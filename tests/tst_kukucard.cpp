@@ -325,6 +325,9 @@ void KukuCardTest::opensBesideTheMainWindow()
     QVERIFY(!platform::ProgramHasEnded());
     QCOMPARE(&openCard(), &card);
     QVERIFY(card.isVisible());
+    QTest::keyClick(&card, Qt::Key_Escape);
+    QVERIFY(!card.isVisible());
+    QVERIFY(!platform::ProgramHasEnded());
 }
 
 void KukuCardTest::drillsGoOnUnderneath()

@@ -13,7 +13,7 @@
 #include "platform/handlers.h"
 #include "platform/recordstore.h"
 
-#include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
@@ -190,6 +190,16 @@ void KukuCard::showEvent(QShowEvent *event)
 {
     Refresh();
     QWidget::showEvent(event);
+}
+
+void KukuCard::keyPressEvent(QKeyEvent *event)
+{
+    // As a dialog closes; the card is only looked at.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool KukuCard::eventFilter(QObject *watched, QEvent *event)
