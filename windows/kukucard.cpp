@@ -36,6 +36,7 @@ constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
 constexpr int ParentsHeight = 170;
+constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
 } // namespace
@@ -70,7 +71,7 @@ KukuCard::KukuCard(Form1 &main)
     createParents();
     m_fraParents->setGeometry(Margin, buttonTop + ButtonHeight + 6, Width - 2 * Margin,
                               ParentsHeight);
-    setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + Margin - 4);
+    setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
 
     main.Frame1()->installEventFilter(this);
     tovikbas::AddDrillListener(this);
