@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The くくカード with the real program under a real X server and a window manager, driven
 # from outside as a child and a parent would: open it from the right-click menu, see it
-# centred on the main window and the main window still working underneath, start the
+# centred on the main window and the challenge still working underneath, start the
 # practice from it, miss one question, finish, and see the miss on the card.
 #
 #   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
@@ -73,16 +73,17 @@ check "the card is centred on the main window (main $mx,$my; card $cx,$cy)" cent
 check "a new child's card has no mark to learn again" \
     test "$(pixels_of card-opened '#FFE2EE')" -lt 50
 
-# The card never holds up the main window: a table starts underneath it (the card covers
-# the menu panel, so its button is pressed with the keyboard on the main window).
+# The card never holds up the main window: the challenge starts underneath it and is
+# finished there.
 xdotool windowactivate --sync "$main"
-xdotool mousemove --window "$main" 420 228 click 1
-sleep 5
-shot "$main" table-under-card
-check "a table runs while the card is open (strip not empty)" \
-    test "$(pixels_of table-under-card '#80FFFF')" -gt 100
-# Back at the menu after the table: 4 s, nine rows of 3 s and 0.45 s, 1.5 s.
-sleep 34
+xdotool mousemove --window "$main" 480 348 click 1
+sleep 1
+shot "$main" challenge-under-card
+check "the challenge runs while the card is open (its pale yellow panel)" \
+    test "$(pixels_of challenge-under-card '#FFFF80')" -gt 1000
+xdotool mousemove --window "$main" 484 356 click 1
+# Its goodbye lasts 1.5 s.
+sleep 2
 
 # The practice from the card: the main window comes forward with a question.
 xdotool windowactivate --sync "$card"
