@@ -104,6 +104,7 @@ Form1::Form1(QWidget *parent)
     createStrips();
     createChallengePanel();
     createSettingsMenu();
+    createCardItem();
     setTabOrder();
 }
 
@@ -271,6 +272,11 @@ void Form1::createSettingsMenu()
         ConnectHandler(speed, &QAction::triggered, this, [this, i] { spd_Click(i); });
         m_spd[size_t(i)] = speed;
     }
+}
+
+// After the settings: the card is no setting, so it comes last.
+void Form1::createCardItem()
+{
     m_mnuCard = m_Pmenu->addAction(QStringLiteral("くくカード"));
     m_mnuCard->setObjectName(QStringLiteral("mnuCard"));
     ConnectHandler(m_mnuCard, &QAction::triggered, this, &Form1::mnuCard_Click);
@@ -398,6 +404,13 @@ void Form1::Text1_Change()
     m_Command3->setEnabled(tovikbas::NumericPrefix(QStringLiteral("0") + m_Text1->text()) != 0);
 }
 
+void Form1::mnuCard_Click()
+{
+    if (!m_kukuCard)
+        m_kukuCard = std::make_unique<KukuCard>(*this);
+    m_kukuCard->Open();
+}
+
 void Form1::lvl_Click(int index)
 {
     tovikbas::state().AnkiLevel = tovikbas::ValueOfItem(tovikbas::LevelChoices, index);
@@ -409,11 +422,4 @@ void Form1::spd_Click(int index)
 {
     tovikbas::state().AnkiSpeed = tovikbas::ValueOfItem(tovikbas::SpeedChoices, index);
     m_spd[size_t(index)]->setChecked(true);
-}
-
-void Form1::mnuCard_Click()
-{
-    if (!m_kukuCard)
-        m_kukuCard = std::make_unique<KukuCard>(*this);
-    m_kukuCard->Open();
 }

@@ -52,10 +52,10 @@ public:
     QMenu *Pmenu() const { return m_Pmenu; }
     QAction *lvl(int index) const { return m_lvl.at(size_t(index)); }
     QAction *spd(int index) const { return m_spd.at(size_t(index)); }
+
     QAction *mnuCard() const { return m_mnuCard; }
     // The くくカード once it has been opened.
     KukuCard *kukuCard() const { return m_kukuCard.get(); }
-
     // The practice starts, like the challenge, only from the menu panel.
     bool CanStartPractice() const;
     void StartPractice();
@@ -77,6 +77,7 @@ private:
     void createStrips();
     void createChallengePanel();
     void createSettingsMenu();
+    void createCardItem();
     void setTabOrder();
 
     void Command1_Click(int index);
@@ -84,9 +85,9 @@ private:
     void Command3_Click();
     void Command4_Click();
     void Text1_Change();
+    void mnuCard_Click();
     void lvl_Click(int index);
     void spd_Click(int index);
-    void mnuCard_Click();
 
     CaptionPanel *m_Frame2 = nullptr;
     QPushButton *m_Command4 = nullptr;
