@@ -1,5 +1,8 @@
+#include "drill/answerrecorder.h"
+#include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
+#include "platform/recordstore.h"
 #include "platform/sessionend.h"
 #include "windows/form1.h"
 #include "windows/windowfonts.h"
@@ -7,6 +10,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMessageBox>
+#include <QScopeGuard>
 
 #include <cstdio>
 
@@ -27,6 +31,15 @@ int main(int argc, char *argv[])
             tovikbas::form1().close();
         else
             platform::RunHandler([] { platform::EndProgram(); });
+    });
+    // Every judged answer goes to the record. Its file is taken now, so that a second copy
+    // started later finds it in use; the answers still waiting are written before the end.
+    tovikbas::AnswerRecorder recorder;
+    tovikbas::AddDrillListener(&recorder);
+    platform::StartRecordStore();
+    const auto recordClosing = qScopeGuard([&recorder] {
+        tovikbas::RemoveDrillListener(&recorder);
+        platform::CloseRecordStore();
     });
 
     try {

@@ -11,13 +11,13 @@ build="${TOVIK_BUILD_DIR:-$here/build}"
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-multimedia-dev
-    libqt6multimedia6 libgl-dev
+    libqt6multimedia6 libqt6sql6-sqlite libgl-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 fontconfig
     xvfb xauth xdotool x11-utils
     openbox wmctrl imagemagick bc
     pulseaudio pulseaudio-utils
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
-    file dpkg-dev appstream desktop-file-utils inotify-tools strace procps
+    file dpkg-dev appstream desktop-file-utils inotify-tools strace procps sqlite3
 )
 
 install_missing() {

@@ -19,7 +19,7 @@ xmessage_title="tovik bench xmessage"
 
 # What the whole-process figures need besides the build's own packages; perf only sharpens
 # the idle figure, and the sound server only makes the start as on a desktop.
-packages=(xvfb xdotool x11-utils time pulseaudio linux-perf)
+packages=(xvfb xdotool x11-utils time pulseaudio linux-perf sqlite3)
 missing=()
 for p in "${packages[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -133,7 +133,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     local title="$1"
     shift
     local started=$SECONDS
-    rm -f "$XDG_CONFIG_HOME/Mivalo.ini"
+    rm -f "$XDG_CONFIG_HOME/Mivalo.ini" "$HOME"/.local/share/Mivalo/tovik.sqlite*
     (cd "$build/data" && exec /usr/bin/time -v -o "$scratch/time" "$@") &
     local timer=$!
     local window pid
@@ -180,7 +180,11 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     fi
     "$xwait" close "$title"
     wait "$timer" || true
-    [ "$title" = "$main_title" ] && cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null
+    if [ "$title" = "$main_title" ]; then
+        cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null
+        sqlite3 "$HOME/.local/share/Mivalo/tovik.sqlite" 'SELECT count(*) FROM answer' \
+            >"$scratch/recorded" 2>/dev/null || echo "?" >"$scratch/recorded"
+    fi
     local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time")
     echo "$idle $rss $((SECONDS - started))"
 }
@@ -192,4 +196,5 @@ rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
 ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
 stored=$([ -s "$scratch/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
-note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード and practice, farewell); the farewell $stored"
+note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード and practice, farewell);" \
+    "the farewell $stored; the record holds $(cat "$scratch/recorded") of the 5 answers"

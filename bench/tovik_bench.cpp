@@ -1,15 +1,20 @@
 // The in-process figures: input latency during each kind of wait, CPU used by the answer
-// wait, and how closely the paced procedures keep their nominal length. Everything runs on
+// wait, how closely the paced procedures keep their nominal length, and what the record of
+// the answers costs the GUI thread. Everything runs on
 // the real clock and the real event loop, once with the program's own waits and once with
 // a literal pump-sleep-pump reading of them, so that each figure stands beside its baseline.
 //
 //   tovik_bench [--quick]               the figures (--quick: short runs, for a smoke test)
+//   tovik_bench --record [--quick]      the record's figures alone
 //   tovik_bench --reference-window      a bare Qt window, the start-up and memory reference
 //   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
 //   tovik_bench --card                  the くくカード's figures alone
+#include "drill/answerrecorder.h"
+#include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
+#include "platform/recorddatabase.h"
 #include "platform/recordstore.h"
 #include "windows/captionpanel.h"
 #include "windows/demoform.h"
@@ -26,6 +31,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -521,6 +528,150 @@ void fidelityFigures(double scale, bool wholeTable)
     openingFigures();
 }
 
+// ---------------------------------------------------------------------------------------
+// 4. The record: the GUI thread's time per recorded answer, told as the drills tell it, and
+// the time to read what the card shows from a record of 100 000 answers.
+
+// Adds answers straight to the closed record in one transaction, spread over the last
+// sixty days: what a year of practice leaves.
+void fillRecord(int total)
+{
+    platform::CloseRecordStore();
+    const QString name = QStringLiteral("bench-fill");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(platform::RecordFilePath());
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("SELECT count(*) FROM answer"));
+        const int already = query.next() ? query.value(0).toInt() : 0;
+        db.transaction();
+        query.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
+                                     "correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+        std::mt19937 random(20040401);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const qint64 span = 60LL * 24 * 3600 * 1000;
+        for (int i = already; i < total; ++i) {
+            const int a = 1 + int(random() % 9);
+            const int b = 1 + int(random() % 9);
+            const bool right = random() % 5 != 0;
+            const int value = right ? a * b : a * b + 1;
+            query.addBindValue(now.addMSecs(-span + span * i / total).toString(Qt::ISODateWithMs));
+            query.addBindValue(a);
+            query.addBindValue(b);
+            query.addBindValue(QString::number(value));
+            query.addBindValue(value);
+            query.addBindValue(right ? 1 : 0);
+            query.addBindValue(800 + int(random() % 8000));
+            query.exec();
+        }
+        db.commit();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void recordFigures(double scale)
+{
+    const int answers = std::max(200, int(1000 * scale));
+    tovikbas::AnswerRecorder recorder;
+    tovikbas::AddDrillListener(&recorder);
+    platform::StartRecordStore();
+    platform::ReadRecordSummary(QDate::currentDate());
+    // One answer every 5 ms, each written while the next comes: far quicker than a child.
+    std::vector<qint64> handedNs;
+    for (int i = 0; i < answers; ++i) {
+        const qint16 a = qint16(1 + i % 9);
+        const qint16 b = qint16(1 + i / 9 % 9);
+        tovikbas::tell::QuestionPosed(a, b, i == 0);
+        platform::Tick(5);
+        const qint64 start = steadyNs();
+        tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
+        handedNs.push_back(steadyNs() - start);
+    }
+    tovikbas::RemoveDrillListener(&recorder);
+    // The baseline: the same transactions written on the GUI thread itself.
+    platform::CloseRecordStore();
+    std::vector<qint64> directNs;
+    {
+        platform::RecordDatabase direct(QStringLiteral("bench-direct"));
+        direct.open(QFileInfo(platform::RecordFilePath()).path());
+        for (int i = 0; i < answers; ++i) {
+            platform::AnswerRecord answer;
+            answer.atUtc = QDateTime::currentDateTimeUtc();
+            answer.a = qint16(1 + i % 9);
+            answer.b = qint16(1 + i / 9 % 9);
+            answer.typed = QString::number(answer.a * answer.b);
+            answer.value = qint16(answer.a * answer.b);
+            answer.right = true;
+            platform::Tick(5);
+            const qint64 start = steadyNs();
+            direct.add(answer);
+            directNs.push_back(steadyNs() - start);
+        }
+    }
+    const Spread handed = spread(handedNs);
+    const Spread direct = spread(directNs);
+    const QString perAnswer = QStringLiteral("GUI thread per recorded answer, ");
+    print({perAnswer + QStringLiteral("median (ms)"), handed.medianMs, direct.medianMs});
+    print({perAnswer + QStringLiteral("p99 (ms)"), handed.p99Ms, direct.p99Ms, 3,
+           QStringLiteral("<= 2"), handed.p99Ms <= 2});
+    print({perAnswer + QStringLiteral("max (ms)"), handed.maxMs, direct.maxMs});
+
+    // The writer's own time: a burst handed over at once, drained by the next read.
+    const int burst = std::max(100, int(500 * scale));
+    const double burstMs = timedMs([burst] {
+        for (int i = 0; i < burst; ++i) {
+            platform::AnswerRecord answer;
+            answer.atUtc = QDateTime::currentDateTimeUtc();
+            answer.a = 3;
+            answer.b = 4;
+            answer.typed = QStringLiteral("12");
+            answer.value = 12;
+            answer.right = true;
+            answer.ms = 1500;
+            platform::RecordAnswer(answer);
+        }
+        platform::ReadRecordSummary(QDate::currentDate());
+    });
+    note(QStringLiteral("%1 answers at 5 ms intervals (baseline: written on the GUI thread); "
+                        "the writer thread takes %2 ms per answer (one transaction, synced)")
+                 .arg(answers)
+                 .arg(burstMs / burst, 0, 'f', 3));
+
+    constexpr int Total = 100000;
+    fillRecord(Total);
+    double coldMs = 0;
+    const double openMs = timedMs([&coldMs] {
+        platform::StartRecordStore();
+        coldMs = timedMs([] { platform::ReadRecordSummary(QDate::currentDate()); });
+    });
+    std::vector<qint64> readNs;
+    int asked = 0;
+    for (int i = 0; i < (scale < 1 ? 5 : 21); ++i) {
+        const qint64 start = steadyNs();
+        const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+        readNs.push_back(steadyNs() - start);
+        asked = 0;
+        for (const platform::FactRecord &fact : summary.facts)
+            asked += fact.asked;
+    }
+    const Spread read = spread(readNs);
+    print({QStringLiteral("read the card's summary of 100 000 answers, median (ms)"),
+           read.medianMs,
+           {},
+           3,
+           QStringLiteral("<= 100"),
+           read.maxMs <= 100});
+    print({QStringLiteral("read the card's summary of 100 000 answers, max (ms)"), read.maxMs, {}});
+    note(QStringLiteral("%1 reads, %2 answers counted; the first read after the file was opened: "
+                        "%3 ms (%4 ms with the opening)")
+                 .arg(readNs.size())
+                 .arg(asked)
+                 .arg(coldMs, 0, 'f', 1)
+                 .arg(openMs, 0, 'f', 1));
+    platform::CloseRecordStore();
+}
+
 // Every wait of one procedure, with the pumps before it and its lateness.
 int traceWaits(const QString &what)
 {
@@ -555,7 +706,7 @@ int traceWaits(const QString &what)
 }
 
 // ---------------------------------------------------------------------------------------
-// 4. The くくカード: opening it from the menu with a long record behind it, until it has
+// 5. The くくカード: opening it from the menu with a long record behind it, until it has
 // painted; closed in between, so that each opening reads the record afresh.
 
 // Counts the paints of a widget, to make sure a measured opening drew the card.
@@ -572,25 +723,6 @@ protected:
         return false;
     }
 };
-
-// A hundred thousand answers over the last sixty days, four in five right.
-void recordManyAnswers(int count)
-{
-    std::mt19937 random(20261220);
-    std::uniform_int_distribution<int> factor(1, 9);
-    std::uniform_int_distribution<int> ms(700, 9000);
-    std::bernoulli_distribution right(0.8);
-    const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-60);
-    const qint64 spanSecs = 60LL * 24 * 3600;
-    for (int i = 0; i < count; ++i) {
-        const auto a = qint16(factor(random));
-        const auto b = qint16(factor(random));
-        const bool ok = right(random);
-        const auto value = qint16(ok ? a * b : a * b + 1);
-        platform::RecordAnswer({first.addSecs(spanSecs * i / count), a, b, QString::number(value),
-                                value, ok, ms(random)});
-    }
-}
 
 struct Openings
 {
@@ -636,9 +768,10 @@ void cardFigures(double scale)
 {
     const int answers = 100000;
     const int times = std::max(5, int(std::lround(21 * scale)));
-    // Its own record, so that the user's stays untouched.
+    // Its own record, so that the user's stays untouched; the next use opens it.
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    platform::CloseRecordStore();
 
     // The baseline: the same card over an empty record.
     const Openings empty = openCard(times);
@@ -648,11 +781,7 @@ void cardFigures(double scale)
     tovikbas::form1().Frame1()->show();
     QCoreApplication::processEvents();
 
-    const double fillMs = timedMs([answers] {
-        recordManyAnswers(answers);
-        // Reading waits for every answer handed over to be written.
-        platform::ReadRecordSummary(QDate::currentDate());
-    });
+    const double fillMs = timedMs([answers] { fillRecord(answers); });
     const Openings full = openCard(times);
     const double again = median(full.againMs);
     const double againMax = *std::max_element(full.againMs.begin(), full.againMs.end());
@@ -669,6 +798,8 @@ void cardFigures(double scale)
                  .arg(fillMs, 0, 'f', 0)
                  .arg(full.painted && empty.painted ? QStringLiteral("yes")
                                                     : QStringLiteral("NO")));
+    // Closed while its driver is still there, before its folder goes.
+    platform::CloseRecordStore();
     qunsetenv("XDG_DATA_HOME");
 }
 
@@ -707,9 +838,11 @@ int main(int argc, char *argv[])
     QApplication::setStyle(QStringLiteral("Fusion"));
     windowfonts::InstallSubstitutions();
 
-    // The settings never touch the user's own.
+    // The settings and the record never touch the user's own.
     QTemporaryDir settings;
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QTemporaryDir record;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(record.path()));
     // The readings are found in the working directory, as the program finds them; without
     // them there the build's copy stands in, and loading says where it looked.
     if (!QFileInfo::exists(QStringLiteral("kukuyomi.txt")))
@@ -725,12 +858,17 @@ int main(int argc, char *argv[])
         if (!trace.isEmpty())
             return traceWaits(trace);
         printHeader();
-        if (!args.contains(QStringLiteral("--card"))) {
+        const bool recordOnly = args.contains(QStringLiteral("--record"));
+        const bool cardOnly = args.contains(QStringLiteral("--card"));
+        if (!recordOnly && !cardOnly) {
             latencyFigures(scale);
             cpuFigures(scale);
             fidelityFigures(scale, !quick);
         }
-        cardFigures(scale);
+        if (!cardOnly)
+            recordFigures(scale);
+        if (!recordOnly)
+            cardFigures(scale);
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));
         return 1;

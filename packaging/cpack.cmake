@@ -24,12 +24,12 @@ set(CPACK_STRIP_FILES ON)
 
 # dpkg-shlibdeps adds the libraries the binary links, with their versions. Named here is
 # what it cannot see or may not see yet: the Qt modules whose plugins do the work (the SVG
-# icon engine, the sound), and the fonts that stand in for the Windows fonts the windows
-# ask for. The sounds are played by QSoundEffect, which decodes the wave files itself and
+# icon engine, the sound, the record's SQLite driver), and the fonts that stand in for the
+# Windows fonts the windows ask for. The sounds are played by QSoundEffect, which decodes the wave files itself and
 # needs no GStreamer or FFmpeg plugin, only a sound server speaking PulseAudio's protocol.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "libqt6widgets6, libqt6svg6, libqt6multimedia6, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2")
+    "libqt6widgets6, libqt6svg6, libqt6multimedia6, libqt6sql6-sqlite, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2")
 # qt6-wayland gives a native Wayland window; without it Qt falls back to XWayland.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland")
 

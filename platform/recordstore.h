@@ -56,4 +56,13 @@ struct RecordSummary
 // What the card shows, read after every answer handed over so far is written.
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount = 14);
 
+// The file: $XDG_DATA_HOME/Mivalo/tovik.sqlite (~/.local/share/Mivalo/tovik.sqlite).
+QString RecordFilePath();
+// Opens the record now, off the GUI thread, so that a second copy of the program finds the
+// file taken; the first answer or read does the same.
+void StartRecordStore();
+// Writes what was handed over, then closes the file; the next use opens it again, at the
+// place the environment names then.
+void CloseRecordStore();
+
 } // namespace platform

@@ -8,21 +8,6 @@
 
 namespace testsupport {
 
-FreshRecord::FreshRecord()
-    : m_previous(qgetenv("XDG_DATA_HOME")),
-      m_hadPrevious(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
-{
-    qputenv("XDG_DATA_HOME", QFile::encodeName(m_dir.path()));
-}
-
-FreshRecord::~FreshRecord()
-{
-    if (m_hadPrevious)
-        qputenv("XDG_DATA_HOME", m_previous);
-    else
-        qunsetenv("XDG_DATA_HOME");
-}
-
 void recordAnswers(int a, int b, const QString &spelled, int daysAgo)
 {
     const QStringList words = spelled.split(QLatin1Char(' '), Qt::SkipEmptyParts);

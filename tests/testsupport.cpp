@@ -1,8 +1,11 @@
 #include "testsupport.h"
 
+#include "drill/answerrecorder.h"
+#include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/random.h"
+#include "platform/recordstore.h"
 #include "platform/virtualclock.h"
 #include "windows/captionpanel.h"
 #include "windows/form1.h"
@@ -92,31 +95,51 @@ void ignorePopupGrabWarnings()
         g_previousHandler = qInstallMessageHandler(withoutPopupGrabWarnings);
 }
 
-FreshStart::FreshStart(bool withReadings) : m_previousDir(QDir::currentPath())
+FreshStart::FreshStart(bool withReadings)
+    : m_previousDir(QDir::currentPath()),
+      m_previousDataHome(qEnvironmentVariableIsSet("XDG_DATA_HOME")
+                                 ? std::optional(qgetenv("XDG_DATA_HOME"))
+                                 : std::nullopt)
 {
     windowfonts::InstallSubstitutions();
     platform::ResetProgramEnd();
     platform::SetRandomSource({});
     tovikbas::Unload();
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, m_settings.path());
+    // The record of an earlier start is closed first; the next use opens this one's.
+    platform::CloseRecordStore();
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_data.path()));
     QDir::setCurrent(m_work.path());
     if (withReadings)
         writeReadings(m_work.filePath(QStringLiteral("kukuyomi.txt")), shippedReadings());
     m_clock = std::make_unique<platform::VirtualClock>();
+    m_recorder = std::make_unique<tovikbas::AnswerRecorder>();
+    tovikbas::AddDrillListener(m_recorder.get());
 }
 
 FreshStart::~FreshStart()
 {
     tovikbas::Unload();
+    tovikbas::RemoveDrillListener(m_recorder.get());
+    platform::CloseRecordStore();
     platform::ResetProgramEnd();
     platform::SetRandomSource({});
     m_clock.reset();
     QDir::setCurrent(m_previousDir);
+    if (m_previousDataHome)
+        qputenv("XDG_DATA_HOME", *m_previousDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
 }
 
 QString FreshStart::settingsFile() const
 {
     return QDir(m_settings.path()).filePath(QStringLiteral("Mivalo.ini"));
+}
+
+QString FreshStart::recordFile() const
+{
+    return QDir(m_data.path()).filePath(QStringLiteral("Mivalo/tovik.sqlite"));
 }
 
 void FreshStart::storeSetting(const QString &key, const QString &value)

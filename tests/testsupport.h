@@ -18,6 +18,9 @@ class QWidget;
 namespace platform {
 class VirtualClock;
 }
+namespace tovikbas {
+class AnswerRecorder;
+}
 
 namespace testsupport {
 
@@ -25,8 +28,9 @@ namespace testsupport {
 // exactly this time still falls in the opening's last tick).
 constexpr int OpeningMs = 5870;
 
-// A fresh start of the program inside the test process: its own settings store and
-// working directory (holding the readings file), a virtual clock, no drill state.
+// A fresh start of the program inside the test process: its own settings store, record
+// folder ($XDG_DATA_HOME) and working directory (holding the readings file), a virtual
+// clock, no drill state. The answers are recorded as the program records them.
 class FreshStart
 {
 public:
@@ -36,14 +40,20 @@ public:
     platform::VirtualClock &clock() { return *m_clock; }
     QString workingDir() const { return m_work.path(); }
     QString settingsFile() const;
+    // Where the record is kept ($XDG_DATA_HOME/Mivalo/tovik.sqlite).
+    QString recordFile() const;
+    tovikbas::AnswerRecorder &recorder() { return *m_recorder; }
     void storeSetting(const QString &key, const QString &value);
     QString storedSetting(const QString &key) const;
 
 private:
     QTemporaryDir m_settings;
+    QTemporaryDir m_data;
     QTemporaryDir m_work;
     QString m_previousDir;
+    std::optional<QByteArray> m_previousDataHome;
     std::unique_ptr<platform::VirtualClock> m_clock;
+    std::unique_ptr<tovikbas::AnswerRecorder> m_recorder;
 };
 
 // The readings the program ships, as text; read once per process.

@@ -175,7 +175,6 @@ void KukuCardTest::cellsSayTheirState()
 
     // Through the record: what the child answered is what the screen reader says.
     FreshStart start;
-    FreshRecord record;
     recordAnswers(3, 4, answers);
     atTheMenu();
     KukuCard &card = openCard();
@@ -275,7 +274,6 @@ void KukuCardTest::noRecordKept()
 void KukuCardTest::daysForTheParent()
 {
     FreshStart start;
-    FreshRecord record;
     recordAnswers(3, 4, QStringLiteral("w2 r2 r2"), 2);
     recordAnswers(5, 6, QStringLiteral("r2"), 2);
     recordAnswers(7, 8, QStringLiteral("w2 w2"), 0);
@@ -349,15 +347,19 @@ void KukuCardTest::drillsGoOnUnderneath()
 void KukuCardTest::readsTheRecordWhenOpenedAndAfterAnswers()
 {
     FreshStart start;
-    FreshRecord record;
     atTheMenu();
     KukuCard &card = openCard();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 まだ"));
+    // Questions and answers as the drills tell them, so that the recorder keeps them.
+    auto answered = [](qint16 a, qint16 b, bool right) {
+        tovikbas::tell::QuestionPosed(a, b, false);
+        const qint16 value = qint16(right ? a * b : a * b - 1);
+        tovikbas::tell::AnswerJudged(a, b, QString::number(value), value, right);
+    };
 
-    // An answer recorded: the card reads it once the drill waits for the next answer, not
-    // during the praise or the correction, whose steps keep their length.
-    recordAnswers(6, 7, QStringLiteral("w2"));
-    tovikbas::tell::AnswerJudged(6, 7, QStringLiteral("41"), 41, false);
+    // The card reads an answer once the drill waits for the next one, not during the
+    // praise or the correction, whose steps keep their length.
+    answered(6, 7, false);
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 まだ"));
     tovikbas::tell::QuestionPosed(2, 3, false);
@@ -365,16 +367,15 @@ void KukuCardTest::readsTheRecordWhenOpenedAndAfterAnswers()
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 もういちど"));
 
     // Or once the drill is back at the menu.
-    recordAnswers(2, 3, QStringLiteral("r2 r2 r2"));
-    tovikbas::tell::AnswerJudged(2, 3, QStringLiteral("6"), 6, true);
+    for (int i = 0; i < 3; ++i)
+        answered(2, 3, true);
     tovikbas::tell::BubbleClosed();
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(2, 3)), QStringLiteral("2×3 はなまる"));
 
     // Closed, it reads nothing; opened again, it reads what came meanwhile.
     card.close();
-    recordAnswers(6, 7, QStringLiteral("r2"));
-    tovikbas::tell::AnswerJudged(6, 7, QStringLiteral("42"), 42, true);
+    answered(6, 7, true);
     tovikbas::tell::QuestionPosed(2, 3, false);
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 もういちど"));

@@ -161,7 +161,6 @@ void PracticeTest::order()
     QFETCH(QStringList, asked);
 
     FreshStart start;
-    FreshRecord record;
     recordStates(picture);
     atTheMenu();
     KukuCard &card = openCard();
@@ -176,7 +175,6 @@ void PracticeTest::order()
 void PracticeTest::everyFactForANewChild()
 {
     FreshStart start;
-    FreshRecord record;
     atTheMenu();
     KukuCard &card = openCard();
     platform::SetRandomSource([] { return 0.9999f; });
@@ -220,7 +218,6 @@ void PracticeTest::missedFactComesBack()
     QFETCH(QStringList, asked);
 
     FreshStart start;
-    FreshRecord record;
     recordStates(picture);
     atTheMenu();
     KukuCard &card = openCard();
@@ -234,7 +231,6 @@ void PracticeTest::missedFactComesBack()
 void PracticeTest::timeline()
 {
     FreshStart start;
-    FreshRecord record;
     recordStates(allKnownBut({{"3×4", 'a'}, {"6×7", 'p'}}));
     Form1 &form = atTheMenu();
     const QPoint menuPlace = form.Frame1()->pos();
@@ -293,7 +289,6 @@ void PracticeTest::timeline()
 void PracticeTest::finishButton()
 {
     FreshStart start;
-    FreshRecord record;
     recordStates(allKnownBut({{"2×3", 'a'}, {"4×5", 'a'}, {"6×7", '.'}}));
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
@@ -344,7 +339,6 @@ void PracticeTest::buttonOnlyAtTheMenu()
 
     ignorePopupGrabWarnings();
     FreshStart start;
-    FreshRecord record;
     recordStates(allKnownBut({{"3×4", 'a'}, {"6×7", 'p'}}));
     bool seenEnabled = !enabled;
     int askedBefore = -1;
@@ -412,7 +406,6 @@ void PracticeTest::buttonOnlyAtTheMenu()
 void PracticeTest::nothingLeftToPractise()
 {
     FreshStart start;
-    FreshRecord record;
     recordStates(allKnownBut({}));
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();

@@ -1,6 +1,7 @@
 // The two stored settings as the program finds them, however the store's file was left:
 // the program starts with what the reading rule makes of them or with the defaults,
 // and closing stores them again and ends the program, even when nothing can be written.
+#include "standarderror.h"
 #include "testsupport.h"
 
 #include "drill/tovikbas.h"
@@ -12,50 +13,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSettings>
-#include <QTemporaryFile>
 #include <QtTest>
-
-#include <cstdio>
-#include <unistd.h>
 
 using namespace testsupport;
 
 namespace {
-
-// What the program writes to standard error while one of these is alive.
-class StandardError
-{
-public:
-    StandardError()
-    {
-        m_file.open();
-        std::fflush(stderr);
-        m_saved = dup(STDERR_FILENO);
-        dup2(m_file.handle(), STDERR_FILENO);
-    }
-    ~StandardError() { restore(); }
-
-    QString text()
-    {
-        restore();
-        m_file.seek(0);
-        return QString::fromLocal8Bit(m_file.readAll());
-    }
-
-private:
-    void restore()
-    {
-        if (m_saved < 0)
-            return;
-        std::fflush(stderr);
-        dup2(m_saved, STDERR_FILENO);
-        close(m_saved);
-        m_saved = -1;
-    }
-
-    QTemporaryFile m_file;
-    int m_saved = -1;
-};
 
 QString signedDecimal(int value)
 {

@@ -144,6 +144,7 @@ check "waiting for an answer takes almost no CPU" test "$spent" -lt $(($(getconf
 xdotool type "$((a * b))"
 xdotool key Return
 answered=$(now)
+expected_record="$a|$b|$((a * b))|1"
 lit=0
 for i in 1 2 3 4 5 6; do
     sleep_until "$answered" "$(echo "0.3 * $i - 0.15" | bc -l)"
@@ -165,6 +166,7 @@ echo "e2e: second question $a × $b"
 xdotool type "$((a * b + 1))"
 xdotool key Return
 answered=$(now)
+expected_record+=" $a|$b|$((a * b + 1))|0"
 red=0
 for i in 1 2 3 4; do
     sleep_until "$answered" "$(echo "0.5 * $i - 0.2" | bc -l)"
@@ -220,6 +222,16 @@ fi
 in_tovik() { [ -f "$ini" ] && sed -n '/^\[Tovik\]/,/^\[/p' "$ini" | grep -qxF "$1"; }
 check 'the speed is stored as " 8"' in_tovik 'AnkiSpeed=" 8"'
 check 'the level is stored as " 3"' in_tovik 'AnkiLevel=" 3"'
+
+# The two answers, and not the finish button, are in the record.
+record=$HOME/.local/share/Mivalo/tovik.sqlite
+if command -v sqlite3 >/dev/null; then
+    recorded=$(sqlite3 "$record" 'SELECT a, b, typed, correct FROM answer ORDER BY id' 2>&1 | tr '\n' ' ' || true)
+    echo "e2e: recorded $recorded"
+    check "the record holds both answers" test "${recorded% }" = "$expected_record"
+else
+    echo "e2e: sqlite3 is not installed; the record is not read"
+fi
 
 if [ "$failures" -ne 0 ]; then
     echo "e2e: $failures checks failed; the program said:" >&2

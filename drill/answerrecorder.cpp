@@ -1,0 +1,43 @@
+#include "answerrecorder.h"
+
+#include "platform/pacing.h"
+#include "platform/recordstore.h"
+
+#include <QString>
+
+#include <algorithm>
+#include <limits>
+
+namespace tovikbas {
+
+AnswerRecorder::AnswerRecorder(WallClock wallClock)
+{
+    setWallClock(std::move(wallClock));
+}
+
+void AnswerRecorder::setWallClock(WallClock wallClock)
+{
+    m_wallClock = wallClock ? std::move(wallClock) : [] { return QDateTime::currentDateTimeUtc(); };
+}
+
+void AnswerRecorder::questionPosed(qint16, qint16, bool)
+{
+    m_posedUs = platform::CurrentClock().nowUs();
+}
+
+void AnswerRecorder::answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value,
+                                  bool right)
+{
+    const qint64 ms = (platform::CurrentClock().nowUs() - m_posedUs) / 1000;
+    platform::AnswerRecord answer;
+    answer.atUtc = m_wallClock();
+    answer.a = a;
+    answer.b = b;
+    answer.typed = typed;
+    answer.value = value;
+    answer.right = right;
+    answer.ms = qint32(std::clamp<qint64>(ms, 0, std::numeric_limits<qint32>::max()));
+    platform::RecordAnswer(answer);
+}
+
+} // namespace tovikbas

@@ -1,0 +1,68 @@
+#include "recordwriter.h"
+
+#include "platform/recorddatabase.h"
+
+#include <future>
+
+namespace platform {
+
+RecordWriter::RecordWriter(const QString &folder)
+{
+    m_thread = std::thread([this, folder] { run(folder); });
+}
+
+RecordWriter::~RecordWriter()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_wake.notify_one();
+    m_thread.join();
+}
+
+void RecordWriter::add(const AnswerRecord &answer)
+{
+    post([answer](RecordDatabase &database) { database.add(answer); });
+}
+
+RecordSummary RecordWriter::summary(const QDate &today, int dayCount)
+{
+    std::promise<RecordSummary> read;
+    std::future<RecordSummary> summary = read.get_future();
+    post([&read, today, dayCount](RecordDatabase &database) {
+        read.set_value(database.summary(today, dayCount));
+    });
+    return summary.get();
+}
+
+void RecordWriter::post(Job job)
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+    }
+    m_wake.notify_one();
+}
+
+void RecordWriter::run(const QString &folder)
+{
+    // Qt's connections belong to the thread that made them: this one alone uses it.
+    RecordDatabase database(QStringLiteral("tovik-record-%1").arg(quintptr(this), 0, 16));
+    database.open(folder);
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock lock(m_mutex);
+            m_wake.wait(lock, [this] { return m_stopping || !m_jobs.empty(); });
+            if (m_jobs.empty())
+                break;
+            job = std::move(m_jobs.front());
+            m_jobs.pop_front();
+        }
+        job(database);
+    }
+    database.close();
+}
+
+} // namespace platform

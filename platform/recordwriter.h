@@ -1,0 +1,43 @@
+#pragma once
+
+#include "platform/recordstore.h"
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+
+namespace platform {
+
+class RecordDatabase;
+
+// The record's own thread: it opens the file and writes the answers in the order they
+// came, so that the GUI thread only hands them over. Reading waits for what came before.
+class RecordWriter
+{
+public:
+    // Starts opening folder's record at once.
+    explicit RecordWriter(const QString &folder);
+    // Writes what is still waiting, then closes the file.
+    ~RecordWriter();
+    RecordWriter(const RecordWriter &) = delete;
+    RecordWriter &operator=(const RecordWriter &) = delete;
+
+    void add(const AnswerRecord &answer);
+    RecordSummary summary(const QDate &today, int dayCount);
+
+private:
+    using Job = std::function<void(RecordDatabase &)>;
+
+    void post(Job job);
+    void run(const QString &folder);
+
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::deque<Job> m_jobs;
+    bool m_stopping = false;
+    std::thread m_thread;
+};
+
+} // namespace platform

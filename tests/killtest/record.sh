@@ -1,0 +1,267 @@
+#!/usr/bin/env bash
+# Kills the real program with SIGKILL at random moments while a child answers the
+# challenge, and checks that the record survives every kill: after each one the database
+# passes PRAGMA integrity_check and holds every answer given before the kill but at most
+# the last one. Each chain of runs shares one user, so whatever a kill leaves behind (a
+# write-ahead log, a half-made first file) meets the next start, and every chain ends with
+# a run that must close normally and keep all of its answers, while a second copy started
+# beside it finds the record in use and leaves it alone.
+#
+# Kill moments: anywhere from the start (the file being made) to past the last answer;
+# and, where strace is installed, inside the write itself, whose writes and syncs are then
+# held back so that a kill lands in the middle of the transaction.
+#
+#   record.sh TOVIK DATA_DIR [RUNS]    RUNS defaults to 9; TOVIK_KILL_SEED repeats a run
+set -euo pipefail
+# shellcheck source=tests/lib/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+
+tovik=$1
+data=$2
+runs=${3:-9}
+chains=3
+answers=4
+title='^ぷ～ぷ～の くくれんしゅう$'
+
+skip_unless_installed killtest-record Xvfb xdotool openbox wmctrl sqlite3
+
+seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
+echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
+tracer=
+if command -v strace >/dev/null; then
+    tracer=strace
+else
+    echo "killtest-record: strace is not installed; no kills inside the write itself" >&2
+fi
+
+make_scratch
+
+seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
+now_ms() { echo $(($(date +%s%N) / 1000000)); }
+between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); } # lo hi, in ms
+
+# What a copy of the files says, so that checking never changes what the next run meets.
+query() { # database sql
+    local copy=$scratch/check.$BASHPID
+    rm -rf "$copy"
+    mkdir -p "$copy"
+    [ -f "$1" ] || { rm -rf "$copy"; echo "none"; return; }
+    cp "$1" "$copy/db"
+    [ -f "$1-wal" ] && cp "$1-wal" "$copy/db-wal"
+    sqlite3 "$copy/db" "$2" 2>&1 || true
+    rm -rf "$copy"
+}
+rows() { # database
+    local n
+    n=$(query "$1" 'SELECT count(*) FROM answer')
+    case $n in ''|*[!0-9]*) echo 0 ;; *) echo "$n" ;; esac
+}
+
+program_pid() { # launcher-pid
+    local pid=
+    if [ -z "$tracer" ] || [ "$mode" != write ]; then
+        echo "$1"
+        return
+    fi
+    for _ in $(seq 200); do
+        pid=$(pgrep -P "$1" | head -1 || true)
+        [ -n "$pid" ] && break
+        sleep 0.01
+    done
+    echo "${pid:-$1}"
+}
+
+window_of() { # pid; empty when it ends before its window shows
+    local wid
+    for _ in $(seq 300); do
+        kill -0 "$1" 2>/dev/null || return 0
+        wid=$(xdotool search --all --onlyvisible --pid "$1" --name "$title" 2>/dev/null | head -1 || true)
+        if [ -n "$wid" ]; then
+            echo "$wid"
+            return 0
+        fi
+        sleep 0.05
+    done
+}
+
+# A second copy started beside the running one finds the record in use, says so in one
+# line and leaves the file alone; it is killed once it has said it.
+second_copy() { # home run
+    local log=$1/second$2.log second said=
+    (cd "$data" && exec "$tovik") >"$log" 2>&1 &
+    second=$!
+    for _ in $(seq 60); do
+        said=$(grep -c '^tovik:' "$log" || true)
+        [ "$said" != 0 ] && break
+        sleep 0.05
+    done
+    kill -9 "$second" 2>/dev/null || true
+    wait "$second" 2>/dev/null || true
+    if [ "$said" != 1 ] || ! grep -q '^tovik: .* is in use by another copy of tovik' "$log"; then
+        echo "killtest-record: FAIL the second copy did not say, once, that the record is in use:" >&2
+        cat "$log" >&2
+        return 1
+    fi
+    local f strays=
+    for f in "$HOME"/.local/share/Mivalo/*; do
+        case ${f##*/} in tovik.sqlite | tovik.sqlite-wal) ;; *) strays+=" ${f##*/}" ;; esac
+    done
+    if [ -n "$strays" ]; then
+        echo "killtest-record: FAIL the second copy left files beside the record:" >&2
+        ls -la "$HOME/.local/share/Mivalo" >&2
+        return 1
+    fi
+    echo "killtest-record: a second copy found the record in use and left it alone"
+}
+
+# One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s),
+# kill at a moment the mode picks. Prints one line; fails when the record is damaged or
+# lost more than the answer being written.
+run_once() { # chain run mode
+    local chain=$1 run=$2
+    mode=$3
+    local home=$scratch/chain$chain
+    fresh_user "$home"
+    local db=$HOME/.local/share/Mivalo/tovik.sqlite
+    local before launcher pid wid status given=0 killed_at=- kill_at=-1
+    before=$(rows "$db")
+    (
+        cd "$data"
+        if [ "$mode" = write ] && [ -n "$tracer" ]; then
+            # Each write and sync waits 0.1 s first: an answer's transaction goes to the
+            # log in about ten steps, and the kill lands between two of them.
+            exec strace -f -o /dev/null -e trace=pwrite64,fsync,fdatasync \
+                -e inject=pwrite64,fsync,fdatasync:delay_enter=100000 "$tovik"
+        fi
+        exec "$tovik"
+    ) >"$home/run$run.log" 2>&1 &
+    launcher=$!
+    pid=$(program_pid "$launcher")
+
+    # The moment of the kill, from the start: anywhere from making the file to past the
+    # answers; or a little after one of the answers, inside its write.
+    local answering_from=11000
+    case $mode in
+    anywhere) kill_at=$(between 0 $((answering_from + answers * 2800 + 1000))) ;;
+    write) kill_at=-1 ;;
+    esac
+    local last_answer
+    last_answer=$(between 1 "$answers")
+    local killer=
+    if [ "$kill_at" -ge 0 ]; then
+        (sleep "$(seconds "$kill_at")" && kill -9 "$pid" 2>/dev/null) &
+        killer=$!
+    fi
+
+    wid=$(window_of "$pid")
+    if [ -n "$wid" ]; then
+        local shown
+        shown=$(now_ms)
+        if [ "$mode" = clean ]; then
+            second_copy "$home" "$run" || return 1
+        fi
+        # The greeting lasts 4 s; the menu is up after it.
+        sleep "$(seconds $((5000 - ($(now_ms) - shown))))" 2>/dev/null || true
+        if kill -0 "$pid" 2>/dev/null; then
+            xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+        fi
+        sleep 0.5
+        local i
+        for i in $(seq "$answers"); do
+            kill -0 "$pid" 2>/dev/null || break
+            xdotool type --delay 30 1 2>/dev/null && xdotool key Return 2>/dev/null || break
+            kill -0 "$pid" 2>/dev/null || break
+            given=$((given + 1))
+            if [ "$mode" = write ] && [ "$i" = "$last_answer" ]; then
+                sleep "$(seconds "$(between 0 1000)")"
+                kill -9 "$pid" 2>/dev/null && killed_at="$(($(now_ms) - shown)) ms after the window" || true
+                break
+            fi
+            sleep 2.8
+        done
+        if [ "$mode" = clean ]; then
+            wmctrl -i -c "$wid" || true
+        fi
+    fi
+    if [ "$mode" = anywhere ]; then
+        # Past the last answer without a kill: one now, for the run to end.
+        wait "$killer" 2>/dev/null || true
+        kill -9 "$pid" 2>/dev/null || true
+    fi
+    wait "$launcher" 2>/dev/null && status=0 || status=$?
+    [ "$mode" = anywhere ] && [ "$status" = 137 ] && killed_at="$kill_at ms from the start"
+
+    local after check strays
+    after=$(rows "$db")
+    check=$(query "$db" 'PRAGMA integrity_check')
+    strays=$(query "$db" "SELECT count(*) FROM answer WHERE typed <> '1' OR value <> 1")
+    echo "killtest-record: chain $chain run $run $mode: status $status, killed: $killed_at," \
+        "answers given $given, recorded $((after - before)) (now $after), integrity $check"
+
+    if [ "$check" != ok ] && { [ "$check" != none ] || [ "$before" != 0 ]; }; then
+        echo "killtest-record: FAIL chain $chain run $run: the record is damaged: $check" >&2
+        return 1
+    fi
+    if [ "$strays" != 0 ] && [ "$strays" != none ]; then
+        echo "killtest-record: FAIL chain $chain run $run: $strays answers are not what was typed" >&2
+        return 1
+    fi
+    local least=$((before + given - 1))
+    [ "$status" = 0 ] && least=$((before + given))
+    if [ "$after" -lt "$least" ] || [ "$after" -gt $((before + given)) ]; then
+        echo "killtest-record: FAIL chain $chain run $run: $given answers given, the record went" \
+            "from $before to $after" >&2
+        cat "$home/run$run.log" >&2
+        return 1
+    fi
+    case $status in
+    0 | 137) ;;
+    *)
+        echo "killtest-record: FAIL chain $chain run $run ended with status $status:" >&2
+        cat "$home/run$run.log" >&2
+        return 1
+        ;;
+    esac
+    if [ "$mode" = clean ]; then
+        if [ "$status" != 0 ] || [ -e "$db-wal" ] || grep -q 'tovik:' "$home/run$run.log"; then
+            echo "killtest-record: FAIL chain $chain: the clean run did not end with the record" \
+                "closed and nothing said:" >&2
+            cat "$home/run$run.log" >&2
+            return 1
+        fi
+    fi
+}
+
+chain() { # number, runs
+    RANDOM=$((seed * 31 + $1))
+    # An X server of its own: the answers are typed where the keyboard focus is.
+    local x=$scratch/x$1
+    mkdir -p "$x"
+    start_x_server killtest-record "$x"
+    start_window_manager killtest-record "$x"
+    trap 'kill "$wm_pid" "$x_pid" 2>/dev/null || true' EXIT
+    local modes=(anywhere write)
+    local r
+    for r in $(seq "$2"); do
+        run_once "$1" "$r" "${modes[$(((r + $1) % ${#modes[@]}))]}" || return 1
+    done
+    # Whatever the kills left behind, the next start takes the file and adds to it.
+    run_once "$1" final clean
+}
+
+per_chain=$(( (runs + chains - 1) / chains ))
+pids=()
+for c in $(seq "$chains"); do
+    chain "$c" "$per_chain" >"$scratch/chain$c.out" 2>&1 &
+    pids+=($!)
+done
+failed=0
+for i in "${!pids[@]}"; do
+    wait "${pids[$i]}" || failed=1
+    cat "$scratch/chain$((i + 1)).out"
+done
+if [ "$failed" -ne 0 ]; then
+    echo "killtest-record: FAILED (seed $seed)" >&2
+    exit 1
+fi
+echo "killtest-record: every kill left a whole record, short of at most the answer being written"

@@ -1,0 +1,463 @@
+// The record of the answers: what a challenge leaves in the database, what the summary makes
+// of a small record, and every file the program cannot use, which it never overwrites and
+// which never stops the drills.
+#include "standarderror.h"
+#include "testsupport.h"
+
+#include "drill/answerrecorder.h"
+#include "platform/recordstore.h"
+#include "platform/virtualclock.h"
+#include "windows/form1.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QStandardPaths>
+#include <QTimeZone>
+#include <QtTest>
+
+#include <time.h>
+#include <unistd.h>
+
+using namespace testsupport;
+
+namespace {
+
+const QString CheckConnection = QStringLiteral("check");
+
+// Runs queries on a file of its own choosing, beside the program's connection.
+class Sql
+{
+public:
+    explicit Sql(const QString &path)
+    {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), CheckConnection);
+        m_db.setDatabaseName(path);
+        // A file taken by the program fails at once.
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+        if (!m_db.open())
+            qFatal("cannot open %s", qPrintable(path));
+    }
+    ~Sql()
+    {
+        m_db.close();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(CheckConnection);
+    }
+    Sql(const Sql &) = delete;
+    Sql &operator=(const Sql &) = delete;
+
+    // Every row, its columns joined by '|'.
+    QStringList rows(const QString &sql)
+    {
+        QSqlQuery query(m_db);
+        if (!query.exec(sql))
+            qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        QStringList rows;
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i)
+                columns << query.value(i).toString();
+            rows << columns.join(QLatin1Char('|'));
+        }
+        return rows;
+    }
+    QString one(const QString &sql) { return rows(sql).value(0); }
+    bool runs(const QString &sql) { return QSqlQuery(m_db).exec(sql); }
+
+private:
+    QSqlDatabase m_db;
+};
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList setAside(const QString &recordFile)
+{
+    const QFileInfo info(recordFile);
+    return info.dir().entryList({info.fileName() + QStringLiteral(".broken-*")}, QDir::Files);
+}
+
+// One right answer and the finish button: what the child sees, with or without a record.
+QStringList oneAnswer(FreshStart &start)
+{
+    Form1 &form = atTheMenu();
+    askInTurn(drawsFor(3, 4));
+    QStringList seen;
+    start.clock().at(1000, [] { typeAnswer(QStringLiteral("12")); });
+    start.clock().at(1500, [&] { seen << QStringLiteral("1500 ") + serif(form); });
+    start.clock().at(3500, [&] { click(form.Command4()); });
+    start.clock().at(4000, [&] { seen << QStringLiteral("4000 ") + serif(form); });
+    click(form.Command2());
+    seen << QStringLiteral("%1 over").arg(start.clock().nowMs());
+    return seen;
+}
+
+const QStringList OneAnswerSeen{QStringLiteral("1500 よくできました!"),
+                                QStringLiteral("4000 またチャレンジしてね。"),
+                                QStringLiteral("5000 over")};
+
+// A database file as another program, or a later tovik, may leave it.
+QByteArray databaseFile(const QStringList &statements)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("made.sqlite"));
+    {
+        Sql sql(path);
+        for (const QString &statement : statements)
+            sql.rows(statement);
+    }
+    return contentOf(path);
+}
+
+QDateTime localTime(const QDate &day, int h, int m, int s = 0, int ms = 0)
+{
+    return QDateTime(day, QTime(h, m, s, ms)).toUTC();
+}
+
+platform::AnswerRecord answer(const QDateTime &at, int a, int b, bool right, int ms)
+{
+    platform::AnswerRecord record;
+    record.atUtc = at;
+    record.a = qint16(a);
+    record.b = qint16(b);
+    record.value = qint16(right ? a * b : a * b + 1);
+    record.typed = QString::number(record.value);
+    record.right = right;
+    record.ms = ms;
+    return record;
+}
+
+} // namespace
+
+class RecordStoreTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void newFile_data();
+    void newFile();
+    void challengeAnswers();
+    void summary();
+    void brokenFile_data();
+    void brokenFile();
+    void lockedFile_data();
+    void lockedFile();
+    void noFolder_data();
+    void noFolder();
+};
+
+void RecordStoreTest::initTestCase()
+{
+    ignorePopupGrabWarnings();
+    // Nine hours ahead of UTC: a local day is not a UTC day, as for the children it is for.
+    qputenv("TZ", "Asia/Tokyo");
+    tzset();
+    if (QDateTime(QDate(2026, 1, 1), QTime(12, 0)).offsetFromUtc() != 9 * 3600)
+        QSKIP("the time zone database has no Asia/Tokyo");
+}
+
+// A first start makes the file; an empty file (a first start killed at once) is the same.
+void RecordStoreTest::newFile_data()
+{
+    QTest::addColumn<bool>("emptyFileThere");
+    QTest::newRow("no file") << false;
+    QTest::newRow("an empty file") << true;
+}
+
+void RecordStoreTest::newFile()
+{
+    QFETCH(bool, emptyFileThere);
+    FreshStart start;
+    QCOMPARE(platform::RecordFilePath(), start.recordFile());
+    if (emptyFileThere) {
+        QDir().mkpath(QFileInfo(start.recordFile()).path());
+        writeFile(start.recordFile(), {});
+    }
+    StandardError errors;
+    platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 2, 3, true, 800));
+    QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+    // The file is the program's until it closes it.
+    {
+        Sql other(start.recordFile());
+        QVERIFY(!other.runs(QStringLiteral("SELECT count(*) FROM sqlite_master")));
+    }
+    platform::CloseRecordStore();
+    QCOMPARE(errors.text(), QString());
+
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
+    QCOMPARE(sql.rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name")),
+             QStringList({QStringLiteral("table|answer"), QStringLiteral("index|answer_by_fact"),
+                          QStringLiteral("index|answer_by_time")}));
+    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed, value, correct, ms FROM answer")),
+             QStringList{QStringLiteral("2|3|6|6|1|800")});
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+}
+
+// Three questions of a challenge on the virtual clock, the last one left by the finish
+// button: two answers in the file, timed from the question's appearing.
+void RecordStoreTest::challengeAnswers()
+{
+    FreshStart start;
+    const QDateTime base(QDate(2026, 4, 1), QTime(9, 30), Qt::UTC);
+    start.recorder().setWallClock([&start, base] { return base.addMSecs(start.clock().nowMs()); });
+    Form1 &form = atTheMenu();
+    askInTurn({drawsFor(3, 4)[0], drawsFor(3, 4)[1], drawsFor(5, 6)[0], drawsFor(5, 6)[1]});
+    // 3 × 4 shown at 0 and answered at 1234; 5 × 6 shown at 3234 (after the 2 s praise),
+    // answered wrong at 7000; 3 × 4 again at 9500, then the finish button.
+    start.clock().at(1234, [] { typeAnswer(QStringLiteral("12")); });
+    start.clock().at(7000, [] { typeAnswer(QStringLiteral("3１")); });
+    start.clock().at(10000, [&] { click(form.Command4()); });
+    click(form.Command2());
+    platform::CloseRecordStore();
+
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT answered_at, a, b, typed, value, correct, ms "
+                                     "FROM answer ORDER BY id")),
+             QStringList({QStringLiteral("2026-04-01T09:30:01.234Z|3|4|12|12|1|1234"),
+                          QStringLiteral("2026-04-01T09:30:07.000Z|5|6|3１|31|0|3766")}));
+}
+
+// A small record: each fact's counts and latest answers, and the local days.
+void RecordStoreTest::summary()
+{
+    FreshStart start;
+    const QDate today(2026, 3, 14);
+    const QDate first = today.addDays(-13);
+    const QList<platform::AnswerRecord> record{
+            // Before the fortnight: counted for the fact, not for any day.
+            answer(localTime(first.addDays(-1), 23, 59, 59, 999), 7, 8, false, 9000),
+            answer(localTime(first, 0, 0), 7, 8, true, 4000),
+            answer(localTime(first, 8, 0), 7, 8, true, 6000),
+            // Written out of time order: newest is the last written.
+            answer(localTime(today, 7, 0), 7, 8, true, 3000),
+            answer(localTime(today, 6, 0), 7, 8, true, 2000),
+            // Local early morning is still the day before in UTC.
+            answer(localTime(today, 0, 30), 2, 9, false, 1500),
+            answer(localTime(today, 23, 59, 59, 999), 2, 9, true, 1200),
+            // Tomorrow's answer (a clock set wrong) falls in no day.
+            answer(localTime(today.addDays(1), 0, 0), 9, 1, true, 500),
+    };
+    for (const platform::AnswerRecord &one : record)
+        platform::RecordAnswer(one);
+
+    const platform::RecordSummary summary = platform::ReadRecordSummary(today);
+    QVERIFY(summary.available);
+    auto recent = [&](int a, int b) {
+        QStringList attempts;
+        for (const tovikbas::Attempt &attempt : summary.facts[size_t((a - 1) * 9 + b - 1)].recent)
+            attempts << QStringLiteral("%1 %2")
+                                .arg(attempt.right ? "right" : "wrong")
+                                .arg(attempt.ms);
+        return attempts.join(QLatin1String(", "));
+    };
+    QCOMPARE(recent(7, 8), QStringLiteral("right 2000, right 3000, right 6000"));
+    QCOMPARE(recent(2, 9), QStringLiteral("right 1200, wrong 1500"));
+    QCOMPARE(recent(9, 1), QStringLiteral("right 500"));
+    QStringList counts;
+    for (const platform::FactRecord &fact : summary.facts) {
+        if (fact.asked > 0 || fact.missed > 0 || !fact.recent.isEmpty())
+            counts << QStringLiteral("%1×%2 %3/%4")
+                              .arg(fact.a)
+                              .arg(fact.b)
+                              .arg(fact.missed)
+                              .arg(fact.asked);
+    }
+    QCOMPARE(counts,
+             QStringList({QStringLiteral("2×9 1/2"), QStringLiteral("7×8 1/5"),
+                          QStringLiteral("9×1 0/1")}));
+    QCOMPARE(summary.facts[0].a, qint16(1));
+    QCOMPARE(summary.facts[80].b, qint16(9));
+
+    QCOMPARE(summary.days.size(), 14);
+    QStringList days;
+    for (const platform::DayRecord &day : summary.days)
+        days << QStringLiteral("%1 %2/%3")
+                        .arg(day.day.toString(Qt::ISODate))
+                        .arg(day.right)
+                        .arg(day.answers);
+    QStringList expected;
+    for (int i = 0; i < 14; ++i)
+        expected << QStringLiteral("%1 0/0").arg(first.addDays(i).toString(Qt::ISODate));
+    expected[0] = QStringLiteral("2026-03-01 2/2");
+    expected[13] = QStringLiteral("2026-03-14 3/4");
+    QCOMPARE(days, expected);
+
+    const platform::RecordSummary week = platform::ReadRecordSummary(today, 7);
+    QCOMPARE(week.days.size(), 7);
+    QCOMPARE(week.days.front().day, today.addDays(-6));
+}
+
+// A file the program cannot take as its own is set aside whole and a new record begins.
+void RecordStoreTest::brokenFile_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("said");
+
+    QTest::newRow("not a database") << QByteArray("[Tovik]\nthis is not a database\n")
+                                    << QStringLiteral("is not a database");
+    QTest::newRow("binary bytes") << QByteArray(4096, '\xa5')
+                                  << QStringLiteral("is not a database");
+    QTest::newRow("a newer tovik's") << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
+                                                      QStringLiteral("CREATE TABLE streak (y)"),
+                                                      QStringLiteral("PRAGMA user_version = 2")})
+                                     << QStringLiteral("was written by a newer tovik");
+    QTest::newRow("another program's database")
+            << databaseFile({QStringLiteral("CREATE TABLE notes (text)"),
+                             QStringLiteral("INSERT INTO notes VALUES ('mine')")})
+            << QStringLiteral("holds another program's tables");
+    QByteArray damaged = databaseFile({QStringLiteral("CREATE TABLE notes (text)")});
+    damaged.replace(100, damaged.size() - 100, QByteArray(damaged.size() - 100, '\x5a'));
+    QTest::newRow("damaged after its header") << damaged << QString();
+}
+
+void RecordStoreTest::brokenFile()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, said);
+    FreshStart start;
+    QDir().mkpath(QFileInfo(start.recordFile()).path());
+    writeFile(start.recordFile(), content);
+
+    StandardError errors;
+    QCOMPARE(oneAnswer(start), OneAnswerSeen);
+    platform::CloseRecordStore();
+    const QStringList lines = errors.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+
+    const QStringList aside = setAside(start.recordFile());
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(aside[0].startsWith(QStringLiteral("tovik.sqlite.broken-")));
+    QCOMPARE(contentOf(QFileInfo(start.recordFile()).dir().filePath(aside[0])), content);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(said) && lines[0].contains(aside[0]), qPrintable(lines[0]));
+
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed FROM answer")),
+             QStringList{QStringLiteral("3|4|12")});
+}
+
+// A second copy of the program leaves the first one's file alone and keeps no record.
+void RecordStoreTest::lockedFile_data()
+{
+    QTest::addColumn<bool>("fromAnotherProcess");
+    QTest::addColumn<QByteArray>("content"); // none: a record of this program's
+    QTest::newRow("another connection") << false << QByteArray();
+    QTest::newRow("another process") << true << QByteArray();
+    // Set aside when idle, but a newer copy that runs keeps its file.
+    QTest::newRow("a newer tovik's, in another process")
+            << true
+            << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
+                             QStringLiteral("PRAGMA user_version = 2")});
+}
+
+void RecordStoreTest::lockedFile()
+{
+    QFETCH(bool, fromAnotherProcess);
+    QFETCH(QByteArray, content);
+    const QString sqlite3 = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (fromAnotherProcess && sqlite3.isEmpty())
+        QSKIP("sqlite3 is not installed");
+
+    FreshStart start;
+    if (content.isEmpty()) {
+        platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 4, 4, true, 900));
+        platform::CloseRecordStore();
+    } else {
+        QDir().mkpath(QFileInfo(start.recordFile()).path());
+        writeFile(start.recordFile(), content);
+    }
+    const QByteArray before = contentOf(start.recordFile());
+    const QStringList take{QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"),
+                           QStringLiteral("BEGIN EXCLUSIVE"), QStringLiteral("COMMIT"),
+                           QStringLiteral("SELECT 'taken'")};
+
+    QProcess holder;
+    std::optional<Sql> holding;
+    if (fromAnotherProcess) {
+        holder.start(sqlite3, {start.recordFile()});
+        QVERIFY(holder.waitForStarted());
+        holder.write(take.join(QLatin1String(";\n")).toUtf8() + ";\n");
+        QByteArray said;
+        while (!said.contains("taken") && holder.waitForReadyRead(5000))
+            said += holder.readAll();
+        QVERIFY2(said.contains("taken"), said.constData());
+    } else {
+        holding.emplace(start.recordFile());
+        QStringList said;
+        for (const QString &statement : take)
+            said = holding->rows(statement);
+        QCOMPARE(said, QStringList{QStringLiteral("taken")});
+    }
+
+    StandardError errors;
+    QCOMPARE(oneAnswer(start), OneAnswerSeen);
+    QVERIFY(!platform::ReadRecordSummary(QDate::currentDate()).available);
+    platform::CloseRecordStore();
+    const QString said = errors.text();
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QLatin1String("in use by another copy")), qPrintable(said));
+
+    holding.reset();
+    if (fromAnotherProcess) {
+        holder.closeWriteChannel();
+        QVERIFY(holder.waitForFinished(5000));
+    }
+    QCOMPARE(setAside(start.recordFile()), QStringList());
+    QCOMPARE(contentOf(start.recordFile()), before);
+    if (content.isEmpty()) {
+        Sql sql(start.recordFile());
+        QCOMPARE(sql.rows(QStringLiteral("SELECT a, b FROM answer")),
+                 QStringList{QStringLiteral("4|4")});
+    }
+}
+
+// No folder for the record: no record, and the drills as always.
+void RecordStoreTest::noFolder_data()
+{
+    QTest::addColumn<bool>("readOnly");
+    QTest::newRow("its place taken by a file") << false;
+    QTest::newRow("a read-only folder") << true;
+}
+
+void RecordStoreTest::noFolder()
+{
+    QFETCH(bool, readOnly);
+    if (readOnly && geteuid() == 0)
+        QSKIP("root writes into read-only folders");
+    FreshStart start;
+    const QString folder = QFileInfo(start.recordFile()).path();
+    if (readOnly) {
+        QDir().mkpath(folder);
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
+    } else {
+        writeFile(folder, "not a folder");
+    }
+
+    StandardError errors;
+    QCOMPARE(oneAnswer(start), OneAnswerSeen);
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    platform::CloseRecordStore();
+    const QString said = errors.text();
+    if (readOnly)
+        QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    QVERIFY(!summary.available);
+    QCOMPARE(summary.days.size(), 14);
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QLatin1String("no record")), qPrintable(said));
+    QVERIFY(!QFileInfo::exists(start.recordFile()));
+}
+
+QTEST_MAIN(RecordStoreTest)
+#include "tst_recordstore.moc"
