@@ -1,7 +1,7 @@
 #include "carddrawing.h"
 
 #include <QFontMetricsF>
-#include <QPainter>
+#include <QPainterPathStroker>
 #include <QTransform>
 
 #include <cmath>
@@ -130,17 +130,13 @@ QPainterPath CentredText(const QString &text, const QFont &font, const QRectF &b
     return path;
 }
 
-void HaloText(QPainter &painter, const QPainterPath &text, const QColor &ink, const QColor &halo,
-              qreal haloWidth)
+QPainterPath Stroke(const QPainterPath &path, qreal width)
 {
-    painter.save();
-    painter.setPen(QPen(halo, haloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(halo);
-    painter.drawPath(text);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(ink);
-    painter.drawPath(text);
-    painter.restore();
+    QPainterPathStroker pen;
+    pen.setWidth(width);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    return pen.createStroke(path);
 }
 
 } // namespace carddrawing

@@ -4,8 +4,6 @@
 #include <QPainterPath>
 #include <QRectF>
 
-class QPainter;
-
 // The marks of the くくカード, drawn as paths so they stay sharp at any scale.
 namespace carddrawing {
 
@@ -18,8 +16,8 @@ QPainterPath Sakura(const QRectF &box);
 
 // Text as a path, centred in box, so that it can carry a halo.
 QPainterPath CentredText(const QString &text, const QFont &font, const QRectF &box);
-// Text with a soft edge of halo colour around it, legible over any mark.
-void HaloText(QPainter &painter, const QPainterPath &text, const QColor &ink, const QColor &halo,
-              qreal haloWidth);
+// What a round pen of this width draws along path, as an outline to fill: stroking these
+// curves is the dearest part of drawing the card, so it is done once and kept.
+QPainterPath Stroke(const QPainterPath &path, qreal width);
 
 } // namespace carddrawing

@@ -12,6 +12,35 @@ namespace {
 const QColor Board(0x00, 0x40, 0x00);
 const QColor HanamaruRed(0xE8, 0x1E, 0x2C);
 const QColor AgainPink(0xE8, 0x6A, 0x9A);
+const QColor AgainFill(0xFF, 0xE2, 0xEE);
+
+QRectF innerBox(const QSize &size)
+{
+    return QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+}
+
+// The marks, the same in every cell of a size, so made once for all of them.
+struct Marks
+{
+    QPainterPath flower;
+    QPainterPath again;
+};
+
+const Marks &marksFor(const QSize &size)
+{
+    static QSize madeFor;
+    static Marks marks;
+    if (size != madeFor) {
+        const QRectF box = innerBox(size);
+        marks.flower =
+                carddrawing::Stroke(carddrawing::Hanamaru(box.adjusted(1.5, 1, -1.5, -1)), 1.4);
+        const QRectF ring = box.adjusted(box.width() * 0.09, box.height() * 0.14,
+                                         -box.width() * 0.09, -box.height() * 0.14);
+        marks.again = carddrawing::Stroke(carddrawing::AgainRing(ring), 1.8);
+        madeFor = size;
+    }
+    return marks;
+}
 
 } // namespace
 
@@ -56,53 +85,41 @@ void KukuCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(1, 1, -1, -1);
+    painter.setPen(Qt::NoPen);
+    const QRectF box = innerBox(size());
     const qreal radius = box.height() * 0.22;
     if (m_textFor != size()) {
         m_text = carddrawing::CentredText(equation(), font(), box);
+        m_halo = carddrawing::Stroke(m_text, 3.2);
         m_textFor = size();
     }
-    const QPainterPath &text = m_text;
 
     switch (m_state) {
     case FactState::NotYet:
         // Nothing yet: an empty box on the board.
         painter.setPen(QPen(QColor(0x5E, 0x9A, 0x5E), 1));
-        painter.setBrush(Qt::NoBrush);
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xB8, 0xD8, 0xB8));
-        painter.drawPath(text);
+        painter.fillPath(m_text, QColor(0xB8, 0xD8, 0xB8));
         break;
     case FactState::Practising:
-        painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0xFF, 0xF4, 0xB8));
         painter.drawRoundedRect(box, radius, radius);
-        painter.setBrush(Board);
-        painter.drawPath(text);
+        painter.fillPath(m_text, Board);
         break;
-    case FactState::Again: {
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(QColor(0xFF, 0xE2, 0xEE));
+    case FactState::Again:
+        painter.setBrush(AgainFill);
         painter.drawRoundedRect(box, radius, radius);
-        const QRectF ring = box.adjusted(box.width() * 0.09, box.height() * 0.14,
-                                         -box.width() * 0.09, -box.height() * 0.14);
-        painter.setPen(QPen(AgainPink, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(carddrawing::AgainRing(ring));
-        carddrawing::HaloText(painter, text, QColor(0x80, 0x20, 0x48), QColor(0xFF, 0xE2, 0xEE), 3);
+        painter.fillPath(marksFor(size()).again, AgainPink);
+        // The halo keeps the equation legible over the mark.
+        painter.fillPath(m_halo, AgainFill);
+        painter.fillPath(m_text, QColor(0x80, 0x20, 0x48));
         break;
-    }
-    case FactState::Known: {
-        painter.setPen(Qt::NoPen);
+    case FactState::Known:
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(box, radius, radius);
-        const QRectF flower = box.adjusted(1.5, 1, -1.5, -1);
-        painter.setPen(QPen(HanamaruRed, 1.4, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(carddrawing::Hanamaru(flower));
-        carddrawing::HaloText(painter, text, QColor(0x20, 0x08, 0x08), Qt::white, 3.4);
+        painter.fillPath(marksFor(size()).flower, HanamaruRed);
+        painter.fillPath(m_halo, Qt::white);
+        painter.fillPath(m_text, QColor(0x20, 0x08, 0x08));
         break;
-    }
     }
 }

@@ -30,8 +30,9 @@ private:
     qint16 m_a;
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;
-    // The equation's outline, made once for the cell's size: the card is drawn whole
+    // The equation and its halo, made once for the cell's size: the card is drawn whole
     // whenever it opens.
     QPainterPath m_text;
+    QPainterPath m_halo;
     QSize m_textFor;
 };
