@@ -735,12 +735,11 @@ Openings openCard(int times)
 {
     Form1 &form = tovikbas::form1();
     Openings found;
-    auto open = [&form, &found] {
-        const double ms = timedMs([&form] {
+    auto open = [&form] {
+        return timedMs([&form] {
             form.mnuCard()->trigger();
             QCoreApplication::processEvents();
         });
-        return ms;
     };
     found.firstMs = open();
     KukuCard *card = form.kukuCard();
@@ -768,12 +767,14 @@ void cardFigures(double scale)
 {
     const int answers = 100000;
     const int times = std::max(5, int(std::lround(21 * scale)));
-    // Its own record, so that the user's stays untouched; the next use opens it.
+    // A record of its own, empty for the baseline; the next use opens it.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
     QTemporaryDir data;
     qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
     platform::CloseRecordStore();
 
-    // The baseline: the same card over an empty record.
+    // The baseline: the same card over an empty record. Then a new main window, so that
+    // the first opening over the full record makes its card afresh.
     const Openings empty = openCard(times);
     tovikbas::Unload();
     tovikbas::LoadData();
@@ -800,7 +801,7 @@ void cardFigures(double scale)
                                                     : QStringLiteral("NO")));
     // Closed while its driver is still there, before its folder goes.
     platform::CloseRecordStore();
-    qunsetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", dataHome);
 }
 
 // ---------------------------------------------------------------------------------------

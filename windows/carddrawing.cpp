@@ -130,12 +130,12 @@ QPainterPath CentredText(const QString &text, const QFont &font, const QRectF &b
     return path;
 }
 
-QPainterPath Stroke(const QPainterPath &path, qreal width)
+QPainterPath Stroke(const QPainterPath &path, qreal width, Qt::PenJoinStyle join)
 {
     QPainterPathStroker pen;
     pen.setWidth(width);
     pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
+    pen.setJoinStyle(join);
     return pen.createStroke(path);
 }
 

@@ -18,6 +18,6 @@ QPainterPath Sakura(const QRectF &box);
 QPainterPath CentredText(const QString &text, const QFont &font, const QRectF &box);
 // What a round pen of this width draws along path, as an outline to fill: stroking these
 // curves is the dearest part of drawing the card, so it is done once and kept.
-QPainterPath Stroke(const QPainterPath &path, qreal width);
+QPainterPath Stroke(const QPainterPath &path, qreal width, Qt::PenJoinStyle join = Qt::RoundJoin);
 
 } // namespace carddrawing

@@ -90,9 +90,13 @@ void KukuCell::paintEvent(QPaintEvent *)
     const qreal radius = box.height() * 0.22;
     if (m_textFor != size()) {
         m_text = carddrawing::CentredText(equation(), font(), box);
-        m_halo = carddrawing::Stroke(m_text, 3.2);
+        m_halo.clear();
         m_textFor = size();
     }
+    // Only the cells with a mark need a halo, and its corners may be cut: it lies under the
+    // text. Several hundred points a cell, so not made for the others.
+    if (m_halo.isEmpty() && (m_state == FactState::Again || m_state == FactState::Known))
+        m_halo = carddrawing::Stroke(m_text, 3.2, Qt::BevelJoin);
 
     switch (m_state) {
     case FactState::NotYet:

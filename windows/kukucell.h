@@ -31,7 +31,7 @@ private:
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;
     // The equation and its halo, made once for the cell's size: the card is drawn whole
-    // whenever it opens.
+    // whenever it opens, and stroking is the dearest part of it.
     QPainterPath m_text;
     QPainterPath m_halo;
     QSize m_textFor;
