@@ -157,6 +157,26 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
         done
         xdotool mousemove --window "$window" 484 356 click 1
         sleep 2
+        # The くくカード, the last item of the menu opened on the green background (Up from
+        # none chosen picks it), and its practice with two answers, then the
+        # quit button; the card stays open until the end.
+        xdotool mousemove --window "$window" 300 175 click 3
+        sleep 0.5
+        xdotool key Up Return
+        local card
+        card=$("$xwait" wait "くくカード" 10) || true
+        if [ -n "$card" ]; then
+            sleep 1
+            xdotool mousemove --window "$card" 306 394 click 1
+            sleep 0.5
+            for answer in 12 7; do
+                xdotool type --delay 50 "$answer"
+                xdotool key Return
+                sleep 3
+            done
+            xdotool mousemove --window "$window" 484 356 click 1
+            sleep 2
+        fi
     fi
     "$xwait" close "$title"
     wait "$timer" || true
@@ -176,5 +196,5 @@ rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
 ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
 stored=$([ -s "$scratch/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
-note "the whole run took $seconds s (opening, greeting, idle, table, challenge, farewell); the farewell $stored;" \
-    "the record holds $(cat "$scratch/recorded") of the 3 answers"
+note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード and practice, farewell);" \
+    "the farewell $stored; the record holds $(cat "$scratch/recorded") of the 5 answers"

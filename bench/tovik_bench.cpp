@@ -8,6 +8,7 @@
 //   tovik_bench --record [--quick]      the record's figures alone
 //   tovik_bench --reference-window      a bare Qt window, the start-up and memory reference
 //   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
+//   tovik_bench --card                  the くくカード's figures alone
 //   tovik_bench --voice [--quick]       the voice's figures alone
 #include "drill/answerrecorder.h"
 #include "drill/drilllisteners.h"
@@ -21,8 +22,11 @@
 #include "windows/captionpanel.h"
 #include "windows/demoform.h"
 #include "windows/form1.h"
+#include "windows/kukucard.h"
+#include "windows/kukugrid.h"
 #include "windows/windowfonts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -672,7 +676,7 @@ void recordFigures(double scale)
 }
 
 // ---------------------------------------------------------------------------------------
-// 7. The voice during a presentation at はやい: from a row coming to rest to its reading's
+// 8. The voice during a presentation at はやい: from a row coming to rest to its reading's
 // first samples handed to the sound server, and the input latency of the whole table with
 // the voice on beside the same table silent.
 
@@ -781,6 +785,105 @@ int traceWaits(const QString &what)
 }
 
 // ---------------------------------------------------------------------------------------
+// 5. The くくカード: opening it from the menu with a long record behind it, until it has
+// painted; closed in between, so that each opening reads the record afresh.
+
+// Counts the paints of a widget, to make sure a measured opening drew the card.
+class PaintCount final : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
+
+struct Openings
+{
+    double firstMs = 0;
+    std::vector<double> againMs;
+    bool painted = true;
+};
+
+Openings openCard(int times)
+{
+    Form1 &form = tovikbas::form1();
+    Openings found;
+    auto open = [&form] {
+        return timedMs([&form] {
+            form.mnuCard()->trigger();
+            QCoreApplication::processEvents();
+        });
+    };
+    found.firstMs = open();
+    KukuCard *card = form.kukuCard();
+    PaintCount count;
+    card->grid()->installEventFilter(&count);
+    for (int i = 0; i < times; ++i) {
+        card->close();
+        QCoreApplication::processEvents();
+        const int before = count.paints;
+        found.againMs.push_back(open());
+        found.painted = found.painted && count.paints > before;
+    }
+    card->close();
+    QCoreApplication::processEvents();
+    return found;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+void cardFigures(double scale)
+{
+    const int answers = 100000;
+    const int times = std::max(5, int(std::lround(21 * scale)));
+    // A record of its own, empty for the baseline; the next use opens it.
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    QTemporaryDir data;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data.path()));
+    platform::CloseRecordStore();
+
+    // The baseline: the same card over an empty record. Then a new main window, so that
+    // the first opening over the full record makes its card afresh.
+    const Openings empty = openCard(times);
+    tovikbas::Unload();
+    tovikbas::LoadData();
+    tovikbas::form1().show();
+    tovikbas::form1().Frame1()->show();
+    QCoreApplication::processEvents();
+
+    const double fillMs = timedMs([answers] { fillRecord(answers); });
+    const Openings full = openCard(times);
+    const double again = median(full.againMs);
+    const double againMax = *std::max_element(full.againMs.begin(), full.againMs.end());
+    print({QStringLiteral("open the card, first time, %1 answers (ms)").arg(answers), full.firstMs,
+           empty.firstMs, 2, QStringLiteral("<= 100"), full.firstMs <= 100});
+    print({QStringLiteral("open the card again, median of %1 (ms)").arg(times), again,
+           median(empty.againMs), 2, QStringLiteral("<= 100"), again <= 100});
+    print({QStringLiteral("open the card again, max (ms)"), againMax,
+           *std::max_element(empty.againMs.begin(), empty.againMs.end()), 2,
+           QStringLiteral("<= 100"), againMax <= 100});
+    note(QStringLiteral("baseline: the same card over an empty record; %1 answers recorded "
+                        "in %2 ms; every opening painted the grid: %3")
+                 .arg(answers)
+                 .arg(fillMs, 0, 'f', 0)
+                 .arg(full.painted && empty.painted ? QStringLiteral("yes")
+                                                    : QStringLiteral("NO")));
+    // Closed while its driver is still there, before its folder goes.
+    platform::CloseRecordStore();
+    qputenv("XDG_DATA_HOME", dataHome);
+}
+
+// ---------------------------------------------------------------------------------------
 
 int referenceWindow(int argc, char *argv[])
 {
@@ -835,16 +938,20 @@ int main(int argc, char *argv[])
         if (!trace.isEmpty())
             return traceWaits(trace);
         printHeader();
-        const bool voiceOnly = args.contains(QStringLiteral("--voice"));
         const bool recordOnly = args.contains(QStringLiteral("--record"));
-        if (!voiceOnly && !recordOnly) {
+        const bool cardOnly = args.contains(QStringLiteral("--card"));
+        const bool voiceOnly = args.contains(QStringLiteral("--voice"));
+        const bool all = !recordOnly && !cardOnly && !voiceOnly;
+        if (all) {
             latencyFigures(scale);
             cpuFigures(scale);
             fidelityFigures(scale, !quick);
         }
-        if (!voiceOnly)
+        if (all || recordOnly)
             recordFigures(scale);
-        if (!recordOnly)
+        if (all || cardOnly)
+            cardFigures(scale);
+        if (all || voiceOnly)
             voiceFigures(scale);
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));

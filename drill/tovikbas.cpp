@@ -2,11 +2,13 @@
 
 #include "drilllisteners.h"
 #include "menuchoices.h"
+#include "practiceorder.h"
 
 #include "platform/datafiles.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
 #include "platform/random.h"
+#include "platform/recordstore.h"
 #include "platform/settingsstore.h"
 #include "platform/textinput.h"
 #include "windows/demoform.h"
@@ -298,6 +300,21 @@ void RunChallenge()
         const qint16 b = RoundToInt16(std::floor(r2 * double(9.0f)) + 1);
         if (AskQuestion(a, b, first) == Judged::Quit)
             break;
+    }
+    CloseChallenge();
+}
+
+void RunPractice()
+{
+    // The order is fixed at the start; the answers given meanwhile change only the card.
+    QList<Fact> left = PracticeOrder(FactStates(platform::ReadRecordSummary(QDate::currentDate())));
+    for (bool first = true; !left.isEmpty(); first = false) {
+        const Fact fact = left.takeFirst();
+        const Judged judged = AskQuestion(fact.a, fact.b, first);
+        if (judged == Judged::Quit)
+            break;
+        if (judged == Judged::Wrong)
+            AskAgainLater(left, fact);
     }
     CloseChallenge();
 }

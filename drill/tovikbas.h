@@ -56,6 +56,8 @@ void SpeakTimed(const QString &text, qint16 duration, qint16 pose);
 void SpeakHold(const QString &text, qint16 pose);
 void LearnTable(qint16 n);
 void RunChallenge();
+// The facts not yet known, each until it is answered right once, in the challenge's panel.
+void RunPractice();
 
 // One question of the challenge, from showing it to the end of its praise or correction.
 enum class Judged { Right, Wrong, Quit };

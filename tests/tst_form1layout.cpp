@@ -299,7 +299,9 @@ void Form1LayoutTest::settingsMenu()
     const QMenu *menu = m_form->Pmenu();
     QCOMPARE(menu->title(), QStringLiteral("kPmenu"));
     const QList<QAction *> groups = menu->actions();
-    QCOMPARE(groups.size(), 3);
+    // The submenus, then the くくカード item last.
+    QVERIFY(groups.size() >= 3);
+    QCOMPARE(groups.last(), m_form->mnuCard());
     QCOMPARE(groups[0]->menu()->objectName(), QStringLiteral("mnuAL"));
     QCOMPARE(groups[0]->text(), QStringLiteral("チャレンジのレベル"));
     QCOMPARE(groups[1]->menu()->objectName(), QStringLiteral("mnuAS"));

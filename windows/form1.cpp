@@ -2,6 +2,7 @@
 
 #include "captionpanel.h"
 #include "elements.h"
+#include "kukucard.h"
 #include "lineelement.h"
 #include "shapeelement.h"
 #include "speechlabel.h"
@@ -104,6 +105,7 @@ Form1::Form1(QWidget *parent)
     createStrips();
     createChallengePanel();
     createSettingsMenu();
+    createCardItem();
     setTabOrder();
 }
 
@@ -286,6 +288,14 @@ void Form1::createSettingsMenu()
     }
 }
 
+// After the settings: the card is no setting, so it comes last.
+void Form1::createCardItem()
+{
+    m_mnuCard = m_Pmenu->addAction(QStringLiteral("くくカード"));
+    m_mnuCard->setObjectName(QStringLiteral("mnuCard"));
+    ConnectHandler(m_mnuCard, &QAction::triggered, this, &Form1::mnuCard_Click);
+}
+
 void Form1::setTabOrder()
 {
     QList<QWidget *> chain(m_Command1.begin(), m_Command1.end());
@@ -375,6 +385,24 @@ void Form1::Command2_Click()
     tovikbas::RunChallenge();
 }
 
+bool Form1::CanStartPractice() const
+{
+    return !m_Frame1->isHidden() && !tovikbas::SayingGoodbye();
+}
+
+void Form1::StartPractice()
+{
+    if (!CanStartPractice())
+        return;
+    // Started from the card, which stays open behind.
+    raise();
+    activateWindow();
+    m_Frame2->move(m_Frame1->pos());
+    m_Frame1->hide();
+    m_Frame2->show();
+    tovikbas::RunPractice();
+}
+
 void Form1::Command3_Click()
 {
     tovikbas::SubmitAnswer(m_Text1->text());
@@ -388,6 +416,13 @@ void Form1::Command4_Click()
 void Form1::Text1_Change()
 {
     m_Command3->setEnabled(tovikbas::NumericPrefix(QStringLiteral("0") + m_Text1->text()) != 0);
+}
+
+void Form1::mnuCard_Click()
+{
+    if (!m_kukuCard)
+        m_kukuCard = std::make_unique<KukuCard>(*this);
+    m_kukuCard->Open();
 }
 
 void Form1::lvl_Click(int index)

@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class CaptionPanel;
+class KukuCard;
 class LineElement;
 class ShapeElement;
 class QAction;
@@ -52,6 +54,13 @@ public:
     QAction *spd(int index) const { return m_spd.at(size_t(index)); }
     QAction *voice(int index) const { return m_voice.at(size_t(index)); }
 
+    QAction *mnuCard() const { return m_mnuCard; }
+    // The くくカード once it has been opened.
+    KukuCard *kukuCard() const { return m_kukuCard.get(); }
+    // The practice starts, like the challenge, only from the menu panel.
+    bool CanStartPractice() const;
+    void StartPractice();
+
     // Tops and heights in twips, as the drills set them.
     static void SetTop(QWidget *element, int twips);
     static void SetHeight(QWidget *element, int twips);
@@ -69,6 +78,7 @@ private:
     void createStrips();
     void createChallengePanel();
     void createSettingsMenu();
+    void createCardItem();
     void setTabOrder();
 
     void Command1_Click(int index);
@@ -76,6 +86,7 @@ private:
     void Command3_Click();
     void Command4_Click();
     void Text1_Change();
+    void mnuCard_Click();
     void lvl_Click(int index);
     void spd_Click(int index);
     void voice_Click(int index);
@@ -112,4 +123,6 @@ private:
     std::array<QAction *, 2> m_voice{};
     // Set while a close request is being answered.
     bool m_closing = false;
+    QAction *m_mnuCard = nullptr;
+    std::unique_ptr<KukuCard> m_kukuCard;
 };

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "factrule.h"
+
+#include <QList>
+
+#include <array>
+
+namespace platform {
+struct RecordSummary;
+}
+
+namespace tovikbas {
+
+struct Fact
+{
+    qint16 a = 0;
+    qint16 b = 0;
+    friend bool operator==(const Fact &, const Fact &) = default;
+};
+
+// The state of every fact, states[(a - 1) * 9 + (b - 1)], from what the record holds.
+std::array<FactState, 81> FactStates(const platform::RecordSummary &record);
+
+// The facts a practice asks, all that are not known: those to learn again first, then those
+// being practised, then those never asked; each group shuffled with platform::Rnd.
+QList<Fact> PracticeOrder(const std::array<FactState, 81> &states);
+
+// A fact answered wrong is asked again once this many others have come between, so that the
+// child recalls it rather than copying the correction just shown.
+constexpr int AskedAgainAfter = 3;
+void AskAgainLater(QList<Fact> &left, const Fact &fact);
+
+} // namespace tovikbas

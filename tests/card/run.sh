@@ -1,0 +1,124 @@
+#!/usr/bin/env bash
+# The くくカード with the real program under a real X server and a window manager, driven
+# from outside as a child and a parent would: open it from the right-click menu, see it
+# centred on the main window and the challenge still working underneath, start the
+# practice from it, miss one question, finish, and see the miss on the card.
+#
+#   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
+set -euo pipefail
+# shellcheck source=tests/lib/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+
+tovik=$1
+shots=$2
+
+skip_unless_installed card Xvfb xdotool openbox wmctrl import convert
+make_scratch
+fresh_user "$scratch"
+export XDG_DATA_HOME=$scratch/data
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+start_x_server card "$scratch"
+start_window_manager card "$scratch"
+
+failures=0
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        echo "card: ok   $what"
+    else
+        echo "card: FAIL $what"
+        failures=$((failures + 1))
+    fi
+}
+give_up() {
+    echo "card: FAIL $1; the program said:" >&2
+    cat "$scratch/tovik.log" >&2 2>/dev/null || true
+    exit 1
+}
+
+shot() { import -window "$1" "$shots/$2.png"; }
+# Pixels of one colour in a screenshot: all of them less those that differ from it.
+pixels_of() { # shot colour
+    convert "$shots/$1.png" \( +clone -fill "$2" -colorize 100 \) -fuzz 2% -metric AE -compare \
+        -format "%[fx:w*h] %[distortion]\n" info: 2>/dev/null | awk '{ print $1 - $2 }'
+}
+centre_of() { # window: "x y" of its client area's middle on the screen
+    xdotool getwindowgeometry --shell "$1" |
+        awk -F= '/^X=/ { x = $2 } /^Y=/ { y = $2 } /^WIDTH=/ { w = $2 } /^HEIGHT=/ { h = $2 }
+                 END { print int(x + w / 2), int(y + h / 2) }'
+}
+
+"$tovik" >"$scratch/tovik.log" 2>&1 &
+tovik_pid=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
+    give_up "no main window within 30 s"
+# The greeting lasts 4 s; the menu panel is up after it.
+sleep 5
+
+# くくカード is the menu's last item: Up from none chosen picks it.
+xdotool mousemove --window "$main" 300 175 click 3
+sleep 0.5
+xdotool key Up Return
+card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
+    give_up "no card window within 10 s"
+sleep 0.5
+shot "$card" card-opened
+
+read -r mx my < <(centre_of "$main")
+read -r cx cy < <(centre_of "$card")
+centred() { [ $((cx > mx ? cx - mx : mx - cx)) -le 2 ] && [ $((cy > my ? cy - my : my - cy)) -le 2 ]; }
+check "the card is centred on the main window (main $mx,$my; card $cx,$cy)" centred
+check "a new child's card has no mark to learn again" \
+    test "$(pixels_of card-opened '#FFE2EE')" -lt 50
+
+# The card never holds up the main window: the challenge starts underneath it and is
+# finished there.
+xdotool windowactivate --sync "$main"
+xdotool mousemove --window "$main" 480 348 click 1
+sleep 1
+shot "$main" challenge-under-card
+check "the challenge runs while the card is open (its pale yellow panel)" \
+    test "$(pixels_of challenge-under-card '#FFFF80')" -gt 1000
+xdotool mousemove --window "$main" 484 356 click 1
+# Its goodbye lasts 1.5 s.
+sleep 2
+
+# The practice from the card: the main window comes forward with a question.
+xdotool windowactivate --sync "$card"
+sleep 0.3
+xdotool mousemove --window "$card" 306 394 click 1
+sleep 1
+active=$(xdotool getactivewindow)
+check "the practice brings the main window forward" test "$active" = "$main"
+shot "$main" practice-question
+check "the practice asks in the challenge panel (pale yellow)" \
+    test "$(pixels_of practice-question '#FFFF80')" -gt 1000
+# A wrong answer to whatever is asked: no product is 100.
+xdotool type --delay 50 "100"
+xdotool key Return
+sleep 3.5
+# The finish button, then the goodbye of 1.5 s.
+xdotool mousemove --window "$main" 484 356 click 1
+sleep 2.5
+xdotool windowactivate --sync "$card"
+sleep 0.5
+shot "$card" card-after-practice
+check "the missed fact is on the card, to learn again" \
+    test "$(pixels_of card-after-practice '#FFE2EE')" -gt 300
+
+# Closing the card closes it alone.
+wmctrl -i -c "$card"
+sleep 0.5
+check "the card closed" test -z "$(xdotool search --onlyvisible --name '^くくカード$' || true)"
+check "the program goes on" kill -0 "$tovik_pid"
+wmctrl -i -c "$main"
+sleep 2.5
+
+if [ $failures -gt 0 ]; then
+    echo "card: $failures check(s) failed; screenshots in $shots" >&2
+    cat "$scratch/tovik.log" >&2
+    exit 1
+fi
+echo "card: all checks passed"

@@ -1,0 +1,419 @@
+// The くくカード drawn from a record: what each cell says to a screen reader, the bar, the
+// stamps, the parent's section, the window itself, and a picture of it for the eye.
+#include "recordsupport.h"
+#include "testsupport.h"
+
+#include "drill/drilllisteners.h"
+#include "drill/tovikbas.h"
+#include "platform/programend.h"
+#include "platform/recordstore.h"
+#include "platform/virtualclock.h"
+#include "windows/captionpanel.h"
+#include "windows/daychart.h"
+#include "windows/form1.h"
+#include "windows/hanamarubar.h"
+#include "windows/kukucard.h"
+#include "windows/kukucell.h"
+#include "windows/kukugrid.h"
+#include "windows/rowstamp.h"
+
+#include <QAccessible>
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QPushButton>
+#include <QScreen>
+#include <QtTest>
+
+using namespace testsupport;
+using platform::RecordSummary;
+using tovikbas::Attempt;
+
+namespace {
+
+// A record drawn as nine rows of nine, as recordStates draws it: '.' まだ, 'p'
+// れんしゅうちゅう, 'a' もういちど, 'k' はなまる.
+RecordSummary summaryOf(const QString &picture)
+{
+    RecordSummary record;
+    record.available = true;
+    const QString cells = QString(picture).remove(QLatin1Char(' '));
+    for (int i = 0; i < 81; ++i) {
+        platform::FactRecord &fact = record.facts[size_t(i)];
+        fact.a = qint16(i / 9 + 1);
+        fact.b = qint16(i % 9 + 1);
+        switch (cells[i].toLatin1()) {
+        case 'p':
+            fact.recent = {Attempt{true, 7000}, Attempt{false, 3000}};
+            break;
+        case 'a':
+            fact.recent = {Attempt{false, 2000}, Attempt{true, 2000}};
+            break;
+        case 'k':
+            fact.recent = {Attempt{true, 1500}, Attempt{true, 2500}, Attempt{true, 4000}};
+            break;
+        default:
+            break;
+        }
+        fact.asked = int(fact.recent.size());
+        for (const Attempt &attempt : fact.recent)
+            fact.missed += attempt.right ? 0 : 1;
+    }
+    const QDate today = QDate::currentDate();
+    for (int d = 13; d >= 0; --d)
+        record.days << platform::DayRecord{today.addDays(-d)};
+    return record;
+}
+
+// A child some weeks in: the low tables known, the middle ones under way, some never asked.
+const QString Progress = QStringLiteral("kkkkkkkkk"
+                                        "kkkkkkkkk"
+                                        "kkkkpkkak"
+                                        "kkpkkakkp"
+                                        "pkkapkkp."
+                                        "kpapk.pa."
+                                        "pap.kp..."
+                                        "ap..p...."
+                                        "........."
+                                        "");
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
+    return face ? face->text(QAccessible::Name) : QString();
+}
+
+// Some days of use over the last two weeks.
+void addDays(RecordSummary &record)
+{
+    const int answers[14] = {0, 12, 20, 0, 0, 31, 18, 25, 0, 40, 36, 0, 22, 28};
+    const int right[14] = {0, 6, 13, 0, 0, 22, 14, 20, 0, 33, 31, 0, 20, 26};
+    for (int i = 0; i < 14; ++i) {
+        record.days[i].answers = answers[i];
+        record.days[i].right = right[i];
+    }
+}
+
+KukuCard &openCard()
+{
+    ignorePopupGrabWarnings();
+    tovikbas::form1().mnuCard()->trigger();
+    QCoreApplication::processEvents();
+    return *tovikbas::form1().kukuCard();
+}
+
+QImage render(QWidget *widget, qreal ratio)
+{
+    QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(ratio);
+    image.fill(Qt::transparent);
+    widget->render(&image);
+    return image;
+}
+
+// Pixels of a colour between the ink and the paper: the soft edge of a stroke.
+double shareOfEdgePixels(const QImage &image, const QRect &area)
+{
+    int ink = 0;
+    int edge = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            // The red of the flower on white: green and blue fall together.
+            const int drop = 255 - c.green();
+            if (c.red() < 200 || std::abs(c.green() - c.blue()) > 40 || drop < 20)
+                continue;
+            (drop > 200 ? ink : edge) += 1;
+        }
+    }
+    return ink + edge ? double(edge) / (ink + edge) : 1.0;
+}
+
+} // namespace
+
+class KukuCardTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void cellsSayTheirState_data();
+    void cellsSayTheirState();
+    void barAndStamps();
+    void mostMissed_data();
+    void mostMissed();
+    void noRecordKept();
+    void daysForTheParent();
+    void opensBesideTheMainWindow();
+    void drillsGoOnUnderneath();
+    void readsTheRecordWhenOpenedAndAfterAnswers();
+    void picture();
+};
+
+void KukuCardTest::cellsSayTheirState_data()
+{
+    QTest::addColumn<QString>("answers");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("never asked") << ""
+                                 << "3×4 まだ";
+    QTest::newRow("three quick right answers") << "r2 r2 r2"
+                                               << "3×4 はなまる";
+    QTest::newRow("right, but slow once") << "r2 r6 r2"
+                                          << "3×4 れんしゅうちゅう";
+    QTest::newRow("right after a miss") << "w2 r2"
+                                        << "3×4 れんしゅうちゅう";
+    QTest::newRow("missed last time") << "r2 r2 r2 w2"
+                                      << "3×4 もういちど";
+}
+
+void KukuCardTest::cellsSayTheirState()
+{
+    QFETCH(QString, answers);
+    QFETCH(QString, name);
+
+    // Through the record: what the child answered is what the screen reader says.
+    FreshStart start;
+    recordAnswers(3, 4, answers);
+    atTheMenu();
+    KukuCard &card = openCard();
+
+    QCOMPARE(accessibleName(card.grid()->cell(3, 4)), name);
+    QCOMPARE(accessibleName(card.grid()->cell(4, 3)), QStringLiteral("4×3 まだ"));
+}
+
+void KukuCardTest::barAndStamps()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    card.ShowRecord(summaryOf(Progress));
+
+    QCOMPARE(card.bar()->known(), 38);
+    QCOMPARE(accessibleName(card.bar()), QStringLiteral("はなまる 38 / 81"));
+    for (int table = 1; table <= 9; ++table) {
+        QCOMPARE(card.grid()->stamp(table)->isVisible(), table <= 2);
+        QCOMPARE(card.grid()->rowLabel(table)->text(), QStringLiteral("%1のだん").arg(table));
+    }
+    QCOMPARE(accessibleName(card.grid()->stamp(2)), QStringLiteral("2のだん ぜんぶ はなまる"));
+    // A row one short of all はなまる has no stamp yet; the last one earns it.
+    RecordSummary better = summaryOf(Progress);
+    better.facts[2 * 9 + 4].recent = {{true, 1000}, {true, 1000}, {true, 1000}};
+    better.facts[2 * 9 + 7].recent = {{true, 1000}, {true, 1000}, {true, 1000}};
+    card.ShowRecord(better);
+    QVERIFY(card.grid()->stamp(3)->isVisible());
+    QCOMPARE(card.bar()->known(), 40);
+}
+
+void KukuCardTest::mostMissed_data()
+{
+    QTest::addColumn<QList<int>>("missed"); // per fact index, the rest 0
+    QTest::addColumn<QStringList>("shown");
+
+    QList<int> many(81, 0);
+    many[7 * 9 + 6] = 5; // 8×7
+    many[6 * 9 + 7] = 3; // 7×8
+    many[5 * 9 + 8] = 3; // 6×9
+    many[8 * 9 + 5] = 2; // 9×6
+    many[3 * 9 + 6] = 7; // 4×7
+    many[2 * 9 + 2] = 1; // 3×3
+    QTest::newRow("the five most, ties in table order")
+            << many
+            << QStringList{"4×7＝28 7回", "8×7＝56 5回", "6×9＝54 3回", "7×8＝56 3回",
+                           "9×6＝54 2回"};
+    QList<int> two(81, 0);
+    two[0] = 1;
+    two[80] = 4;
+    QTest::newRow("fewer than five") << two << QStringList{"9×9＝81 4回", "1×1＝1 1回", "", "", ""};
+    QTest::newRow("nothing missed")
+            << QList<int>(81, 0) << QStringList{"まだありません", "", "", "", ""};
+}
+
+void KukuCardTest::mostMissed()
+{
+    QFETCH(QList<int>, missed);
+    QFETCH(QStringList, shown);
+
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    for (int i = 0; i < 81; ++i) {
+        record.facts[size_t(i)].missed = missed[i];
+        record.facts[size_t(i)].asked = missed[i] + 3;
+    }
+    card.ShowRecord(record);
+
+    QStringList seen;
+    for (int rank = 0; rank < 5; ++rank) {
+        seen << (card.lblMissedFact(rank)->text() + QLatin1Char(' ')
+                 + card.lblMissedCount(rank)->text())
+                        .trimmed();
+        QCOMPARE(accessibleName(card.lblMissedFact(rank)), seen.last());
+    }
+    QCOMPARE(seen, shown);
+}
+
+void KukuCardTest::noRecordKept()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    card.ShowRecord(RecordSummary{});
+
+    QVERIFY(card.lblNoRecord()->isVisible());
+    QVERIFY(!card.chart()->isVisible());
+    QCOMPARE(accessibleName(card.grid()->cell(9, 9)), QStringLiteral("9×9 まだ"));
+    QCOMPARE(card.bar()->known(), 0);
+    // The practice still runs: without a record every fact is still to learn.
+    QVERIFY(card.cmdPractise()->isEnabled());
+    QVERIFY(!form.Frame1()->isHidden());
+}
+
+void KukuCardTest::daysForTheParent()
+{
+    FreshStart start;
+    recordAnswers(3, 4, QStringLiteral("w2 r2 r2"), 2);
+    recordAnswers(5, 6, QStringLiteral("r2"), 2);
+    recordAnswers(7, 8, QStringLiteral("w2 w2"), 0);
+    recordAnswers(2, 2, QStringLiteral("r2"), 20);
+    atTheMenu();
+    KukuCard &card = openCard();
+
+    const QList<platform::DayRecord> days = card.chart()->days();
+    QCOMPARE(days.size(), 14);
+    QCOMPARE(days.last().day, QDate::currentDate());
+    QCOMPARE(days.first().day, QDate::currentDate().addDays(-13));
+    const QDate twoDaysAgo = QDate::currentDate().addDays(-2);
+    QCOMPARE(card.chart()->accessibleDescription(),
+             QStringLiteral("%1/%2 4問 正答75%、%3/%4 2問 正答0%")
+                     .arg(twoDaysAgo.month())
+                     .arg(twoDaysAgo.day())
+                     .arg(QDate::currentDate().month())
+                     .arg(QDate::currentDate().day()));
+}
+
+void KukuCardTest::opensBesideTheMainWindow()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    QCOMPARE(form.Pmenu()->actions().last(), form.mnuCard());
+    QCOMPARE(form.mnuCard()->text(), QStringLiteral("くくカード"));
+    KukuCard &card = openCard();
+
+    QVERIFY(card.isVisible());
+    QVERIFY(card.isWindow());
+    QCOMPARE(card.windowTitle(), QStringLiteral("くくカード"));
+    QVERIFY(!card.isModal());
+    QCOMPARE(QGuiApplication::modalWindow(), nullptr);
+    QCOMPARE(QApplication::activeWindow(), &card);
+    QCOMPARE(card.minimumSize(), card.maximumSize());
+    const QPoint offset = card.frameGeometry().center() - form.frameGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2,
+             qPrintable(QStringLiteral("%1, %2").arg(offset.x()).arg(offset.y())));
+    const QRect screen = form.screen()->availableGeometry();
+    QVERIFY(screen.contains(card.frameGeometry()));
+    QCOMPARE(card.palette().color(QPalette::Window), QColor(0x00, 0x40, 0x00));
+
+    // Closing it closes it alone; choosing the item again brings the same card back.
+    card.close();
+    QVERIFY(!card.isVisible());
+    QVERIFY(form.isVisible());
+    QVERIFY(!platform::ProgramHasEnded());
+    QCOMPARE(&openCard(), &card);
+    QVERIFY(card.isVisible());
+    QTest::keyClick(&card, Qt::Key_Escape);
+    QVERIFY(!card.isVisible());
+    QVERIFY(!platform::ProgramHasEnded());
+}
+
+void KukuCardTest::drillsGoOnUnderneath()
+{
+    // Opened in the middle of a table, the card changes nothing of it.
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    QString rowAtNine;
+    start.clock().at(2000, [] { openCard(); });
+    start.clock().at(9000, [&] { rowAtNine = form.lblkuku2()->text(); });
+    click(form.Command1(2));
+
+    QCOMPARE(rowAtNine, QStringLiteral("3×2＝6\r\n3×3＝9"));
+    QCOMPARE(start.clock().nowMs(), 36100);
+    QVERIFY(form.kukuCard()->isVisible());
+    QVERIFY(!form.Frame1()->isHidden());
+}
+
+void KukuCardTest::readsTheRecordWhenOpenedAndAfterAnswers()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 まだ"));
+    // Questions and answers as the drills tell them, so that the recorder keeps them.
+    auto answered = [](qint16 a, qint16 b, bool right) {
+        tovikbas::tell::QuestionPosed(a, b, false);
+        const qint16 value = qint16(right ? a * b : a * b - 1);
+        tovikbas::tell::AnswerJudged(a, b, QString::number(value), value, right);
+    };
+
+    // The card reads an answer once the drill waits for the next one, not during the
+    // praise or the correction, whose steps keep their length.
+    answered(6, 7, false);
+    QCoreApplication::processEvents();
+    QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 まだ"));
+    tovikbas::tell::QuestionPosed(2, 3, false);
+    QCoreApplication::processEvents();
+    QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 もういちど"));
+
+    // Or once the drill is back at the menu.
+    for (int i = 0; i < 3; ++i)
+        answered(2, 3, true);
+    tovikbas::tell::BubbleClosed();
+    QCoreApplication::processEvents();
+    QCOMPARE(accessibleName(card.grid()->cell(2, 3)), QStringLiteral("2×3 はなまる"));
+
+    // Closed, it reads nothing; opened again, it reads what came meanwhile.
+    card.close();
+    answered(6, 7, true);
+    tovikbas::tell::QuestionPosed(2, 3, false);
+    QCoreApplication::processEvents();
+    QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 もういちど"));
+    openCard();
+    QCOMPARE(accessibleName(card.grid()->cell(6, 7)), QStringLiteral("6×7 れんしゅうちゅう"));
+}
+
+void KukuCardTest::picture()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    addDays(record);
+    record.facts[7 * 9 + 6].missed = 5;
+    record.facts[6 * 9 + 7].missed = 4;
+    record.facts[5 * 9 + 2].missed = 3;
+    record.facts[4 * 9 + 3].missed = 2;
+    record.facts[3 * 9 + 5].missed = 2;
+    card.ShowRecord(record);
+
+    const QImage once = render(&card, 1);
+    const QImage twice = render(&card, 2);
+    const QString folder = QCoreApplication::applicationDirPath();
+    QVERIFY(once.save(folder + QStringLiteral("/kukucard.png")));
+    QVERIFY(twice.save(folder + QStringLiteral("/kukucard@2x.png")));
+    qInfo("pictures in %s/kukucard.png and kukucard@2x.png", qPrintable(folder));
+
+    // Drawn again at twice the pixels, not enlarged: the flower's soft edge stays as thin,
+    // so it is a smaller share of its ink.
+    KukuCell *known = card.grid()->cell(1, 1);
+    const QRect cell(known->mapTo(&card, QPoint(0, 0)), known->size());
+    const double blurOnce = shareOfEdgePixels(once, cell);
+    const double blurTwice = shareOfEdgePixels(twice, QRect(cell.topLeft() * 2, cell.size() * 2));
+    QVERIFY2(blurTwice < blurOnce * 0.8,
+             qPrintable(
+                     QStringLiteral("edge share %1 at 1x, %2 at 2x").arg(blurOnce).arg(blurTwice)));
+}
+
+QTEST_MAIN(KukuCardTest)
+#include "tst_kukucard.moc"

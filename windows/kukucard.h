@@ -1,0 +1,80 @@
+#pragma once
+
+#include "drill/drilllisteners.h"
+
+#include <QWidget>
+
+#include <array>
+
+class CaptionPanel;
+class DayChart;
+class Form1;
+class HanamaruBar;
+class KukuGrid;
+class QLabel;
+class QPushButton;
+
+namespace platform {
+struct RecordSummary;
+}
+
+// The くくカード: every fact of the tables as the child has answered it, how many are
+// はなまる, a section for the parent, and the button that practises what is not known yet.
+// A window of its own beside the main window, which it never holds up.
+class KukuCard : public QWidget, public tovikbas::DrillListener
+{
+    Q_OBJECT
+
+public:
+    explicit KukuCard(Form1 &main);
+    ~KukuCard() override;
+
+    // Shows the card centred on the main window, or brings it forward when it is open.
+    void Open();
+    // Reads the record and shows it.
+    void Refresh();
+    void ShowRecord(const platform::RecordSummary &record);
+
+    HanamaruBar *bar() const { return m_bar; }
+    KukuGrid *grid() const { return m_grid; }
+    QPushButton *cmdPractise() const { return m_cmdPractise; }
+    CaptionPanel *fraParents() const { return m_fraParents; }
+    DayChart *chart() const { return m_chart; }
+    QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
+    QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
+    QLabel *lblNoRecord() const { return m_lblNoRecord; }
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+    // The practice can start only from the menu panel, and the goodbye opens a bubble.
+    void bubbleOpened(const QString &text, qint16 pose) override;
+    void bubbleClosed() override;
+    void questionPosed(qint16 a, qint16 b, bool first) override;
+    void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
+
+private:
+    void createParents();
+    void centreOnMain();
+    void refreshSoon();
+    void updatePractise();
+    void cmdPractise_Click();
+
+    Form1 &m_main;
+    int m_toPractise = 0;
+    // Answers came since the last read.
+    bool m_stale = false;
+    bool m_refreshPending = false;
+
+    HanamaruBar *m_bar = nullptr;
+    KukuGrid *m_grid = nullptr;
+    QPushButton *m_cmdPractise = nullptr;
+    CaptionPanel *m_fraParents = nullptr;
+    DayChart *m_chart = nullptr;
+    QLabel *m_lblMissed = nullptr;
+    std::array<QLabel *, 5> m_lblMissedFact{};
+    std::array<QLabel *, 5> m_lblMissedCount{};
+    QLabel *m_lblNoRecord = nullptr;
+};

@@ -1,0 +1,129 @@
+#include "kukucell.h"
+
+#include "carddrawing.h"
+#include "windowfonts.h"
+
+#include <QPainter>
+
+using tovikbas::FactState;
+
+namespace {
+
+const QColor Board(0x00, 0x40, 0x00);
+const QColor HanamaruRed(0xE8, 0x1E, 0x2C);
+const QColor AgainPink(0xE8, 0x6A, 0x9A);
+const QColor AgainFill(0xFF, 0xE2, 0xEE);
+
+QRectF innerBox(const QSize &size)
+{
+    return QRectF(QPointF(0, 0), QSizeF(size)).adjusted(1, 1, -1, -1);
+}
+
+// The marks, the same in every cell of a size, so made once for all of them.
+struct Marks
+{
+    QPainterPath flower;
+    QPainterPath again;
+};
+
+const Marks &marksFor(const QSize &size)
+{
+    static QSize madeFor;
+    static Marks marks;
+    if (size != madeFor) {
+        const QRectF box = innerBox(size);
+        marks.flower =
+                carddrawing::Stroke(carddrawing::Hanamaru(box.adjusted(1.5, 1, -1.5, -1)), 1.4);
+        const QRectF ring = box.adjusted(box.width() * 0.09, box.height() * 0.14,
+                                         -box.width() * 0.09, -box.height() * 0.14);
+        marks.again = carddrawing::Stroke(carddrawing::AgainRing(ring), 1.8);
+        madeFor = size;
+    }
+    return marks;
+}
+
+} // namespace
+
+KukuCell::KukuCell(qint16 a, qint16 b, QWidget *parent) : QWidget(parent), m_a(a), m_b(b)
+{
+    setObjectName(QStringLiteral("cell_%1_%2").arg(a).arg(b));
+    setFont(windowfonts::Font(windowfonts::Gothic, 11, true));
+    setState(FactState::NotYet);
+}
+
+QString KukuCell::equation() const
+{
+    return QStringLiteral("%1×%2").arg(m_a).arg(m_b);
+}
+
+QString KukuCell::StateName(FactState state)
+{
+    switch (state) {
+    case FactState::NotYet:
+        return QStringLiteral("まだ");
+    case FactState::Practising:
+        return QStringLiteral("れんしゅうちゅう");
+    case FactState::Again:
+        return QStringLiteral("もういちど");
+    case FactState::Known:
+        return QStringLiteral("はなまる");
+    }
+    return {};
+}
+
+void KukuCell::setState(FactState state)
+{
+    const bool first = accessibleName().isEmpty();
+    if (state == m_state && !first)
+        return;
+    m_state = state;
+    setAccessibleName(equation() + QLatin1Char(' ') + StateName(state));
+    update();
+}
+
+void KukuCell::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QRectF box = innerBox(size());
+    const qreal radius = box.height() * 0.22;
+    if (m_textFor != size()) {
+        m_text = carddrawing::CentredText(equation(), font(), box);
+        m_halo.clear();
+        m_textFor = size();
+    }
+    // Only the cells with a mark need a halo, and its corners may be cut: it lies under the
+    // text. Several hundred points a cell, so not made for the others.
+    if (m_halo.isEmpty() && (m_state == FactState::Again || m_state == FactState::Known))
+        m_halo = carddrawing::Stroke(m_text, 3.2, Qt::BevelJoin);
+
+    switch (m_state) {
+    case FactState::NotYet:
+        // Nothing yet: an empty box on the board.
+        painter.setPen(QPen(QColor(0x5E, 0x9A, 0x5E), 1));
+        painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+        painter.fillPath(m_text, QColor(0xB8, 0xD8, 0xB8));
+        break;
+    case FactState::Practising:
+        painter.setBrush(QColor(0xFF, 0xF4, 0xB8));
+        painter.drawRoundedRect(box, radius, radius);
+        painter.fillPath(m_text, Board);
+        break;
+    case FactState::Again:
+        painter.setBrush(AgainFill);
+        painter.drawRoundedRect(box, radius, radius);
+        painter.fillPath(marksFor(size()).again, AgainPink);
+        // The halo keeps the equation legible over the mark.
+        painter.fillPath(m_halo, AgainFill);
+        painter.fillPath(m_text, QColor(0x80, 0x20, 0x48));
+        break;
+    case FactState::Known:
+        painter.setBrush(Qt::white);
+        painter.drawRoundedRect(box, radius, radius);
+        painter.fillPath(marksFor(size()).flower, HanamaruRed);
+        painter.fillPath(m_halo, Qt::white);
+        painter.fillPath(m_text, QColor(0x20, 0x08, 0x08));
+        break;
+    }
+}

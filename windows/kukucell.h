@@ -1,0 +1,38 @@
+#pragma once
+
+#include "drill/factrule.h"
+
+#include <QPainterPath>
+#include <QWidget>
+
+// One fact of the くくカード: its equation, and how far the child has come with it drawn so
+// that a child who cannot read yet sees it.
+class KukuCell : public QWidget
+{
+    Q_OBJECT
+
+public:
+    KukuCell(qint16 a, qint16 b, QWidget *parent = nullptr);
+
+    qint16 a() const { return m_a; }
+    qint16 b() const { return m_b; }
+    QString equation() const;
+    tovikbas::FactState state() const { return m_state; }
+    void setState(tovikbas::FactState state);
+
+    // The word for a state, as the card and screen readers say it.
+    static QString StateName(tovikbas::FactState state);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    qint16 m_a;
+    qint16 m_b;
+    tovikbas::FactState m_state = tovikbas::FactState::NotYet;
+    // The equation and its halo, made once for the cell's size: the card is drawn whole
+    // whenever it opens, and stroking is the dearest part of it.
+    QPainterPath m_text;
+    QPainterPath m_halo;
+    QSize m_textFor;
+};
