@@ -5,6 +5,8 @@
 
 #include <espeak-ng/espeak_ng.h>
 
+#include <malloc.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -177,10 +179,17 @@ void VoiceEngine::synthesize(const QString &text, int withinMs, Done done, bool 
     m_wake.notify_one();
 }
 
+bool VoiceEngine::idle()
+{
+    const std::lock_guard lock(m_mutex);
+    return m_jobs.empty();
+}
+
 void VoiceEngine::run()
 {
     int sampleRate = 0;
     const bool loaded = loadVoice(sampleRate);
+    malloc_trim(0);
     for (;;) {
         Job job;
         {
@@ -214,6 +223,10 @@ void VoiceEngine::run()
         }
         QMetaObject::invokeMethod(
                 this, [done = std::move(job.done), clip] { done(clip); }, Qt::QueuedConnection);
+        // The synthesis leaves its working memory free in this thread's own heap; handed
+        // back once the queue is empty, it does not stay in the program's footprint.
+        if (idle())
+            malloc_trim(0);
     }
     if (loaded)
         g_espeak.Terminate();

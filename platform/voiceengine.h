@@ -56,6 +56,7 @@ private:
     };
 
     void run();
+    bool idle();
     VoiceClipPtr fitted(const Job &job);
 
     std::mutex m_mutex;

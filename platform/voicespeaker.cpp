@@ -15,8 +15,8 @@ namespace platform {
 
 namespace {
 
-// Enough for a table's readings, its announcement and a challenge's few texts.
-constexpr qsizetype CacheSize = 24;
+// Room for a table's readings made ahead of time, and a few more.
+constexpr qsizetype CacheSize = 12;
 
 class EngineSpeaker final : public QObject, public Speaker
 {
@@ -32,7 +32,9 @@ public:
     {
         stop();
         const QString k = key(spoken, withinMs);
-        if (const VoiceClipPtr clip = m_cache.value(k)) {
+        // A clip made ahead of time is said once: kept no longer, it costs no memory after.
+        if (const VoiceClipPtr clip = m_cache.take(k)) {
+            m_order.removeAll(k);
             CurrentVoicePlayer().play(clip);
             return;
         }
@@ -63,10 +65,11 @@ private:
                     m_pending.remove(k);
                     if (!clip)
                         return;
-                    remember(k, clip);
                     if (m_waitingFor == k) {
                         m_waitingFor.clear();
                         CurrentVoicePlayer().play(clip);
+                    } else {
+                        remember(k, clip);
                     }
                 },
                 urgent);
