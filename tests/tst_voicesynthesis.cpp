@@ -62,6 +62,20 @@ QList<Utterance> everyUtterance()
     return all;
 }
 
+// The resident memory of this process, in kB, for the report.
+QString residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return {};
+    QStringList rss;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("VmRSS") || line.startsWith("RssAnon") || line.startsWith("RssFile"))
+            rss << QString::fromLatin1(line.simplified());
+    }
+    return rss.join(QStringLiteral(", "));
+}
+
 platform::VoiceClipPtr synthesised(platform::VoiceEngine &engine, const QString &spoken,
                                    int withinMs)
 {
@@ -111,13 +125,16 @@ private slots:
 
 void VoiceSynthesisTest::everyUtteranceFits()
 {
+    const QString before = residentKb();
     QElapsedTimer loading;
     loading.start();
     platform::VoiceEngine engine;
     QStringList report;
     // The greeting is the first thing said; its wait includes loading the voice.
     synthesised(engine, SpokenForm(QStringLiteral("またね。")), 1500);
-    report << QStringLiteral("first clip %1 ms after the engine was made").arg(loading.elapsed());
+    report << QStringLiteral("first clip %1 ms after the engine was made").arg(loading.elapsed())
+           << QStringLiteral("memory before the engine: ") + before
+           << QStringLiteral("memory with the engine loaded: ") + residentKb();
     qint64 longestReading = 0;
     for (const Utterance &u : everyUtterance()) {
         const platform::VoiceClipPtr clip = synthesised(engine, u.spoken, u.withinMs);
