@@ -54,10 +54,14 @@ QString Voice::QuestionUtterance(const QString &reading, const QString &prompt, 
 
 QString Voice::JudgedUtterance(const QString &reading, const QString &bubble, bool right)
 {
-    // A wrong answer hears the fact before the comfort.
     if (right)
         return SpokenForm(bubble) + u' ' + SpokenForm(reading);
-    return SpokenForm(reading) + QStringLiteral("。 ") + SpokenForm(bubble);
+    // A wrong answer hears the fact before the comfort. Fact and comfort in full would have
+    // to be rushed into the correction's 2.5 s, so the comfort is said in short after the
+    // bubble's first words, at a pace a child follows.
+    const QString first = bubble.section(QStringLiteral("\r\n"), 0, 0);
+    return SpokenForm(reading) + QStringLiteral("。 ") + SpokenForm(first)
+            + QStringLiteral(" またあとでね。");
 }
 
 bool Voice::on()

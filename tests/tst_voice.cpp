@@ -269,7 +269,7 @@ void VoiceTest::challenge()
             stopAt(3000),
             line(3000, asked(r56), 0),
             // The fact before the comfort.
-            line(4000, r56 + QStringLiteral("。 ちがうよ。 またあとで おぼえなおそうね。"), 2500),
+            line(4000, r56 + QStringLiteral("。 ちがうよ。 またあとでね。"), 2500),
             stopAt(6500),
             line(6500, asked(r34), 0),
             stopAt(7000),
