@@ -2,6 +2,7 @@
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
+#include "platform/heap.h"
 #include "platform/programend.h"
 #include "platform/recordstore.h"
 #include "platform/sessionend.h"
@@ -17,6 +18,7 @@
 
 int main(int argc, char *argv[])
 {
+    platform::KeepHeapSmall();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovik"));
     QApplication::setDesktopFileName(QStringLiteral("tovik"));
@@ -25,6 +27,9 @@ int main(int argc, char *argv[])
     // Only the farewell ends the program, never a window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     windowfonts::InstallSubstitutions();
+    // Menus and tooltips are windows of their own and take the application's font: the
+    // windows' Gothic keeps them to the one Japanese font file the program already has open.
+    QApplication::setFont(windowfonts::Font(windowfonts::Gothic, 9));
     // The end of the session is a close request like any other: the farewell stores the
     // settings. Before the main window exists there is nothing to store.
     platform::OnEndOfSessionRequest([] {
