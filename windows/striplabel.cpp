@@ -5,6 +5,8 @@
 #include <QMoveEvent>
 #include <QPainter>
 
+#include <algorithm>
+
 StripLabel::StripLabel(qreal rowPitch, QWidget *parent) : QLabel(parent), m_rowPitch(rowPitch)
 {
     setTextFormat(Qt::PlainText);

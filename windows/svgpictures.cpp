@@ -1,5 +1,6 @@
 #include "svgpictures.h"
 
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -15,6 +16,20 @@ QPixmap Render(const QString &resource, const QSize &size)
 
 QImage RenderImage(const QString &resource, const QSize &size, qreal ratio)
 {
+    // A picture drawn at build time for the usual pixel ratio, where there is one: its
+    // pixels as they are, with nothing to decode.
+    if (ratio == 1.0 && resource.startsWith(QLatin1String(":/"))) {
+        QString drawn = QStringLiteral(":/rasters") + resource.mid(1);
+        drawn.replace(drawn.size() - 4, 4, QStringLiteral(".argb"));
+        QFile file(drawn);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray pixels = file.readAll();
+            const QImage image(reinterpret_cast<const uchar *>(pixels.constData()), size.width(),
+                               size.height(), QImage::Format_ARGB32_Premultiplied);
+            if (pixels.size() == image.sizeInBytes())
+                return image.copy();
+        }
+    }
     QImage image(size * ratio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(ratio);
     image.fill(Qt::transparent);
