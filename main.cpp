@@ -22,7 +22,6 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovik"));
     QApplication::setDesktopFileName(QStringLiteral("tovik"));
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovik.svg")));
     QApplication::setStyle(QStringLiteral("Fusion"));
     // Only the farewell ends the program, never a window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -61,6 +60,9 @@ int main(int argc, char *argv[])
         // Without a screen nobody could ever close the box, and the program would not end.
         if (QGuiApplication::platformName() != QLatin1String("offscreen")
             && QGuiApplication::platformName() != QLatin1String("minimal")) {
+            // Only the box goes without an icon of its own. Set for the whole program, the
+            // icon would be drawn at four sizes for every window made, before its own.
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/pictures/tovik.svg")));
             QMessageBox::critical(
                     nullptr, QStringLiteral("くくれんしゅう"),
                     QStringLiteral(

@@ -10,6 +10,7 @@
 #include "windows/demoform.h"
 #include "windows/form1.h"
 #include "windows/lineelement.h"
+#include "windows/svgpictures.h"
 
 #include <QApplication>
 #include <QDir>
@@ -17,7 +18,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPainter>
 #include <QScreen>
+#include <QSvgRenderer>
 #include <QtTest>
 
 using namespace testsupport;
@@ -145,6 +148,7 @@ private slots:
     void openingThenGreeting();
     void windowAndElements();
     void markClearOfTheYear();
+    void firstFrameDrawnAtBuildTime();
     void keyDuringTheOpening_data();
     void keyDuringTheOpening();
     void jingleAtLoad_data();
@@ -347,6 +351,23 @@ void DemoformTest::markClearOfTheYear()
         }
     }
     QCOMPARE(bottom - top, TwipsToPixels(960));
+}
+
+void DemoformTest::firstFrameDrawnAtBuildTime()
+{
+    // The first frame comes ready-drawn with the program; it must be the picture itself.
+    QVERIFY(QFile::exists(QStringLiteral(":/rasters/pictures/demo0.argb")));
+    const QSize size(TwipsToPixels(900), TwipsToPixels(750));
+    const QImage ready = pictures::RenderImage(QStringLiteral(":/pictures/demo0.svg"), size, 1.0);
+    QImage drawn(size, QImage::Format_ARGB32_Premultiplied);
+    drawn.fill(Qt::transparent);
+    QSvgRenderer svg(QStringLiteral(":/pictures/demo0.svg"));
+    QPainter painter(&drawn);
+    painter.setClipRect(QRect(QPoint(0, 0), size));
+    svg.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
+    painter.end();
+    QCOMPARE(ready.format(), drawn.format());
+    QVERIFY(ready == drawn);
 }
 
 void DemoformTest::keyDuringTheOpening_data()

@@ -4,11 +4,15 @@
 
 #include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
+#include "platform/twips.h"
 #include "platform/virtualclock.h"
 #include "windows/captionpanel.h"
 #include "windows/form1.h"
 
 #include <QAction>
+#include <QDir>
+#include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QtTest>
@@ -134,6 +138,47 @@ private:
     bool m_labelsAlwaysShown = true;
 };
 
+// A strip as the child sees it, cut to its inside: the sunken edge left off.
+QImage stripInside(QFrame *strip)
+{
+    return strip->grab(strip->contentsRect()).toImage();
+}
+
+// The same strip with its label holding the first of its rows alone.
+QImage firstRowAlone(QFrame *strip)
+{
+    auto *label = strip->findChild<QLabel *>();
+    const QString rows = label->text();
+    label->setText(rows.section(CrLf, 0, 0));
+    const QImage image = stripInside(strip);
+    label->setText(rows);
+    return image;
+}
+
+// The pixel rows, top down, in which two pictures of a strip differ: "[53, 54]".
+QString differingRows(const QImage &seen, const QImage &expected)
+{
+    QStringList rows;
+    for (int y = 0; y < seen.height(); ++y) {
+        for (int x = 0; x < seen.width(); ++x) {
+            if (seen.pixel(x, y) != expected.pixel(x, y)) {
+                rows << QString::number(y);
+                break;
+            }
+        }
+    }
+    return QLatin1Char('[') + rows.join(QLatin1String(", ")) + QLatin1Char(']');
+}
+
+bool bottomRowIsBackground(const QImage &image)
+{
+    for (int x = 0; x < image.width(); ++x) {
+        if (image.pixelColor(x, image.height() - 1) != QColor(0x00, 0x40, 0x00))
+            return false;
+    }
+    return true;
+}
+
 void chooseSpeed(int item)
 {
     tovikbas::form1().spd(item)->trigger();
@@ -188,6 +233,8 @@ private slots:
     void drillStartedDuringClosingQuestion_data();
     void drillStartedDuringClosingQuestion();
     void tableButtonsUnreachableWhilePresenting();
+    void stillRowsHideTheNextRow_data();
+    void stillRowsHideTheNextRow();
 };
 
 void LearnTableTest::wholeTableAsTimeline_data()
@@ -414,6 +461,65 @@ void LearnTableTest::tableButtonsUnreachableWhilePresenting()
     QCOMPARE(tableClicks.count(), 0);
     QCOMPARE(challengeClicks.count(), 0);
     QCOMPARE(start.clock().nowMs(), 36100);
+}
+
+void LearnTableTest::stillRowsHideTheNextRow_data()
+{
+    QTest::addColumn<int>("table");
+    for (int n = 1; n <= 9; ++n)
+        QTest::newRow(qPrintable(QStringLiteral("%1のだん").arg(n))) << n;
+}
+
+void LearnTableTest::stillRowsHideTheNextRow()
+{
+    // The next row stands one scroll distance below the one read out, and its tallest kana
+    // (が, ぱ, う...) reach up into the strip's bottom pixels. While the rows stand still,
+    // the strip shows the row read out and nothing else: its own kana come down to a pixel
+    // above the strip's bottom edge, so the rows below them are the background colour.
+    // Moving, the next row comes in.
+    QFETCH(int, table);
+
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    QStringList faults;
+    const auto check = [&](const QString &moment, bool still) {
+        for (QFrame *strip : {form.Picture1(), form.Picture2()}) {
+            const QImage seen = stripInside(strip);
+            const QImage alone = firstRowAlone(strip);
+            const QString where = moment + QStringLiteral(", ") + strip->objectName();
+            if (still && seen != alone)
+                faults << where + QStringLiteral(": the next row shows in pixel rows ")
+                                + differingRows(seen, alone);
+            if (still && !bottomRowIsBackground(seen))
+                faults << where + QStringLiteral(": the bottom pixel row is not background");
+            if (!still && seen == alone)
+                faults << where + QStringLiteral(": the next row does not come in");
+        }
+    };
+    // Rows 1 to 8 stand still for 3 s each from 4000 ms on, then scroll for 450 ms; the
+    // last row stands alone.
+    for (int m = 1; m <= 9; ++m) {
+        const qint64 still = 4000 + (m - 1) * 3450;
+        start.clock().at(still + 25,
+                         [&, m] { check(QStringLiteral("row %1 shown").arg(m), true); });
+        start.clock().at(still + 2975, [&, m] {
+            check(QStringLiteral("row %1 before the scroll").arg(m), true);
+        });
+        if (m < 9) {
+            start.clock().at(still + 3000 + 4 * 50 + 25,
+                             [&, m] { check(QStringLiteral("row %1 half way up").arg(m), false); });
+        }
+    }
+    // The first row at rest, for anyone to look at.
+    bool saved = false;
+    start.clock().at(5000, [&] {
+        const QString name = QStringLiteral("presentation-at-rest-%1.png").arg(table);
+        saved = form.grab().save(QDir(QCoreApplication::applicationDirPath()).filePath(name));
+    });
+    click(form.Command1(table - 1));
+
+    QCOMPARE(faults.join(QLatin1Char('\n')), QString());
+    QVERIFY(saved);
 }
 
 QTEST_MAIN(LearnTableTest)

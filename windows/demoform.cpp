@@ -2,6 +2,7 @@
 
 #include "elements.h"
 #include "lineelement.h"
+#include "picturebatch.h"
 #include "svgpictures.h"
 #include "windowfonts.h"
 
@@ -11,6 +12,7 @@
 #include "platform/sound.h"
 #include "platform/twips.h"
 
+#include <QIcon>
 #include <QKeyEvent>
 #include <QLabel>
 
@@ -68,6 +70,23 @@ constexpr Group Groups[] = {
 
 constexpr int StrokeWidth = 3;
 
+constexpr int FrameCount = 8;
+
+// Frames 0 to 4 show the girl's head, 5 to 7 her whole figure.
+QRect frameRect(int index, int left, int top)
+{
+    return TwipsRect(left, top, 900, index < 5 ? 750 : 1500);
+}
+
+QList<PictureBatch::Request> pictureRequests()
+{
+    QList<PictureBatch::Request> requests;
+    for (int i = 0; i < FrameCount; ++i)
+        requests.append(
+                {QStringLiteral(":/pictures/demo%1.svg").arg(i), frameRect(i, 0, 0).size()});
+    return requests;
+}
+
 QColor strokeColour(int index)
 {
     for (const Group &group : Groups) {
@@ -79,13 +98,13 @@ QColor strokeColour(int index)
 
 } // namespace
 
-Demoform::Demoform(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint)
+Demoform::Demoform(QWidget *parent)
+    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint),
+      // Drawing the pictures takes longer than building the window; both go on at once.
+      m_pictures(std::make_unique<PictureBatch>(pictureRequests()))
 {
     setObjectName(QStringLiteral("Demoform"));
     setWindowTitle(QStringLiteral("Mivalo Opening Demo"));
-    // One size drawn once: a scalable icon would be drawn at four sizes before the window
-    // could appear, for a window that shows its icon nowhere.
-    setWindowIcon(QIcon(pictures::Render(QStringLiteral(":/pictures/tovik.svg"), QSize(32, 32))));
     setFixedSize(TwipsToPixels(4200), TwipsToPixels(1560));
     setFont(windowfonts::Font(windowfonts::Roman, 9));
     elements::SetBackground(this, Qt::black);
@@ -95,7 +114,7 @@ Demoform::Demoform(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     m_Image1->setObjectName(QStringLiteral("Image1"));
     m_Image1->setGeometry(TwipsRect(120, 0, 900, 750));
 
-    makeFrame(0, 120, 1920, 750);
+    makeFrame(0, 120, 1920);
     createMark();
 
     m_Label1 = elements::SetUpLabel(new QLabel(this), "Label1", QStringLiteral("2004"),
@@ -111,9 +130,9 @@ Demoform::Demoform(QWidget *parent) : QWidget(parent, Qt::Tool | Qt::FramelessWi
     m_Label2->hide();
 
     for (int i = 4; i >= 1; --i)
-        makeFrame(i, 120 + 960 * i, 1920, 750);
+        makeFrame(i, 120 + 960 * i, 1920);
     for (int i = 7; i >= 5; --i)
-        makeFrame(i, 120 + 960 * (i - 5), 2880, 1500);
+        makeFrame(i, 120 + 960 * (i - 5), 2880);
 }
 
 Demoform::~Demoform() = default;
@@ -128,15 +147,40 @@ void Demoform::createMark()
     }
 }
 
-void Demoform::makeFrame(int index, int left, int top, int height)
+void Demoform::makeFrame(int index, int left, int top)
 {
     // A picture store below the client area, out of sight.
     auto *image = new QLabel(this);
     image->setObjectName(QStringLiteral("Image2_%1").arg(index));
-    image->setGeometry(TwipsRect(left, top, 900, height));
-    image->setPixmap(
-            pictures::Render(QStringLiteral(":/pictures/demo%1.svg").arg(index), image->size()));
+    image->setGeometry(frameRect(index, left, top));
     m_Image2[size_t(index)] = image;
+}
+
+QLabel *Demoform::Image2(int index) const
+{
+    QLabel *image = m_Image2.at(size_t(index));
+    if (image->pixmap().isNull())
+        image->setPixmap(m_pictures->take(index));
+    return image;
+}
+
+void Demoform::paintEvent(QPaintEvent *event)
+{
+    QWidget::paintEvent(event);
+    if (!m_iconQueued) {
+        // Drawn before the window is made, the icon would only keep it from appearing.
+        // Queued, it waits until the first frame is on the screen and then goes inside the
+        // first tick's wait, which absorbs it.
+        m_iconQueued = true;
+        QMetaObject::invokeMethod(this, &Demoform::setIcon, Qt::QueuedConnection);
+    }
+}
+
+void Demoform::setIcon()
+{
+    // One size drawn once: a scalable icon would be drawn at four sizes, for a window
+    // that shows its icon nowhere.
+    setWindowIcon(QIcon(pictures::Render(QStringLiteral(":/pictures/tovik.svg"), QSize(32, 32))));
 }
 
 void Demoform::Form_Load()
@@ -203,7 +247,7 @@ void Demoform::Animation()
 
 void Demoform::showFrame(int index)
 {
-    elements::CopyPicture(m_Image1, m_Image2[size_t(index)]);
+    elements::CopyPicture(m_Image1, Image2(index));
 }
 
 void Demoform::showStrokes(int first, int last)

@@ -3,8 +3,10 @@
 #include <QWidget>
 
 #include <array>
+#include <memory>
 
 class LineElement;
+class PictureBatch;
 class QLabel;
 
 // The opening: a small borderless black window in which the girl appears, the maker's
@@ -29,7 +31,9 @@ public:
     bool NoPlayMode = false;
 
     QLabel *Image1() const { return m_Image1; }
-    QLabel *Image2(int index) const { return m_Image2.at(size_t(index)); }
+    // The frames' store. Their pictures are drawn on a thread of their own from the start;
+    // each goes into its frame the first time the frame is asked for.
+    QLabel *Image2(int index) const;
     QLabel *Label1() const { return m_Label1; }
     QLabel *Label2() const { return m_Label2; }
     // Strokes are numbered 1 to 19, as the mark's groups count them.
@@ -37,19 +41,23 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     void createMark();
-    void makeFrame(int index, int left, int top, int height);
+    void makeFrame(int index, int left, int top);
+    void setIcon();
 
     // Shift: bits 1 Shift, 2 Ctrl, 4 Alt.
     void Form_KeyDown(int keyCode, int shift);
     void showFrame(int index);
     void showStrokes(int first, int last);
 
+    std::unique_ptr<PictureBatch> m_pictures;
     QLabel *m_Image1 = nullptr;
     std::array<LineElement *, StrokeCount> m_Line1{};
     QLabel *m_Label1 = nullptr;
     QLabel *m_Label2 = nullptr;
     std::array<QLabel *, 8> m_Image2{};
+    bool m_iconQueued = false;
 };
