@@ -1,12 +1,11 @@
 #include "sound.h"
 
 #include "datafiles.h"
+#include "replaceable.h"
 
 #include <QAudioDevice>
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QMediaDevices>
-#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -43,23 +42,13 @@ private:
     void startPending()
     {
         const QString path = std::exchange(m_pending, QString());
-        if (path.isEmpty() || !hasOutput())
+        if (path.isEmpty() || !HasSoundOutput())
             return;
         m_effect = std::make_unique<QSoundEffect>();
         m_effect->setSource(QUrl::fromLocalFile(path));
         m_effect->play();
     }
 
-    // Asked once: without a sound server Qt says so in one line, and a sound effect would
-    // add a second one to the child's console for every request.
-    bool hasOutput()
-    {
-        if (m_hasOutput < 0)
-            m_hasOutput = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
-        return m_hasOutput == 1;
-    }
-
-    int m_hasOutput = -1;
     QString m_pending;
     std::unique_ptr<QSoundEffect> m_effect;
 };
@@ -68,13 +57,7 @@ SoundPlayer *g_player = nullptr;
 
 SoundPlayer &player()
 {
-    if (g_player)
-        return *g_player;
-    // Owned by the application, so the sound stops before the audio system goes away.
-    static QPointer<EffectPlayer> real;
-    if (!real)
-        real = new EffectPlayer(QCoreApplication::instance());
-    return *real;
+    return RealUnlessReplaced<EffectPlayer>(g_player);
 }
 
 } // namespace
@@ -82,6 +65,12 @@ SoundPlayer &player()
 void SetSoundPlayer(SoundPlayer *player)
 {
     g_player = player;
+}
+
+bool HasSoundOutput()
+{
+    static const bool has = !QMediaDevices::audioOutputs().isEmpty();
+    return has;
 }
 
 bool sndPlaySound(const QString &name, unsigned flags)

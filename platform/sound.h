@@ -24,6 +24,10 @@ public:
 // nullptr puts the real player back.
 void SetSoundPlayer(SoundPlayer *player);
 
+// Whether the system has a sound output at all; asked once. Without a sound server Qt says
+// so in one line, and every sound started anyway would add another to the child's console.
+bool HasSoundOutput();
+
 // Plays the wave file found by FindDataFile(name). True when the file exists and was
 // handed to the player; a file that cannot be decoded, or no sound output at all, then
 // goes unheard without a word. A missing file only silences the sound playing: there is

@@ -1,12 +1,13 @@
 #include "voiceplayer.h"
 
+#include "replaceable.h"
+#include "sound.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QAudioSink>
-#include <QCoreApplication>
 #include <QIODevice>
 #include <QMediaDevices>
-#include <QPointer>
 
 #include <cstring>
 #include <memory>
@@ -57,7 +58,7 @@ public:
     void play(VoiceClipPtr clip) override
     {
         stop();
-        if (!clip || clip->samples.isEmpty() || !hasOutput())
+        if (!clip || clip->samples.isEmpty() || !HasSoundOutput())
             return;
         QAudioFormat format;
         format.setSampleRate(clip->sampleRate);
@@ -78,15 +79,6 @@ public:
     }
 
 private:
-    // Asked once, as the jingle's player does: no sound server means no voice, quietly.
-    bool hasOutput()
-    {
-        if (m_hasOutput < 0)
-            m_hasOutput = QMediaDevices::audioOutputs().isEmpty() ? 0 : 1;
-        return m_hasOutput == 1;
-    }
-
-    int m_hasOutput = -1;
     std::unique_ptr<QAudioSink> m_sink;
     std::unique_ptr<ClipDevice> m_device;
 };
@@ -102,13 +94,7 @@ void SetVoicePlayer(VoicePlayer *player)
 
 VoicePlayer &CurrentVoicePlayer()
 {
-    if (g_player)
-        return *g_player;
-    // Owned by the application, so the voice stops before the audio system goes away.
-    static QPointer<SinkPlayer> real;
-    if (!real)
-        real = new SinkPlayer(QCoreApplication::instance());
-    return *real;
+    return RealUnlessReplaced<SinkPlayer>(g_player);
 }
 
 void OnVoiceHandedOver(std::function<void()> observer)

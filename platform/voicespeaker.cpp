@@ -1,11 +1,10 @@
 #include "voicespeaker.h"
 
+#include "replaceable.h"
 #include "voiceengine.h"
 #include "voiceplayer.h"
 
-#include <QCoreApplication>
 #include <QHash>
-#include <QPointer>
 #include <QSet>
 #include <QStringList>
 
@@ -110,12 +109,7 @@ void SetSpeaker(Speaker *speaker)
 
 Speaker &CurrentSpeaker()
 {
-    if (g_speaker)
-        return *g_speaker;
-    static QPointer<EngineSpeaker> real;
-    if (!real)
-        real = new EngineSpeaker(QCoreApplication::instance());
-    return *real;
+    return RealUnlessReplaced<EngineSpeaker>(g_speaker);
 }
 
 } // namespace platform

@@ -27,6 +27,11 @@
 
 namespace testsupport {
 
+const QString Prompt = QStringLiteral("キーボードで こたえてね。");
+const QString Praise = QStringLiteral("よくできました!");
+const QString Correction = QStringLiteral("ちがうよ。\r\nまたあとで おぼえなおそうね。");
+const QString ComeBack = QStringLiteral("またチャレンジしてね。");
+
 QString sourcePath(const QString &relative)
 {
     return QDir(qEnvironmentVariable("TOVIK_SOURCE_DIR", QStringLiteral(".")))

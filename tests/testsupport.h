@@ -24,6 +24,12 @@ class AnswerRecorder;
 
 namespace testsupport {
 
+// What the mascot says in the challenge and the practice, as the child reads it.
+extern const QString Prompt;
+extern const QString Praise;
+extern const QString Correction;
+extern const QString ComeBack;
+
 // The opening's ticks add up to this; the greeting starts right after it (an action at
 // exactly this time still falls in the opening's last tick).
 constexpr int OpeningMs = 5870;

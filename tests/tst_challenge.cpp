@@ -22,11 +22,6 @@ using namespace testsupport;
 
 namespace {
 
-const QString Prompt = QStringLiteral("キーボードで こたえてね。");
-const QString Praise = QStringLiteral("よくできました!");
-const QString Correction = QStringLiteral("ちがうよ。\r\nまたあとで おぼえなおそうね。");
-const QString ComeBack = QStringLiteral("またチャレンジしてね。");
-
 // Keys go where the window system sends them: to the focused element.
 QWidget *keyTarget()
 {

@@ -24,11 +24,6 @@ using namespace testsupport;
 
 namespace {
 
-const QString Prompt = QStringLiteral("キーボードで こたえてね。");
-const QString Praise = QStringLiteral("よくできました!");
-const QString Correction = QStringLiteral("ちがうよ。\r\nまたあとで おぼえなおそうね。");
-const QString ComeBack = QStringLiteral("またチャレンジしてね。");
-
 // Every fact known but those drawn otherwise.
 QString allKnownBut(const QList<std::pair<QString, char>> &facts)
 {

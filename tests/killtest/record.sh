@@ -57,33 +57,6 @@ rows() { # database
     case $n in ''|*[!0-9]*) echo 0 ;; *) echo "$n" ;; esac
 }
 
-program_pid() { # launcher-pid
-    local pid=
-    if [ -z "$tracer" ] || [ "$mode" != write ]; then
-        echo "$1"
-        return
-    fi
-    for _ in $(seq 200); do
-        pid=$(pgrep -P "$1" | head -1 || true)
-        [ -n "$pid" ] && break
-        sleep 0.01
-    done
-    echo "${pid:-$1}"
-}
-
-window_of() { # pid; empty when it ends before its window shows
-    local wid
-    for _ in $(seq 300); do
-        kill -0 "$1" 2>/dev/null || return 0
-        wid=$(xdotool search --all --onlyvisible --pid "$1" --name "$title" 2>/dev/null | head -1 || true)
-        if [ -n "$wid" ]; then
-            echo "$wid"
-            return 0
-        fi
-        sleep 0.05
-    done
-}
-
 # A second copy started beside the running one finds the record in use, says so in one
 # line and leaves the file alone; it is killed once it has said it.
 second_copy() { # home run
@@ -136,7 +109,7 @@ run_once() { # chain run mode
         exec "$tovik"
     ) >"$home/run$run.log" 2>&1 &
     launcher=$!
-    pid=$(program_pid "$launcher")
+    pid=$(program_pid "$launcher" "$([ -n "$tracer" ] && [ "$mode" = write ] && echo yes)")
 
     # The moment of the kill, from the start: anywhere from making the file to past the
     # answers; or a little after one of the answers, inside its write.
@@ -153,7 +126,7 @@ run_once() { # chain run mode
         killer=$!
     fi
 
-    wid=$(window_of "$pid")
+    wid=$(window_of "$pid" "$title")
     if [ -n "$wid" ]; then
         local shown
         shown=$(now_ms)

@@ -66,34 +66,6 @@ new_temporary() { # folder, temporaries before
     [ -n "$(comm -13 <(echo "$2" | sort) <(temporaries "$1" | sort))" ]
 }
 
-# The program's pid once it runs (under strace it is the tracer's child).
-program_pid() { # launcher-pid
-    local pid=
-    if [ -z "$tracer" ] || [ "$mode" != store ]; then
-        echo "$1"
-        return
-    fi
-    for _ in $(seq 200); do
-        pid=$(pgrep -P "$1" | head -1 || true)
-        [ -n "$pid" ] && break
-        sleep 0.01
-    done
-    echo "${pid:-$1}"
-}
-
-window_of() { # pid; empty when it ends before its window shows
-    local wid
-    for _ in $(seq 300); do
-        kill -0 "$1" 2>/dev/null || return 0
-        wid=$(xdotool search --all --onlyvisible --pid "$1" --name "$title" 2>/dev/null | head -1 || true)
-        if [ -n "$wid" ]; then
-            echo "$wid"
-            return 0
-        fi
-        sleep 0.05
-    done
-}
-
 # One run: start, ask it to close, kill it at a moment the mode picks. Prints one line
 # and fails when the settings file is not one of the three states.
 # A clean run starts from whatever the run before it left, under that run's tag.
@@ -123,7 +95,7 @@ run_once() { # chain run mode tag
         exec "$tovik"
     ) >"$home/run$run.log" 2>&1 &
     launcher=$!
-    pid=$(program_pid "$launcher")
+    pid=$(program_pid "$launcher" "$([ -n "$tracer" ] && [ "$mode" = store ] && echo yes)")
 
     local killer=
     if [ "$mode" = anywhere ]; then
@@ -133,7 +105,7 @@ run_once() { # chain run mode tag
         killer=$!
     fi
 
-    wid=$(window_of "$pid")
+    wid=$(window_of "$pid" "$title")
     if [ -n "$wid" ]; then
         closed=$(now_ms)
         wmctrl -i -c "$wid" || true

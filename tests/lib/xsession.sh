@@ -77,3 +77,32 @@ fresh_user() { # folder
     mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
     chmod 700 "$XDG_RUNTIME_DIR"
 }
+
+# The program's pid once it runs: under strace it is the tracer's child.
+program_pid() { # launcher-pid traced(yes|no)
+    local pid=
+    if [ "$2" != yes ]; then
+        echo "$1"
+        return
+    fi
+    for _ in $(seq 200); do
+        pid=$(pgrep -P "$1" | head -1 || true)
+        [ -n "$pid" ] && break
+        sleep 0.01
+    done
+    echo "${pid:-$1}"
+}
+
+# The program's visible window of that title; empty when it ends before its window shows.
+window_of() { # pid title
+    local wid
+    for _ in $(seq 300); do
+        kill -0 "$1" 2>/dev/null || return 0
+        wid=$(xdotool search --all --onlyvisible --pid "$1" --name "$2" 2>/dev/null | head -1 || true)
+        if [ -n "$wid" ]; then
+            echo "$wid"
+            return 0
+        fi
+        sleep 0.05
+    done
+}
