@@ -28,7 +28,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
-#include <QScopedValueRollback>
 #include <QWindow>
 
 using elements::SetColours;
@@ -328,7 +327,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
     // QWidget's own guard answers a close request that arrives during the farewell as
     // accepted, and the native window would then be destroyed under the goodbye; such a
     // request is refused here before it gets there.
-    if (m_closing && watched == windowHandle() && event->type() == QEvent::Close) {
+    if (tovikbas::SayingGoodbye() && watched == windowHandle() && event->type() == QEvent::Close) {
         event->ignore();
         return true;
     }
@@ -346,7 +345,6 @@ void Form1::closeEvent(QCloseEvent *event)
 {
     // The farewell decides how the program ends; nothing closes by itself.
     event->ignore();
-    const QScopedValueRollback closing(m_closing, true);
     platform::RunHandler([] { tovikbas::Farewell(); });
 }
 

@@ -121,8 +121,6 @@ private:
     std::array<QAction *, 3> m_spd{};
     QMenu *m_mnuVoice = nullptr;
     std::array<QAction *, 2> m_voice{};
-    // Set while a close request is being answered.
-    bool m_closing = false;
     QAction *m_mnuCard = nullptr;
     std::unique_ptr<KukuCard> m_kukuCard;
 };
