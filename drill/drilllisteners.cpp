@@ -5,7 +5,7 @@
 
 namespace tovikbas {
 
-void DrillListener::bubbleOpened(const QString &, qint16) { }
+void DrillListener::bubbleOpened(const QString &, qint16, int) { }
 void DrillListener::bubbleClosed() { }
 void DrillListener::presentationStarting(qint16) { }
 void DrillListener::rowAtRest(qint16, qint16) { }
@@ -46,9 +46,9 @@ void RemoveDrillListener(DrillListener *listener)
 
 namespace tell {
 
-void BubbleOpened(const QString &text, qint16 pose)
+void BubbleOpened(const QString &text, qint16 pose, int shownMs)
 {
-    tellAll([&](DrillListener &l) { l.bubbleOpened(text, pose); });
+    tellAll([&](DrillListener &l) { l.bubbleOpened(text, pose, shownMs); });
 }
 
 void BubbleClosed()

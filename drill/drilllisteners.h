@@ -14,8 +14,9 @@ class DrillListener
 public:
     virtual ~DrillListener() = default;
 
-    // The speech bubble opened, or its text and pose were replaced.
-    virtual void bubbleOpened(const QString &text, qint16 pose);
+    // The speech bubble opened, or its text and pose were replaced. shownMs is how long a
+    // timed speech keeps it open, 0 for one held until the drill closes it.
+    virtual void bubbleOpened(const QString &text, qint16 pose, int shownMs);
     virtual void bubbleClosed();
     // The presentation of table n begins; its announcement opens next.
     virtual void presentationStarting(qint16 n);
@@ -39,7 +40,7 @@ void RemoveDrillListener(DrillListener *listener);
 
 // Used by the drills.
 namespace tell {
-void BubbleOpened(const QString &text, qint16 pose);
+void BubbleOpened(const QString &text, qint16 pose, int shownMs);
 void BubbleClosed();
 void PresentationStarting(qint16 n);
 void RowAtRest(qint16 n, qint16 m);

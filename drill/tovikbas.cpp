@@ -83,7 +83,8 @@ QString signedDecimal(qint16 value)
     return value < 0 ? QString::number(value) : QLatin1Char(' ') + QString::number(value);
 }
 
-void openBubble(const QString &text, qint16 pose)
+// shownMs: how long a timed speech keeps the bubble, 0 for a held one.
+void openBubble(const QString &text, qint16 pose, int shownMs)
 {
     Form1 &f = form1();
     f.kukupic()->hide();
@@ -95,7 +96,7 @@ void openBubble(const QString &text, qint16 pose)
     f.Shape1()->show();
     f.kukupic()->show();
     f.lblkukuSerif()->setText(text);
-    tell::BubbleOpened(text, pose);
+    tell::BubbleOpened(text, pose, shownMs);
 }
 
 void closeBubble()
@@ -231,7 +232,7 @@ void StoreSettings()
 
 void SpeakTimed(const QString &text, qint16 duration, qint16 pose)
 {
-    openBubble(text, pose);
+    openBubble(text, pose, duration * 500);
     const qint16 ticks = RoundToInt16(double(duration) * 10);
     waitSteps(ticks, 50);
     closeBubble();
@@ -242,7 +243,7 @@ void SpeakHold(const QString &text, qint16 pose)
     if (pose == -1)
         closeBubble();
     else
-        openBubble(text, pose);
+        openBubble(text, pose, 0);
 }
 
 void LearnTable(qint16 n)

@@ -28,21 +28,6 @@ Voice::~Voice()
     RemoveDrillListener(this);
 }
 
-int Voice::BubbleMs(const QString &text)
-{
-    // The timed bubbles, by their first words; a held one has no end known in advance.
-    static const std::pair<QString, int> timed[] = {
-            {QStringLiteral("こんにちは"), 4000},   {QStringLiteral("くく "), 4000},
-            {QStringLiteral("おぼえたかな"), 1500}, {QStringLiteral("またチャレンジ"), 1500},
-            {QStringLiteral("またね"), 1500},       {QStringLiteral("ちがうよ"), CorrectionMs},
-    };
-    for (const auto &[start, ms] : timed) {
-        if (text.startsWith(start))
-            return ms;
-    }
-    return 0;
-}
-
 QString Voice::QuestionUtterance(const QString &reading, const QString &prompt, bool first)
 {
     // Up to the blank the answer stands behind, as the strip shows it; the comma keeps
@@ -96,7 +81,7 @@ void Voice::presentationStarting(qint16 n)
         m_table = n;
 }
 
-void Voice::bubbleOpened(const QString &text, qint16)
+void Voice::bubbleOpened(const QString &text, qint16, int shownMs)
 {
     if (!on())
         return;
@@ -110,7 +95,7 @@ void Voice::bubbleOpened(const QString &text, qint16)
     case Next::Bubble:
         break;
     }
-    say(SpokenForm(text), BubbleMs(text));
+    say(SpokenForm(text), shownMs);
     // The announcement takes a few seconds: time enough to have the table's readings
     // ready when its rows come to rest.
     if (const qint16 n = std::exchange(m_table, 0)) {

@@ -17,7 +17,7 @@ public:
     ~Voice() override;
 
     void presentationStarting(qint16 n) override;
-    void bubbleOpened(const QString &text, qint16 pose) override;
+    void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
     void bubbleClosed() override;
     void rowAtRest(qint16 n, qint16 m) override;
     void rowsLeaving() override;
@@ -29,7 +29,6 @@ public:
     static constexpr int RowMs = 2000; // the shortest still time, at "はやい"
     static constexpr int PraiseMs = 2000;
     static constexpr int CorrectionMs = 2500;
-    static int BubbleMs(const QString &text);
 
     // What is said for a question, and for its judged answer with the bubble's text.
     static QString QuestionUtterance(const QString &reading, const QString &prompt, bool first);

@@ -24,7 +24,7 @@ public:
     }
     ~Recorder() override { tovikbas::RemoveDrillListener(this); }
 
-    void bubbleOpened(const QString &text, qint16 pose) override
+    void bubbleOpened(const QString &text, qint16 pose, int) override
     {
         note(QStringLiteral("open %1 %2").arg(pose).arg(text.section(QLatin1Char('\r'), 0, 0)));
     }

@@ -25,23 +25,23 @@ struct Utterance
     int withinMs;
 };
 
-// Every utterance the voice makes, with the time it has.
+// Every utterance the voice makes, with the time it has: as long as its text stays on the
+// screen (the greeting and the announcements 4 s, the other timed speeches 1.5 s).
 QList<Utterance> everyUtterance()
 {
     QList<Utterance> all;
     const QString greeting = QStringLiteral("こんにちは!ぷ～ぷ～です。\r\nきょうもがんばって\r\n"
                                             "くくのれんしゅうをしましょう。");
-    all << Utterance{QStringLiteral("greeting"), SpokenForm(greeting), Voice::BubbleMs(greeting)};
+    all << Utterance{QStringLiteral("greeting"), SpokenForm(greeting), 4000};
     for (int n = 1; n <= 9; ++n) {
         const QString announcement =
                 QStringLiteral("くく %1のだんを、\r\nこえにだしておぼえよう").arg(n);
-        all << Utterance{QStringLiteral("announcement %1").arg(n), SpokenForm(announcement),
-                         Voice::BubbleMs(announcement)};
+        all << Utterance{QStringLiteral("announcement %1").arg(n), SpokenForm(announcement), 4000};
     }
     for (const QString &text :
          {QStringLiteral("おぼえたかな?"), QStringLiteral("またチャレンジしてね。"),
           QStringLiteral("またね。")})
-        all << Utterance{text, SpokenForm(text), Voice::BubbleMs(text)};
+        all << Utterance{text, SpokenForm(text), 1500};
     const QString prompt = QStringLiteral("キーボードで こたえてね。");
     const QString praise = QStringLiteral("よくできました!");
     const QString correction = QStringLiteral("ちがうよ。\r\nまたあとで おぼえなおそうね。");

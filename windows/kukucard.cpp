@@ -218,7 +218,7 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void KukuCard::bubbleOpened(const QString &, qint16)
+void KukuCard::bubbleOpened(const QString &, qint16, int)
 {
     updatePractise();
 }
