@@ -22,16 +22,7 @@ start_x_server card "$scratch"
 start_window_manager card "$scratch"
 
 failures=0
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then
-        echo "card: ok   $what"
-    else
-        echo "card: FAIL $what"
-        failures=$((failures + 1))
-    fi
-}
+say() { echo "card: $*"; }
 give_up() {
     echo "card: FAIL $1; the program said:" >&2
     cat "$scratch/tovik.log" >&2 2>/dev/null || true

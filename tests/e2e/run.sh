@@ -54,16 +54,7 @@ give_up() {
     cat "$scratch/tovik.log" >&2 2>/dev/null || true
     exit 1
 }
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then
-        echo "e2e: ok   $what"
-    else
-        echo "e2e: FAIL $what"
-        failures=$((failures + 1))
-    fi
-}
+say() { echo "e2e: $*"; }
 
 now() { date +%s.%N; }
 # Sleeps until the given number of seconds after a moment taken with now.

@@ -106,3 +106,16 @@ window_of() { # pid title
         sleep 0.05
     done
 }
+
+# One check of a test: "ok" or "FAIL" and its description through the test's own say, and
+# each failure counted in $failures.
+check() { # description, then a command that must succeed
+    local what=$1
+    shift
+    if "$@"; then
+        say "ok   $what"
+    else
+        say "FAIL $what"
+        failures=$((failures + 1))
+    fi
+}

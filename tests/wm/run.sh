@@ -29,16 +29,6 @@ within() { [ "$(echo "$1 >= $2 && $1 <= $3" | bc -l)" = 1 ]; } # value lo hi
 
 # Per case: its messages, and the number of checks that failed.
 say() { echo "wm $case: $*"; }
-check() { # description, then a command that must succeed
-    local what=$1
-    shift
-    if "$@"; then
-        say "ok   $what"
-    else
-        say "FAIL $what"
-        failures=$((failures + 1))
-    fi
-}
 
 # A window that has gone can keep import waiting.
 shot() { timeout 2 import -window "$wid" "$folder/$1.png" 2>/dev/null; }
