@@ -129,6 +129,18 @@ cpu_share() { # pid seconds: prints "<% of a core> <wakeups>"
 wakeups() { # pid: voluntary context switches of all its threads so far
     cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
 }
+# Types each answer with Enter, a question's length apart, then presses the finish button.
+answer_then_finish() { # window answer...
+    local window=$1 answer
+    shift
+    for answer in "$@"; do
+        xdotool type --delay 50 "$answer"
+        xdotool key Return
+        sleep 3
+    done
+    xdotool mousemove --window "$window" 484 356 click 1
+    sleep 2
+}
 whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s>"
     local title="$1"
     shift
@@ -150,13 +162,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
         # The challenge button, then three answers, then the quit button.
         xdotool mousemove --window "$window" 480 348 click 1
         sleep 0.5
-        for answer in 12 7 81; do
-            xdotool type --delay 50 "$answer"
-            xdotool key Return
-            sleep 3
-        done
-        xdotool mousemove --window "$window" 484 356 click 1
-        sleep 2
+        answer_then_finish "$window" 12 7 81
         # The くくカード, the last item of the menu opened on the green background (Up from
         # none chosen picks it), and its practice with two answers, then the
         # quit button; the card stays open until the end.
@@ -169,13 +175,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
             sleep 1
             xdotool mousemove --window "$card" 306 394 click 1
             sleep 0.5
-            for answer in 12 7; do
-                xdotool type --delay 50 "$answer"
-                xdotool key Return
-                sleep 3
-            done
-            xdotool mousemove --window "$window" 484 356 click 1
-            sleep 2
+            answer_then_finish "$window" 12 7
         fi
     fi
     "$xwait" close "$title"
