@@ -25,9 +25,16 @@ int sqliteCode(const QSqlError &error)
     return ok ? code & 0xff : -1;
 }
 
-// The steps from each schema version to the next; step i takes a file from version i to
-// i + 1. A new version appends its step and never changes the ones before.
-const QList<QStringList> &migrationSteps()
+void say(const QString &line)
+{
+    std::fprintf(stderr, "tovik: %s\n", qPrintable(line));
+    std::fflush(stderr);
+}
+
+} // namespace
+
+// A new version appends its step and never changes the ones before.
+const QList<QStringList> &RecordDatabase::MigrationSteps()
 {
     static const QList<QStringList> steps{
             {
@@ -45,9 +52,27 @@ const QList<QStringList> &migrationSteps()
                     QStringLiteral("CREATE INDEX answer_by_fact ON answer (a, b, id, correct, ms)"),
                     QStringLiteral("CREATE INDEX answer_by_time ON answer (answered_at, correct)"),
             },
+            {
+                    // The timed tests; their answers are in answer as well.
+                    QStringLiteral("CREATE TABLE test ("
+                                   " id INTEGER PRIMARY KEY,"
+                                   " taken_at TEXT NOT NULL," // its end, UTC, ISO 8601 with ms
+                                   " tbl INTEGER NOT NULL," // 1 to 9, 0 for all the tables
+                                   " kind TEXT NOT NULL," // agari, sagari, barabara, meijin
+                                   " ms INTEGER NOT NULL,"
+                                   " right_count INTEGER NOT NULL,"
+                                   " asked INTEGER NOT NULL,"
+                                   " finished INTEGER NOT NULL,"
+                                   " passed INTEGER NOT NULL,"
+                                   " gold INTEGER NOT NULL,"
+                                   " limit_ms INTEGER NOT NULL)"),
+                    QStringLiteral("CREATE INDEX test_by_kind ON test (tbl, kind, passed, ms, gold)"),
+            },
     };
     return steps;
 }
+
+namespace {
 
 struct Header
 {
@@ -68,12 +93,6 @@ Header readHeader(const QString &path)
     const QByteArray bytes = file.read(100);
     static const QByteArray magic("SQLite format 3\0", 16);
     return {true, bytes.size() == 100 && bytes.startsWith(magic)};
-}
-
-void say(const QString &line)
-{
-    std::fprintf(stderr, "tovik: %s\n", qPrintable(line));
-    std::fflush(stderr);
 }
 
 } // namespace
@@ -213,7 +232,7 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
             return outcome;
     }
     for (int from = version; from < SchemaVersion; ++from) {
-        const QStringList step = migrationSteps().at(from)
+        const QStringList step = MigrationSteps().at(from)
                 + QStringList{QStringLiteral("PRAGMA user_version = %1").arg(from + 1)};
         if (const Outcome outcome = transaction(step); outcome != Outcome::Opened)
             return outcome;
@@ -223,6 +242,11 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
     if (!m_insert.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
                                          "correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)")))
         return failed(m_insert.lastError());
+    m_insertTest = QSqlQuery(m_db);
+    if (!m_insertTest.prepare(QStringLiteral(
+                "INSERT INTO test (taken_at, tbl, kind, ms, right_count, asked, finished, passed, "
+                "gold, limit_ms) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        return failed(m_insertTest.lastError());
     return Outcome::Opened;
 }
 
@@ -265,19 +289,42 @@ bool RecordDatabase::add(const AnswerRecord &answer)
     m_insert.bindValue(4, int(answer.value));
     m_insert.bindValue(5, answer.right ? 1 : 0);
     m_insert.bindValue(6, answer.ms);
+    return write(m_insert, "an answer");
+}
+
+bool RecordDatabase::addTest(const TestRecord &test)
+{
+    if (!m_open)
+        return false;
+    const QDateTime at = test.atUtc.isValid() ? test.atUtc : QDateTime::currentDateTimeUtc();
+    m_insertTest.bindValue(0, at.toUTC().toString(Qt::ISODateWithMs));
+    m_insertTest.bindValue(1, int(test.table));
+    m_insertTest.bindValue(2, tovikbas::KindKey(test.kind));
+    m_insertTest.bindValue(3, test.ms);
+    m_insertTest.bindValue(4, int(test.right));
+    m_insertTest.bindValue(5, int(test.asked));
+    m_insertTest.bindValue(6, test.finished ? 1 : 0);
+    m_insertTest.bindValue(7, test.passed ? 1 : 0);
+    m_insertTest.bindValue(8, test.gold ? 1 : 0);
+    m_insertTest.bindValue(9, test.limitMs);
+    return write(m_insertTest, "a test");
+}
+
+bool RecordDatabase::write(QSqlQuery &insert, const char *what)
+{
     if (!m_db.transaction()) {
-        giveUp(m_db.lastError().text());
+        giveUp(what, m_db.lastError().text());
         return false;
     }
-    if (!m_insert.exec()) {
-        const QString why = m_insert.lastError().text();
+    if (!insert.exec()) {
+        const QString why = insert.lastError().text();
         m_db.rollback();
-        giveUp(why);
+        giveUp(what, why);
         return false;
     }
-    m_insert.finish();
+    insert.finish();
     if (!m_db.commit()) {
-        giveUp(m_db.lastError().text());
+        giveUp(what, m_db.lastError().text());
         return false;
     }
     return true;
@@ -347,6 +394,50 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
         day.answers = perDay.value(0).toInt();
         day.right = perDay.value(1).toInt();
     }
+
+    QSqlQuery best(m_db);
+    best.setForwardOnly(true);
+    if (!best.exec(QStringLiteral("SELECT tbl, kind, min(ms), max(gold) FROM test "
+                                  "WHERE passed = 1 GROUP BY tbl, kind")))
+        return summary;
+    while (best.next()) {
+        const int table = best.value(0).toInt();
+        tovikbas::TestKind kind;
+        if (!tovikbas::KindFromKey(best.value(1).toString(), kind))
+            continue;
+        const bool meijin = kind == tovikbas::TestKind::Meijin;
+        if (meijin != (table == 0) || table < 0 || table > 9)
+            continue;
+        TestBest &test = summary.tests[size_t(tovikbas::TestIndex(qint16(table), kind))];
+        test.passed = true;
+        test.bestMs = best.value(2).toInt();
+        test.gold = best.value(3).toInt() != 0;
+    }
+
+    QSqlQuery latest(m_db);
+    latest.setForwardOnly(true);
+    if (!latest.prepare(QStringLiteral("SELECT taken_at, tbl, kind, ms, right_count, asked, "
+                                       "finished, passed, gold, limit_ms FROM test "
+                                       "ORDER BY id DESC LIMIT ?")))
+        return summary;
+    latest.bindValue(0, LatestTestCount);
+    if (!latest.exec())
+        return summary;
+    while (latest.next()) {
+        TestRecord test;
+        if (!tovikbas::KindFromKey(latest.value(2).toString(), test.kind))
+            continue;
+        test.atUtc = QDateTime::fromString(latest.value(0).toString(), Qt::ISODateWithMs);
+        test.table = qint16(latest.value(1).toInt());
+        test.ms = latest.value(3).toInt();
+        test.right = qint16(latest.value(4).toInt());
+        test.asked = qint16(latest.value(5).toInt());
+        test.finished = latest.value(6).toInt() != 0;
+        test.passed = latest.value(7).toInt() != 0;
+        test.gold = latest.value(8).toInt() != 0;
+        test.limitMs = latest.value(9).toInt();
+        summary.latestTests.append(test);
+    }
     summary.available = true;
     return summary;
 }
@@ -360,6 +451,7 @@ void RecordDatabase::disconnect()
 {
     m_open = false;
     m_insert = QSqlQuery();
+    m_insertTest = QSqlQuery();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
@@ -367,10 +459,10 @@ void RecordDatabase::disconnect()
         QSqlDatabase::removeDatabase(m_connectionName);
 }
 
-void RecordDatabase::giveUp(const QString &why)
+void RecordDatabase::giveUp(const char *what, const QString &why)
 {
-    say(QStringLiteral("could not add an answer to %1 (%2); the rest of this run is not recorded")
-                .arg(m_path, why));
+    say(QStringLiteral("could not add %1 to %2 (%3); the rest of this run is not recorded")
+                .arg(QLatin1String(what), m_path, why));
     disconnect();
 }
 

@@ -15,7 +15,9 @@ class RecordDatabase
 {
 public:
     // The schema this program writes; each version has one step from the one before.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
+    // The statements of each step: step i takes a file from version i to i + 1.
+    static const QList<QStringList> &MigrationSteps();
 
     explicit RecordDatabase(const QString &connectionName);
     ~RecordDatabase();
@@ -28,6 +30,7 @@ public:
     bool isOpen() const { return m_open; }
     // One transaction; false (said once on standard error) ends the record for this run.
     bool add(const AnswerRecord &answer);
+    bool addTest(const TestRecord &test);
     RecordSummary summary(const QDate &today, int dayCount);
     void close();
 
@@ -40,12 +43,14 @@ private:
     bool migrate(int from, QString &why);
     bool setAside(const QString &path, const QString &why);
     void disconnect();
-    void giveUp(const QString &why);
+    bool write(QSqlQuery &insert, const char *what);
+    void giveUp(const char *what, const QString &why);
 
     QString m_connectionName;
     QString m_path;
     QSqlDatabase m_db;
     QSqlQuery m_insert;
+    QSqlQuery m_insertTest;
     bool m_open = false;
 };
 

@@ -39,6 +39,11 @@ void RecordAnswer(const AnswerRecord &answer)
     started().add(answer);
 }
 
+void RecordTest(const TestRecord &test)
+{
+    started().addTest(test);
+}
+
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount)
 {
     return started().summary(today, dayCount);

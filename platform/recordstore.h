@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/factrule.h"
+#include "drill/testrule.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -27,6 +28,31 @@ struct AnswerRecord
 // Hands the answer to the writer and returns at once.
 void RecordAnswer(const AnswerRecord &answer);
 
+// One timed test, finished or stopped; its answers are recorded as answers too.
+struct TestRecord
+{
+    QDateTime atUtc; // when it ended
+    qint16 table = 0; // 1 to 9, 0 for めいじん
+    tovikbas::TestKind kind = tovikbas::TestKind::Agari;
+    qint32 ms = 0; // the stopwatch: first question to last answer
+    qint16 right = 0;
+    qint16 asked = 0; // answered before it ended
+    bool finished = false; // false: stopped before the last answer
+    bool passed = false;
+    bool gold = false;
+    qint32 limitMs = 0; // the limit it was taken under
+};
+
+void RecordTest(const TestRecord &test);
+
+// What the card shows of a test: passed at all, gold at all, the best passing time.
+struct TestBest
+{
+    bool passed = false;
+    bool gold = false;
+    qint32 bestMs = 0;
+};
+
 struct FactRecord
 {
     qint16 a = 0;
@@ -51,7 +77,13 @@ struct RecordSummary
     std::array<FactRecord, 81> facts{};
     // The days from today - (dayCount - 1) to today, oldest first, also those without answers.
     QList<DayRecord> days;
+    // tests[tovikbas::TestIndex(table, kind)].
+    std::array<TestBest, 28> tests{};
+    // The latest tests, newest first.
+    QList<TestRecord> latestTests;
 };
+
+constexpr int LatestTestCount = 6;
 
 // What the card shows, read after every answer handed over so far is written.
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount = 14);

@@ -26,6 +26,11 @@ void RecordWriter::add(const AnswerRecord &answer)
     post([answer](RecordDatabase &database) { database.add(answer); });
 }
 
+void RecordWriter::addTest(const TestRecord &test)
+{
+    post([test](RecordDatabase &database) { database.addTest(test); });
+}
+
 RecordSummary RecordWriter::summary(const QDate &today, int dayCount)
 {
     std::promise<RecordSummary> read;

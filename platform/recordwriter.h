@@ -25,6 +25,7 @@ public:
     RecordWriter &operator=(const RecordWriter &) = delete;
 
     void add(const AnswerRecord &answer);
+    void addTest(const TestRecord &test);
     RecordSummary summary(const QDate &today, int dayCount);
 
 private:

@@ -1,7 +1,12 @@
 #include "recordsupport.h"
 
 #include "drill/factrule.h"
+#include "platform/recorddatabase.h"
 #include "platform/recordstore.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -44,6 +49,50 @@ void recordStates(const QString &picture)
             break;
         }
     }
+}
+
+void makeRecordAtVersion(const QString &path, int version, const QStringList &answers)
+{
+    const QString connection = QStringLiteral("earlier-version");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot make %s", qPrintable(path));
+        QSqlQuery query(db);
+        auto run = [&query](const QString &sql) {
+            if (!query.exec(sql))
+                qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        };
+        // As the program of that version wrote it: in its write-ahead log mode.
+        run(QStringLiteral("PRAGMA journal_mode = WAL"));
+        for (int step = 0; step < version; ++step) {
+            for (const QString &statement : platform::RecordDatabase::MigrationSteps().at(step))
+                run(statement);
+        }
+        run(QStringLiteral("PRAGMA user_version = %1").arg(version));
+        static const QRegularExpression spelled(QStringLiteral("^(\\d)×(\\d) ([rw]) (\\d+)$"));
+        for (const QString &answer : answers) {
+            const auto match = spelled.match(answer);
+            if (!match.hasMatch() || version < 1)
+                qFatal("cannot put the answer '%s' in a file of version %d", qPrintable(answer),
+                       version);
+            const int a = match.captured(1).toInt();
+            const int b = match.captured(2).toInt();
+            const bool right = match.captured(3) == QLatin1String("r");
+            const int value = right ? a * b : a * b + 1;
+            run(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, correct, ms) "
+                               "VALUES ('%1', %2, %3, '%4', %4, %5, %6)")
+                        .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+                        .arg(a)
+                        .arg(b)
+                        .arg(value)
+                        .arg(right ? 1 : 0)
+                        .arg(match.captured(4)));
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(connection);
 }
 
 } // namespace testsupport

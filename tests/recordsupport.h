@@ -14,4 +14,9 @@ void recordAnswers(int a, int b, const QString &spelled, int daysAgo = 0);
 // (はなまる).
 void recordStates(const QString &picture);
 
+// A record file as an earlier version of the program left it: the first `version` steps of
+// the schema applied, then the answers ("a×b r|w ms", e.g. "3×4 r 1200") in its answer table.
+// Version 0 is a file that was created but never given a table.
+void makeRecordAtVersion(const QString &path, int version, const QStringList &answers);
+
 } // namespace testsupport

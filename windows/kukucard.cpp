@@ -6,15 +6,18 @@
 #include "form1.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
+#include "parenttests.h"
 #include "windowfonts.h"
 
 #include "drill/practiceorder.h"
+#include "drill/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/recordstore.h"
 
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 
@@ -30,12 +33,14 @@ const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x80);
 
 constexpr int Margin = 13;
-constexpr int Width = 612;
+const int Width = KukuGrid::SizeFor().width() + 2 * Margin;
 constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-constexpr int ParentsHeight = 170;
+constexpr int ParentsTopHeight = 170;
+constexpr int ParentTestsHeight = 124;
+constexpr int ParentsHeight = ParentsTopHeight + ParentTestsHeight;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -68,6 +73,22 @@ KukuCard::KukuCard(Form1 &main)
     platform::ConnectHandler(m_cmdPractise, &QPushButton::clicked, this,
                              &KukuCard::cmdPractise_Click);
 
+    // くく めいじん to the right, and on the left what it still needs or how it went.
+    m_cmdMeijin = new QPushButton(QStringLiteral("くく めいじん"), this);
+    m_cmdMeijin->setObjectName(QStringLiteral("cmdMeijin"));
+    m_cmdMeijin->setFont(windowfonts::Font(windowfonts::Gothic, 11, true));
+    m_cmdMeijin->setGeometry(Width - Margin - 150, buttonTop, 150, ButtonHeight);
+    m_cmdMeijin->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdMeijin, &QPushButton::clicked, this, &KukuCard::cmdMeijin_Click);
+    m_lblMeijin = SetUpLabel(new QLabel(this), "lblMeijin", QString(), Yellow,
+                             windowfonts::Font(windowfonts::Gothic, 8.25), QRect(Margin, buttonTop - 2,
+                                       (Width - 240) / 2 - Margin - 6, ButtonHeight + 4));
+    m_lblMeijin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_mnuTests = new QMenu(this);
+    m_mnuTests->setObjectName(QStringLiteral("mnuTests"));
+    connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { OfferTests(table); });
+
     createParents();
     m_fraParents->setGeometry(Margin, buttonTop + ButtonHeight + 6, Width - 2 * Margin,
                               ParentsHeight);
@@ -92,7 +113,9 @@ void KukuCard::createParents()
 
     const int panelWidth = Width - 2 * Margin;
     m_chart = new DayChart(m_fraParents);
-    m_chart->setGeometry(8, 20, 340, ParentsHeight - 26);
+    m_chart->setGeometry(8, 20, 340, ParentsTopHeight - 26);
+    m_parentTests = new ParentTests(m_fraParents);
+    m_parentTests->setGeometry(10, ParentsTopHeight - 4, panelWidth - 20, ParentTestsHeight);
 
     const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
     const int listLeft = 364;
@@ -157,6 +180,9 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
 {
     const std::array<tovikbas::FactState, 81> states = tovikbas::FactStates(record);
     m_grid->setStates(states);
+    m_grid->setTests(record.tests);
+    m_parentTests->showTests(record.latestTests, record.available);
+    showMeijin(record);
     m_bar->setKnown(int(std::count(states.begin(), states.end(), tovikbas::FactState::Known)));
     m_toPractise = int(tovikbas::PracticeOrder(states).size());
 
@@ -207,8 +233,13 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
-    case QEvent::Hide:
     case QEvent::ShowToParent:
+        updatePractise();
+        // Back at the menu with nothing more said: a test's answers are read now.
+        if (!m_bubbleOpen)
+            refreshSoon();
+        break;
+    case QEvent::Hide:
     case QEvent::HideToParent:
         updatePractise();
         break;
@@ -220,11 +251,13 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
 
 void KukuCard::bubbleOpened(const QString &, qint16, int)
 {
+    m_bubbleOpen = true;
     updatePractise();
 }
 
 void KukuCard::bubbleClosed()
 {
+    m_bubbleOpen = false;
     updatePractise();
     // Back at the menu panel, the drill is over or about to be.
     if (!m_main.Frame1()->isHidden())
@@ -263,6 +296,61 @@ void KukuCard::refreshSoon()
 void KukuCard::updatePractise()
 {
     m_cmdPractise->setEnabled(m_main.CanStartPractice() && m_toPractise > 0);
+    m_cmdMeijin->setEnabled(m_main.CanStartPractice() && m_meijinOpen);
+}
+
+void KukuCard::showMeijin(const platform::RecordSummary &record)
+{
+    QStringList missing;
+    for (qint16 table = 1; table <= 9; ++table) {
+        for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
+            const auto &best = record.tests[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))];
+            m_passed[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))] = best.passed;
+            m_bestMs[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))] = best.bestMs;
+        }
+        if (!record.tests[size_t(tovikbas::TestIndex(table, tovikbas::TestKind::Barabara))].passed)
+            missing << QString::number(table);
+    }
+    m_meijinOpen = missing.isEmpty();
+    const platform::TestBest &meijin = record.tests[size_t(tovikbas::MeijinIndex)];
+    QString text;
+    if (meijin.passed)
+        text = QStringLiteral("めいじん ごうかく！\n") + tovikbas::SecondsText(meijin.bestMs);
+    else if (m_meijinOpen)
+        text = QStringLiteral("めいじんに ちょうせん できるよ！");
+    else
+        text = QStringLiteral("めいじんまで あと\nバラバラ ") + missing.join(QStringLiteral("・"))
+                + QStringLiteral("のだん");
+    m_lblMeijin->setText(text);
+    m_lblMeijin->setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_cmdMeijin->setAccessibleDescription(m_lblMeijin->accessibleName());
+    m_cmdMeijin->setToolTip(m_lblMeijin->accessibleName());
+}
+
+void KukuCard::OfferTests(qint16 table)
+{
+    QWidget *label = m_grid->rowLabel(table);
+    m_mnuTests->clear();
+    const bool can = m_main.CanStartPractice();
+    for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
+        const auto k = tovikbas::TestKind(kind);
+        const size_t index = size_t(tovikbas::TestIndex(table, k));
+        QString text = tovikbas::KindName(k);
+        if (m_passed[index])
+            text += QStringLiteral("　ごうかく ") + tovikbas::SecondsText(m_bestMs[index]);
+        QAction *action = m_mnuTests->addAction(text);
+        action->setObjectName(QStringLiteral("test_%1").arg(kind));
+        action->setEnabled(can);
+        platform::ConnectHandler(action, &QAction::triggered, this,
+                                 [this, table, kind] { m_main.StartTest(table, qint16(kind)); });
+    }
+    m_mnuTests->setTitle(QStringLiteral("%1のだん テスト").arg(table));
+    m_mnuTests->popup(label->mapToGlobal(QPoint(0, label->height())));
+}
+
+void KukuCard::cmdMeijin_Click()
+{
+    m_main.StartTest(0, qint16(tovikbas::TestKind::Meijin));
 }
 
 void KukuCard::cmdPractise_Click()

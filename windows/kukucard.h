@@ -11,6 +11,8 @@ class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
+class ParentTests;
+class QMenu;
 class QLabel;
 class QPushButton;
 
@@ -43,6 +45,13 @@ public:
     QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
+    QPushButton *cmdMeijin() const { return m_cmdMeijin; }
+    QLabel *lblMeijin() const { return m_lblMeijin; }
+    ParentTests *parentTests() const { return m_parentTests; }
+    // The tests of a row, offered from its name; open while it is chosen from.
+    QMenu *mnuTests() const { return m_mnuTests; }
+    // Opens the tests of a table at its name, as a click or a key on the name does.
+    void OfferTests(qint16 table);
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -61,12 +70,18 @@ private:
     void refreshSoon();
     void updatePractise();
     void cmdPractise_Click();
+    void cmdMeijin_Click();
+    void showMeijin(const platform::RecordSummary &record);
 
     Form1 &m_main;
     int m_toPractise = 0;
     // Answers came since the last read.
     bool m_stale = false;
     bool m_refreshPending = false;
+    bool m_bubbleOpen = false;
+    bool m_meijinOpen = false;
+    std::array<bool, 27> m_passed{};
+    std::array<qint32, 27> m_bestMs{};
 
     HanamaruBar *m_bar = nullptr;
     KukuGrid *m_grid = nullptr;
@@ -77,4 +92,8 @@ private:
     std::array<QLabel *, 5> m_lblMissedFact{};
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
+    QPushButton *m_cmdMeijin = nullptr;
+    QLabel *m_lblMeijin = nullptr;
+    ParentTests *m_parentTests = nullptr;
+    QMenu *m_mnuTests = nullptr;
 };
