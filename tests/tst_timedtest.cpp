@@ -179,6 +179,7 @@ private slots:
     void stampsAndNames();
     void parentSetsTheLimit();
     void meijin();
+    void pictures();
 };
 
 void TimedTestTest::order_data()
@@ -608,6 +609,56 @@ void TimedTestTest::meijin()
     QCOMPARE(said, QStringLiteral("ごうかく！ 105.0びょう\r\nきんの はんこだよ！"));
     QCoreApplication::processEvents();
     QCOMPARE(card.lblMeijin()->accessibleName(), QStringLiteral("めいじん ごうかく！ 105.0びょう"));
+}
+
+// A test under way, its result, and the card with its stamps, written beside the test binary to
+// look at; the stopwatch is seen to move.
+void TimedTestTest::pictures()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    const auto test = [](int table, TestKind kind, int ms, bool gold) {
+        platform::TestRecord record;
+        record.table = qint16(table);
+        record.kind = kind;
+        record.ms = ms;
+        record.right = record.asked = 9;
+        record.finished = record.passed = true;
+        record.gold = gold;
+        record.limitMs = 30000;
+        platform::RecordTest(record);
+    };
+    test(1, TestKind::Agari, 9800, true);
+    test(1, TestKind::Sagari, 12300, true);
+    test(1, TestKind::Barabara, 21000, false);
+    test(2, TestKind::Agari, 17400, false);
+    test(2, TestKind::Barabara, 25400, false);
+    test(5, TestKind::Agari, 14100, true);
+    recordStates(QStringLiteral("kkkkkkkkk kkkkkkkkk kkkpppa.. pp..aa... kkkkkkkpp "
+                                "ppp...... ......... ......... ........."));
+    KukuCard &card = openCard();
+    const QString folder = QCoreApplication::applicationDirPath();
+
+    TestTaker child(start.clock(), 1500, {QStringLiteral("7×4")});
+    QImage early;
+    QImage later;
+    const qint64 t0 = start.clock().nowMs();
+    start.clock().at(t0 + 3500, [&] { early = form.testClock()->grab().toImage(); });
+    start.clock().at(t0 + 8700, [&] {
+        later = form.testClock()->grab().toImage();
+        form.grab().save(folder + QStringLiteral("/timedtest-running.png"));
+    });
+    start.clock().at(t0 + 19800, [&] { form.grab().save(folder + QStringLiteral("/timedtest-correction.png")); });
+    whenSaying(start.clock(), QStringLiteral("9もん"), [&] {
+        form.grab().save(folder + QStringLiteral("/timedtest-result.png"));
+    });
+    chooseTest(card, 7, TestKind::Sagari);
+    QVERIFY(!early.isNull() && !later.isNull());
+    QVERIFY2(early != later, "the stopwatch did not move");
+
+    QCoreApplication::processEvents();
+    QVERIFY(card.grab().save(folder + QStringLiteral("/timedtest-card.png")));
+    qInfo("pictures in %s/timedtest-*.png", qPrintable(folder));
 }
 
 QTEST_MAIN(TimedTestTest)
