@@ -10,8 +10,10 @@
 //   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
 //   tovik_bench --card                  the くくカード's figures alone
 //   tovik_bench --voice [--quick]       the voice's figures alone
+//   tovik_bench --tests [--quick]       the timed tests' figures alone
 #include "drill/answerrecorder.h"
 #include "drill/drilllisteners.h"
+#include "drill/testrule.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
 #include "platform/pacing.h"
@@ -24,6 +26,7 @@
 #include "windows/form1.h"
 #include "windows/kukucard.h"
 #include "windows/kukugrid.h"
+#include "windows/testclock.h"
 #include "windows/windowfonts.h"
 
 #include <QAction>
@@ -884,6 +887,146 @@ void cardFigures(double scale)
 }
 
 // ---------------------------------------------------------------------------------------
+// 9. The timed tests: the CPU of a test's answer wait with its stopwatch running, beside the
+// challenge's wait, and the GUI thread's time to record a whole test.
+
+struct StopwatchWait
+{
+    CpuShare cpu;
+    int paints = 0;
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool counting = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (counting && event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+StopwatchWait testWaitCpu(double seconds)
+{
+    Form1 &form = tovikbas::form1();
+    PaintCounter counter;
+    form.testClock()->installEventFilter(&counter);
+    double cpuStart = 0;
+    qint64 wallStart = 0;
+    long switchesStart = 0;
+    StopwatchWait found;
+    QObject context;
+    // The start is said for 3 s; then the first question waits with the stopwatch running.
+    QTimer::singleShot(3500, &context, [&] {
+        counter.counting = true;
+        cpuStart = cpuSeconds();
+        wallStart = steadyNs();
+        switchesStart = contextSwitches();
+        QTimer::singleShot(int(seconds * 1000), &context, [&] {
+            const double cpu = cpuSeconds() - cpuStart;
+            const double wall = double(steadyNs() - wallStart) / 1e9;
+            found.cpu.percent = 100.0 * cpu / wall;
+            found.cpu.switches = contextSwitches() - switchesStart;
+            counter.counting = false;
+            found.paints = counter.paints;
+            form.Command4()->click();
+        });
+    });
+    form.StartTest(3, qint16(tovikbas::TestKind::Agari));
+    form.testClock()->removeEventFilter(&counter);
+    return found;
+}
+
+void testFigures(double scale)
+{
+    const double seconds = std::max(2.0, 10 * scale);
+    platform::StartRecordStore();
+    const StopwatchWait test = testWaitCpu(seconds);
+    const CpuShare challenge = challengeWaitCpu(seconds);
+    print({QStringLiteral("CPU in a %1 s answer wait of a timed test (% of a core)").arg(seconds),
+           test.cpu.percent, challenge.percent, 3, QStringLiteral("<= 1"),
+           test.cpu.percent <= 1});
+    note(QStringLiteral("baseline: the challenge's answer wait, no stopwatch; the stopwatch "
+                        "painted %1 times (%2 a second), %3 context switches (challenge: %4)")
+                 .arg(test.paints)
+                 .arg(test.paints / seconds, 0, 'f', 1)
+                 .arg(test.cpu.switches)
+                 .arg(challenge.switches));
+
+    // Whole tests far quicker than a child: nine answers 5 ms apart, then the test itself,
+    // each written by the record's thread while the next comes.
+    const int tests = std::max(40, int(200 * scale));
+    tovikbas::AnswerRecorder recorder;
+    tovikbas::AddDrillListener(&recorder);
+    platform::ReadRecordSummary(QDate::currentDate());
+    std::vector<qint64> wholeNs;
+    std::vector<qint64> testRowNs;
+    for (int t = 0; t < tests; ++t) {
+        qint64 spent = 0;
+        const qint16 a = qint16(1 + t % 9);
+        for (qint16 b = 1; b <= 9; ++b) {
+            tovikbas::tell::QuestionPosed(a, b, false);
+            platform::Tick(5);
+            const qint64 start = steadyNs();
+            tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
+            spent += steadyNs() - start;
+        }
+        platform::TestRecord record;
+        record.table = a;
+        record.kind = tovikbas::TestKind(t % 3);
+        record.ms = 15000 + t;
+        record.right = record.asked = 9;
+        record.finished = record.passed = true;
+        record.limitMs = 30000;
+        const qint64 start = steadyNs();
+        platform::RecordTest(record);
+        const qint64 row = steadyNs() - start;
+        testRowNs.push_back(row);
+        wholeNs.push_back(spent + row);
+        platform::Tick(5);
+    }
+    tovikbas::RemoveDrillListener(&recorder);
+    // The baseline: the same test row written on the GUI thread itself.
+    platform::CloseRecordStore();
+    std::vector<qint64> directNs;
+    {
+        platform::RecordDatabase direct(QStringLiteral("bench-direct-tests"));
+        direct.open(QFileInfo(platform::RecordFilePath()).path());
+        for (int t = 0; t < tests; ++t) {
+            platform::TestRecord record;
+            record.table = qint16(1 + t % 9);
+            record.ms = 15000;
+            record.right = record.asked = 9;
+            record.finished = record.passed = true;
+            record.limitMs = 30000;
+            platform::Tick(5);
+            const qint64 start = steadyNs();
+            direct.addTest(record);
+            directNs.push_back(steadyNs() - start);
+        }
+    }
+    const Spread whole = spread(wholeNs);
+    const Spread row = spread(testRowNs);
+    const Spread direct = spread(directNs);
+    const QString perTest = QStringLiteral("GUI thread per recorded test (9 answers + test), ");
+    print({perTest + QStringLiteral("median (ms)"), whole.medianMs, {}});
+    print({perTest + QStringLiteral("p99 (ms)"), whole.p99Ms, {}, 3, QStringLiteral("<= 2"),
+           whole.p99Ms <= 2});
+    print({perTest + QStringLiteral("max (ms)"), whole.maxMs, {}});
+    print({QStringLiteral("GUI thread per test row handed over, p99 (ms)"), row.p99Ms, direct.p99Ms});
+    note(QStringLiteral("%1 tests; baseline of the last row: the test row written on the GUI "
+                        "thread itself (median %2 ms)")
+                 .arg(tests)
+                 .arg(direct.medianMs, 0, 'f', 3));
+    platform::CloseRecordStore();
+}
+
+// ---------------------------------------------------------------------------------------
 
 int referenceWindow(int argc, char *argv[])
 {
@@ -941,7 +1084,8 @@ int main(int argc, char *argv[])
         const bool recordOnly = args.contains(QStringLiteral("--record"));
         const bool cardOnly = args.contains(QStringLiteral("--card"));
         const bool voiceOnly = args.contains(QStringLiteral("--voice"));
-        const bool all = !recordOnly && !cardOnly && !voiceOnly;
+        const bool testsOnly = args.contains(QStringLiteral("--tests"));
+        const bool all = !recordOnly && !cardOnly && !voiceOnly && !testsOnly;
         if (all) {
             latencyFigures(scale);
             cpuFigures(scale);
@@ -953,6 +1097,8 @@ int main(int argc, char *argv[])
             cardFigures(scale);
         if (all || voiceOnly)
             voiceFigures(scale);
+        if (all || testsOnly)
+            testFigures(scale);
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));
         return 1;

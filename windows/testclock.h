@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
+
+#include <array>
 
 // The stopwatch of a timed test, with tenths, and how many of its questions are done. It
 // reads the program's clock when it paints and repaints only when the tenths change.
@@ -30,8 +34,19 @@ protected:
 
 private:
     void tenth();
+    // What does not change from one tenth to the next, drawn once.
+    QPixmap face();
+    const QPixmap &glyph(int index, bool running);
 
     QTimer m_timer;
+    QFont m_big;
+    QFont m_small;
+    int m_unitWidth = 0;
+    QPixmap m_face;
+    bool m_faceStale = true;
+    // '0' to '9' and '.', in the running and the stopped colour.
+    std::array<QPixmap, 22> m_glyphs{};
+    qreal m_glyphRatio = 0;
     qint64 m_startUs = 0;
     qint64 m_stopUs = 0;
     bool m_running = false;

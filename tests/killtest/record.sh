@@ -9,7 +9,10 @@
 #
 # Kill moments: anywhere from the start (the file being made) to past the last answer;
 # and, where strace is installed, inside the write itself, whose writes and syncs are then
-# held back so that a kill lands in the middle of the transaction.
+# held back so that a kill lands in the middle of the transaction. Half of the runs take a
+# timed test from the くくカード instead (1のだん あがり), killed at any moment of it or
+# inside the write of one of its answers or of the test itself; a test is only ever in
+# the record whole, and passed only when all nine were answered right.
 #
 #   record.sh TOVIK DATA_DIR [RUNS]    RUNS defaults to 9; TOVIK_KILL_SEED repeats a run
 set -euo pipefail
@@ -87,8 +90,8 @@ second_copy() { # home run
     echo "killtest-record: a second copy found the record in use and left it alone"
 }
 
-# One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s),
-# kill at a moment the mode picks. Prints one line; fails when the record is damaged or
+# One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s), or
+# take 1のだん あがり from the card and answer every 1.2 s; kill at a moment the mode picks. Prints one line; fails when the record is damaged or
 # lost more than the answer being written.
 run_once() { # chain run mode
     local chain=$1 run=$2
@@ -96,11 +99,13 @@ run_once() { # chain run mode
     local home=$scratch/chain$chain
     fresh_user "$home"
     local db=$HOME/.local/share/Mivalo/tovik.sqlite
-    local before launcher pid wid status given=0 killed_at=- kill_at=-1
+    local before launcher pid wid status given=0 killed_at=- kill_at=-1 tests_before
     before=$(rows "$db")
+    tests_before=$(query "$db" 'SELECT count(*) FROM test')
+    case $tests_before in ''|*[!0-9]*) tests_before=0 ;; esac
     (
         cd "$data"
-        if [ "$mode" = write ] && [ -n "$tracer" ]; then
+        if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && [ -n "$tracer" ]; then
             # Each write and sync waits 0.1 s first: an answer's transaction goes to the
             # log in about ten steps, and the kill lands between two of them.
             exec strace -f -o /dev/null -e trace=pwrite64,fsync,fdatasync \
@@ -109,17 +114,21 @@ run_once() { # chain run mode
         exec "$tovik"
     ) >"$home/run$run.log" 2>&1 &
     launcher=$!
-    pid=$(program_pid "$launcher" "$([ -n "$tracer" ] && [ "$mode" = write ] && echo yes)")
+    pid=$(program_pid "$launcher" "$([ -n "$tracer" ] && { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && echo yes)")
 
     # The moment of the kill, from the start: anywhere from making the file to past the
     # answers; or a little after one of the answers, inside its write.
     local answering_from=11000
     case $mode in
     anywhere) kill_at=$(between 0 $((answering_from + answers * 2800 + 1000))) ;;
-    write) kill_at=-1 ;;
+    # From the card opening to past the test's result.
+    test) kill_at=$(between 6000 26000) ;;
+    write | testwrite) kill_at=-1 ;;
     esac
     local last_answer
     last_answer=$(between 1 "$answers")
+    # The ninth answer's write is followed at once by the test's own.
+    [ "$mode" = testwrite ] && last_answer=$(between 1 9)
     local killer=
     if [ "$kill_at" -ge 0 ]; then
         (sleep "$(seconds "$kill_at")" && kill -9 "$pid" 2>/dev/null) &
@@ -135,44 +144,87 @@ run_once() { # chain run mode
         fi
         # The greeting lasts 4 s; the menu is up after it.
         sleep "$(seconds $((5000 - ($(now_ms) - shown))))" 2>/dev/null || true
-        if kill -0 "$pid" 2>/dev/null; then
-            xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
-        fi
-        sleep 0.5
-        local i
-        for i in $(seq "$answers"); do
+        local i typed count=$answers pause=2.8
+        case $mode in
+        test | testwrite)
+            # The card from the menu's last item, then the row's name and its first test; the
+            # start is said for 3 s.
+            count=9 pause=1.2
+            if kill -0 "$pid" 2>/dev/null; then
+                xdotool mousemove --window "$wid" 300 175 click 3 2>/dev/null || true
+                sleep 0.5
+                xdotool key Up Return 2>/dev/null || true
+                local card
+                card=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name '^くくカード$' 2>/dev/null | head -1 || true)
+                sleep 1
+                [ -n "$card" ] && xdotool mousemove --window "$card" 38 64 click 1 2>/dev/null || true
+                sleep 0.5
+                xdotool key Down Return 2>/dev/null || true
+            fi
+            sleep 3.5
+            ;;
+        *)
+            if kill -0 "$pid" 2>/dev/null; then
+                xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+            fi
+            sleep 0.5
+            ;;
+        esac
+        for i in $(seq "$count"); do
             kill -0 "$pid" 2>/dev/null || break
-            xdotool type --delay 30 1 2>/dev/null && xdotool key Return 2>/dev/null || break
+            typed=1
+            [ "$count" = 9 ] && typed=$i
+            xdotool type --delay 30 "$typed" 2>/dev/null && xdotool key Return 2>/dev/null || break
             kill -0 "$pid" 2>/dev/null || break
             given=$((given + 1))
-            if [ "$mode" = write ] && [ "$i" = "$last_answer" ]; then
-                sleep "$(seconds "$(between 0 1000)")"
+            if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && [ "$i" = "$last_answer" ]; then
+                # After the ninth, the test's write follows the answer's: later kills reach it.
+                local within=1000
+                [ "$mode" = testwrite ] && [ "$i" = 9 ] && within=2500
+                sleep "$(seconds "$(between 0 "$within")")"
                 kill -9 "$pid" 2>/dev/null && killed_at="$(($(now_ms) - shown)) ms after the window" || true
                 break
             fi
-            sleep 2.8
+            sleep "$pause"
         done
         if [ "$mode" = clean ]; then
             wmctrl -i -c "$wid" || true
         fi
     fi
-    if [ "$mode" = anywhere ]; then
+    if [ "$mode" = test ]; then
+        # A test left whole is recorded before its result is said; the kill may come after.
+        sleep 1
+    fi
+    if [ "$mode" = anywhere ] || [ "$mode" = test ]; then
         # Past the last answer without a kill: one now, for the run to end.
         wait "$killer" 2>/dev/null || true
         kill -9 "$pid" 2>/dev/null || true
     fi
     wait "$launcher" 2>/dev/null && status=0 || status=$?
-    [ "$mode" = anywhere ] && [ "$status" = 137 ] && killed_at="$kill_at ms from the start"
+    { [ "$mode" = anywhere ] || [ "$mode" = test ]; } && [ "$status" = 137 ] &&
+        killed_at="$kill_at ms from the start"
 
-    local after check strays
+    local after check strays tests_after bad_tests
     after=$(rows "$db")
     check=$(query "$db" 'PRAGMA integrity_check')
-    strays=$(query "$db" "SELECT count(*) FROM answer WHERE typed <> '1' OR value <> 1")
+    # The challenge's answers are all '1'; the test's are 1 to 9 for 1 × 1 to 1 × 9.
+    strays=$(query "$db" "SELECT count(*) FROM answer WHERE NOT ((typed = '1' AND value = 1) OR (a = 1 AND typed = CAST(b AS TEXT) AND value = b AND correct = 1))")
+    tests_after=$(query "$db" 'SELECT count(*) FROM test')
+    case $tests_after in ''|*[!0-9]*) tests_after=$tests_before ;; esac
+    bad_tests=$(query "$db" "SELECT count(*) FROM test WHERE passed = 1 AND NOT (finished = 1 AND right_count = 9 AND asked = 9) OR tbl <> 1 OR kind <> 'agari'")
     echo "killtest-record: chain $chain run $run $mode: status $status, killed: $killed_at," \
-        "answers given $given, recorded $((after - before)) (now $after), integrity $check"
+        "answers given $given, recorded $((after - before)) (now $after), tests $tests_before -> $tests_after, integrity $check"
 
     if [ "$check" != ok ] && { [ "$check" != none ] || [ "$before" != 0 ]; }; then
         echo "killtest-record: FAIL chain $chain run $run: the record is damaged: $check" >&2
+        return 1
+    fi
+    if [ "$tests_after" -lt "$tests_before" ] || [ "$tests_after" -gt $((tests_before + 1)) ]; then
+        echo "killtest-record: FAIL chain $chain run $run: the tests went from $tests_before to $tests_after" >&2
+        return 1
+    fi
+    if [ "$bad_tests" != 0 ] && [ "$bad_tests" != none ]; then
+        echo "killtest-record: FAIL chain $chain run $run: $bad_tests tests are not what was taken" >&2
         return 1
     fi
     if [ "$strays" != 0 ] && [ "$strays" != none ]; then
@@ -213,7 +265,7 @@ chain() { # number, runs
     start_x_server killtest-record "$x"
     start_window_manager killtest-record "$x"
     trap 'kill "$wm_pid" "$x_pid" 2>/dev/null || true' EXIT
-    local modes=(anywhere write)
+    local modes=(anywhere write test testwrite)
     local r
     for r in $(seq "$2"); do
         run_once "$1" "$r" "${modes[$(((r + $1) % ${#modes[@]}))]}" || return 1
