@@ -7,6 +7,7 @@
 #include "hanamarubar.h"
 #include "kukugrid.h"
 #include "parenttests.h"
+#include "testclock.h"
 #include "windowfonts.h"
 
 #include "drill/practiceorder.h"
@@ -266,6 +267,9 @@ void KukuCard::bubbleClosed()
 
 void KukuCard::questionPosed(qint16, qint16, bool)
 {
+    // A timed test's stopwatch would count the read; the card catches up at its end.
+    if (m_main.testClock()->isVisible())
+        return;
     refreshSoon();
 }
 

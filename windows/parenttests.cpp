@@ -91,7 +91,7 @@ QString ParentTests::Line(const platform::TestRecord &test)
     const QString time = QString::number(test.ms / 100 / 10.0, 'f', 1) + QStringLiteral("秒");
     QString result;
     if (!test.finished)
-        result = QStringLiteral("中止（%1問目まで）").arg(test.asked);
+        result = QStringLiteral("中止（%1問答えて）").arg(test.asked);
     else if (test.gold)
         result = QStringLiteral("合格（金）");
     else if (test.passed)

@@ -155,13 +155,20 @@ run_once() { # chain run mode
                 sleep 0.5
                 xdotool key Up Return 2>/dev/null || true
                 local card
-                card=$(timeout 10 xdotool search --sync --onlyvisible --pid "$pid" --name '^くくカード$' 2>/dev/null | head -1 || true)
+                # The card shows once it has read the record, which a slowed disk delays.
+                card=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^くくカード$' 2>/dev/null | head -1 || true)
                 sleep 1
                 [ -n "$card" ] && xdotool mousemove --window "$card" 38 64 click 1 2>/dev/null || true
                 sleep 0.5
                 xdotool key Down Return 2>/dev/null || true
             fi
-            sleep 3.5
+            sleep 1
+            # The test brings the main window forward; without it nothing typed is an answer.
+            if [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$wid" ]; then
+                count=0
+                killed_at="(the test did not start) "
+            fi
+            sleep 2.5
             ;;
         *)
             if kill -0 "$pid" 2>/dev/null; then
@@ -182,11 +189,15 @@ run_once() { # chain run mode
                 local within=1000
                 [ "$mode" = testwrite ] && [ "$i" = 9 ] && within=2500
                 sleep "$(seconds "$(between 0 "$within")")"
-                kill -9 "$pid" 2>/dev/null && killed_at="$(($(now_ms) - shown)) ms after the window" || true
+                kill -9 "$pid" 2>/dev/null && killed_at="${killed_at#-}$(($(now_ms) - shown)) ms after the window" || true
                 break
             fi
             sleep "$pause"
         done
+        # No answer reached the write to be killed in: the kill comes now.
+        if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && kill -0 "$pid" 2>/dev/null; then
+            kill -9 "$pid" 2>/dev/null || true
+        fi
         if [ "$mode" = clean ]; then
             wmctrl -i -c "$wid" || true
         fi
