@@ -105,8 +105,15 @@ void RunTest(qint16 table, TestKind kind)
 
     bool stopped = false;
     try {
+        // The finish button works from the start on, and during a correction too: unlike the
+        // challenge's, a test never loses it to the next question.
+        s.Answer = 0;
         SpeakTimed(TestStart(table, kind), StartDuration, 1);
         for (const Fact &fact : order) {
+            if (s.Answer == QuitAnswer) {
+                stopped = true;
+                break;
+            }
             const QString &reading = s.KukuYomi[fact.a][fact.b];
             f.lblkuku1()->setText(MaskReading(reading));
             f.lblkuku2()->setText(QStringLiteral("%1×%2＝ ？").arg(fact.a).arg(fact.b));

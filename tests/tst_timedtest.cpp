@@ -374,21 +374,30 @@ void TimedTestTest::result()
 void TimedTestTest::stopped_data()
 {
     QTest::addColumn<int>("answers");
+    QTest::addColumn<int>("pressedAtMs"); // -1: at the question after the answers
     QTest::addColumn<QString>("row");
-    QTest::newRow("after four right") << 4 << "agari|4|4|0|0";
-    QTest::newRow("at the first question") << 0 << "agari|0|0|0|0";
+    // The stopwatch ran from the first question to the button: 0.7 s for each answer and
+    // 0.3 s of circle after it, then 0.7 s to the button, which is no answer.
+    QTest::newRow("after four right") << 4 << -1 << "agari|4|4|0|0|4700";
+    QTest::newRow("at the first question") << 0 << -1 << "agari|0|0|0|0|700";
+    QTest::newRow("during the start, before the stopwatch") << 0 << 1500 << "agari|0|0|0|0|0";
+    // Pressed at 5.8 s, kept, and taken when the circle ends at 6 s.
+    QTest::newRow("during the circle of the third") << 9 << 3000 + 2 * 1000 + 800
+                                                   << "agari|3|3|0|0|3000";
 }
 
 void TimedTestTest::stopped()
 {
     QFETCH(int, answers);
+    QFETCH(int, pressedAtMs);
     QFETCH(QString, row);
 
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    // Answers at once, so that those given are all within gold time.
     TestTaker child(start.clock(), 700, {}, answers);
+    if (pressedAtMs >= 0)
+        start.clock().after(pressedAtMs, [] { click(tovikbas::form1().Command4()); });
     QString goodbye;
     whenSaying(start.clock(), QStringLiteral("またチャレンジ"),
                [&goodbye] { goodbye = serif(tovikbas::form1()); });
@@ -401,15 +410,11 @@ void TimedTestTest::stopped()
              QStringLiteral("2のだん あがり まだ"));
 
     platform::CloseRecordStore();
-    // The stopwatch ran from the first question to the button: 0.7 s for each answer and 0.3 s
-    // of circle after it, then 0.7 s to the button, which is no answer.
-    QStringList rows = recordRows(start.recordFile(),
-                                  "SELECT kind, right_count, asked, finished, passed, ms FROM test");
-    QCOMPARE(rows.size(), 1);
-    const QString expectedMs = QString::number(answers * 1000 + 700);
-    QCOMPARE(rows[0], row + QLatin1Char('|') + expectedMs);
+    const QStringList rows = recordRows(
+            start.recordFile(), "SELECT kind, right_count, asked, finished, passed, ms FROM test");
+    QCOMPARE(rows, QStringList{row});
     QCOMPARE(recordRows(start.recordFile(), "SELECT count(*) FROM answer"),
-             QStringList{QString::number(answers)});
+             QStringList{row.section(QLatin1Char('|'), 2, 2)});
 }
 
 void TimedTestTest::goodbyeDuringATest()
