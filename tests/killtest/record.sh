@@ -26,7 +26,7 @@ chains=3
 answers=4
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed killtest-record Xvfb xdotool openbox wmctrl sqlite3
+skip_unless_installed killtest-record Xvfb xdotool openbox wmctrl sqlite3 import convert
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
@@ -38,6 +38,17 @@ else
 fi
 
 make_scratch
+
+# The menu panel (teal) is up once the greeting is over; a test starts only then.
+wait_for_menu() { # window
+    local _
+    for _ in $(seq 60); do
+        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
+            -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
 
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -122,7 +133,7 @@ run_once() { # chain run mode
     case $mode in
     anywhere) kill_at=$(between 0 $((answering_from + answers * 2800 + 1000))) ;;
     # From the card opening to past the test's result.
-    test) kill_at=$(between 6000 26000) ;;
+    test) kill_at=$(between 11000 30000) ;;
     write | testwrite) kill_at=-1 ;;
     esac
     local last_answer
@@ -150,6 +161,7 @@ run_once() { # chain run mode
             # The card from the menu's last item, then the row's name and its first test; the
             # start is said for 3 s.
             count=9 pause=1.2
+            wait_for_menu "$wid" || true
             if kill -0 "$pid" 2>/dev/null; then
                 xdotool mousemove --window "$wid" 300 175 click 3 2>/dev/null || true
                 sleep 0.5

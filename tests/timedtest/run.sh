@@ -36,11 +36,22 @@ pixels_near() { # shot geometry colour fuzz
         awk '{ print $1 - $2 }'
 }
 
+# The menu panel (teal) is up once the greeting is over; a test starts only then.
+wait_for_menu() { # window
+    local _
+    for _ in $(seq 60); do
+        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
+            -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
 "$tovik" >"$scratch/tovik.log" 2>&1 &
 tovik_pid=$!
 main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
     give_up "no main window within 30 s"
-sleep 5
+wait_for_menu "$main" || give_up "no menu panel within 30 s"
 
 xdotool mousemove --window "$main" 300 175 click 3
 sleep 0.5
