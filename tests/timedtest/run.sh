@@ -12,13 +12,14 @@ set -euo pipefail
 tovik=$1
 shots=$2
 
-skip_unless_installed timedtest Xvfb xdotool openbox wmctrl import convert sqlite3
+skip_unless_installed timedtest Xvfb dbus-daemon xdotool openbox wmctrl import convert sqlite3
 make_scratch
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 start_x_server timedtest "$scratch"
+start_session_bus timedtest "$scratch"
 start_window_manager timedtest "$scratch"
 
 failures=0
