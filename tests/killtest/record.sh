@@ -170,15 +170,22 @@ run_once() { # chain run mode
                 # The card shows once it has read the record, which a slowed disk delays.
                 card=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^くくカード$' 2>/dev/null | head -1 || true)
                 sleep 1
+                # The card comes forward when it opens; its menus carry its name too.
+                local front
+                front=$(xdotool getactivewindow 2>/dev/null || true)
+                [ "$(xdotool getwindowname "$front" 2>/dev/null || true)" = くくカード ] && card=$front
                 [ -n "$card" ] && xdotool mousemove --window "$card" 38 64 click 1 2>/dev/null || true
                 sleep 0.5
                 xdotool key Down Return 2>/dev/null || true
             fi
             sleep 1
             # The test brings the main window forward; without it nothing typed is an answer.
-            if [ "$(xdotool getactivewindow 2>/dev/null || true)" != "$wid" ]; then
+            local active
+            active=$(xdotool getactivewindow 2>/dev/null || true)
+            if [ "$active" != "$wid" ]; then
                 count=0
-                killed_at="(the test did not start) "
+                killed_at="(the test did not start: card ${card:-none}, active ${active:-none} \"$(xdotool getwindowname "$active" 2>/dev/null || true)\") "
+                import -window root "$home/run$run-nostart.png" 2>/dev/null || true
             fi
             sleep 2.5
             ;;

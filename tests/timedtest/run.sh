@@ -60,6 +60,9 @@ xdotool key Up Return
 card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
     give_up "no card window within 10 s"
 sleep 0.7
+# The card comes forward when it opens; its menus carry its name too.
+front=$(xdotool getactivewindow)
+[ "$(xdotool getwindowname "$front")" = くくカード ] && card=$front
 shot "$card" card-before
 # The 3のだん あがり stamp: the grid starts at (13, 46); its row's middle is 136 down.
 stamp_area=22x22+604+125
