@@ -180,8 +180,9 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
             answer_then_finish "$window" 12 7
             # A timed test from the card: 2のだん's name, あがり, nine answers 1.2 s apart
             # after the 3 s start, and the result.
-            xdotool windowactivate --sync "$card"
-            sleep 0.5
+            # No window manager here: the card is raised by hand over the main window.
+            xdotool windowraise "$card"
+            sleep 0.3
             xdotool mousemove --window "$card" 38 100 click 1
             sleep 0.5
             xdotool key Down Return
