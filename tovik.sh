@@ -22,6 +22,8 @@ packages=(
     # A desktop's session bus; dbus-x11 is what most desktops have, and the tests must pass
     # with it there.
     dbus dbus-x11
+    # A Japanese input method, as on a Japanese desktop, for the tests.
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6
 )
 
 install_missing() {

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "answerbox.h"
 #include "captionpanel.h"
 #include "elements.h"
 #include "kukucard.h"
@@ -218,7 +219,7 @@ void Form1::createChallengePanel()
     m_Shape2->setGeometry(TwipsRect(840, 120, 2055, 2055));
     m_Shape2->hide();
 
-    m_Text1 = new QLineEdit(m_Frame2);
+    m_Text1 = new AnswerBox(m_Frame2);
     m_Text1->setObjectName(QStringLiteral("Text1"));
     m_Text1->setGeometry(TwipsRect(1320, 720, 1335, 615));
     m_Text1->setFont(windowfonts::Font(windowfonts::Gothic, 27.75));
