@@ -7,6 +7,7 @@
 #include "platform/recordstore.h"
 #include "platform/sessionend.h"
 #include "platform/singleinstance.h"
+#include "windows/accessibletree.h"
 #include "windows/form1.h"
 #include "windows/windowfonts.h"
 
@@ -60,6 +61,7 @@ int main(int argc, char *argv[])
     // Only the farewell ends the program, never a window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     windowfonts::InstallSubstitutions();
+    accessibletree::Install();
     // Menus and tooltips are windows of their own and take the application's font: the
     // windows' Gothic keeps them to the one Japanese font file the program already has open.
     QApplication::setFont(windowfonts::Font(windowfonts::Gothic, 9));

@@ -24,6 +24,8 @@ packages=(
     dbus dbus-x11
     # A Japanese input method, as on a Japanese desktop, for the tests.
     fcitx5 fcitx5-mozc fcitx5-frontend-qt6
+    # The desktop's accessibility bus and a client of it, as a screen reader uses them.
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 install_missing() {

@@ -23,6 +23,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -355,8 +356,29 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
         m_Pmenu->popup(event->globalPosition().toPoint());
 }
 
+void Form1::popupMenuAtMascot()
+{
+    if (m_Pmenu->isVisible())
+        return;
+    m_Pmenu->popup(m_kukupic->mapToGlobal(m_kukupic->rect().center()));
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse opens it on release, over the places that take it; the menu key here.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        popupMenuAtMascot();
+}
+
 void Form1::keyPressEvent(QKeyEvent *event)
 {
+    // The menu key and Shift+F10, as everywhere on the desktop, open the right-click menu.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        popupMenuAtMascot();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // The keypad's Enter carries the keypad modifier; it is the same key to a child.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;
