@@ -1,11 +1,13 @@
 #include "kukucard.h"
 
 #include "captionpanel.h"
+#include "bringforward.h"
 #include "daychart.h"
 #include "elements.h"
 #include "form1.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
+#include "recordnotice.h"
 #include "windowfonts.h"
 
 #include "drill/practiceorder.h"
@@ -17,6 +19,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 #include <numeric>
@@ -36,8 +39,12 @@ constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
 constexpr int ParentsHeight = 170;
+constexpr int NoticeHeight = 58;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
+
+const QString NoRecordText = QStringLiteral("記録を保存できないため、ここには何も出ません。"
+                                            "練習はいつもどおりできます。");
 
 } // namespace
 
@@ -69,9 +76,12 @@ KukuCard::KukuCard(Form1 &main)
                              &KukuCard::cmdPractise_Click);
 
     createParents();
-    m_fraParents->setGeometry(Margin, buttonTop + ButtonHeight + 6, Width - 2 * Margin,
-                              ParentsHeight);
-    setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
+    layOutParents(false);
+
+    m_wallClock = [] { return QDateTime::currentDateTime(); };
+    m_midnight = new QTimer(this);
+    m_midnight->setSingleShot(true);
+    platform::ConnectHandler(m_midnight, &QTimer::timeout, this, &KukuCard::dayMayHaveChanged);
 
     main.Frame1()->installEventFilter(this);
     tovikbas::AddDrillListener(this);
@@ -113,11 +123,23 @@ void KukuCard::createParents()
                            QString(), QColor(0xFF, 0xC0, 0xFF), listFont, row.adjusted(0, 0, -8, 0),
                            Qt::AlignRight, false);
     }
-    m_lblNoRecord = SetUpLabel(new QLabel(m_fraParents), "lblNoRecord",
-                               QStringLiteral("記録を保存できないため、ここには何も出ません。"
-                                              "練習はいつもどおりできます。"),
-                               White, listFont, QRect(16, 40, panelWidth - 32, 60));
+    m_lblNoRecord = SetUpLabel(new QLabel(m_fraParents), "lblNoRecord", NoRecordText, White,
+                               listFont, QRect(16, 40, panelWidth - 32, 60));
     m_lblNoRecord->hide();
+
+    m_lblRecordNotice = new RecordNotice(m_fraParents);
+    m_lblRecordNotice->setFont(listFont);
+    // Set apart from the chart above it: it is news, not part of the figures.
+    elements::SetColours(m_lblRecordNotice, Yellow, QColor(0x10, 0x58, 0x10));
+    m_lblRecordNotice->setGeometry(10, ParentsHeight - 2, panelWidth - 20, NoticeHeight - 8);
+}
+
+void KukuCard::layOutParents(bool withNotice)
+{
+    const int top = m_cmdPractise->geometry().bottom() + 1 + 6;
+    const int height = ParentsHeight + (withNotice ? NoticeHeight : 0);
+    m_fraParents->setGeometry(Margin, top, Width - 2 * Margin, height);
+    setFixedSize(Width, top + height + BottomMargin);
 }
 
 void KukuCard::Open()
@@ -126,8 +148,14 @@ void KukuCard::Open()
         centreOnMain();
         show();
     }
-    raise();
-    activateWindow();
+    windows::BringForward(*this);
+}
+
+void KukuCard::setWallClock(std::function<QDateTime()> now)
+{
+    m_wallClock = std::move(now);
+    if (!isHidden())
+        Refresh();
 }
 
 void KukuCard::centreOnMain()
@@ -150,16 +178,39 @@ void KukuCard::centreOnMain()
 void KukuCard::Refresh()
 {
     m_stale = false;
-    ShowRecord(platform::ReadRecordSummary(QDate::currentDate(), DayCount));
+    m_shownDay = m_wallClock().date();
+    ShowRecord(platform::ReadRecordSummary(m_shownDay, DayCount));
+    watchForMidnight();
+}
+
+void KukuCard::watchForMidnight()
+{
+    const QDateTime now = m_wallClock();
+    const qint64 toMidnight = now.msecsTo(now.date().addDays(1).startOfDay());
+    // A timer counts no time while the computer sleeps: it looks again at least every minute.
+    m_midnight->start(int(std::clamp<qint64>(toMidnight + 20, 20, 60000)));
+}
+
+void KukuCard::dayMayHaveChanged()
+{
+    if (isHidden())
+        return;
+    if (m_wallClock().date() != m_shownDay)
+        Refresh();
+    else
+        watchForMidnight();
 }
 
 void KukuCard::ShowRecord(const platform::RecordSummary &record)
 {
-    const std::array<tovikbas::FactState, 81> states = tovikbas::FactStates(record);
-    m_grid->setStates(states);
-    m_bar->setKnown(int(std::count(states.begin(), states.end(), tovikbas::FactState::Known)));
-    m_toPractise = int(tovikbas::PracticeOrder(states).size());
+    m_states = tovikbas::FactStates(record);
+    m_grid->setStates(m_states);
+    m_bar->setKnown(int(std::count(m_states.begin(), m_states.end(), tovikbas::FactState::Known)));
 
+    m_lblNoRecord->setText(record.readError.isEmpty()
+                                   ? NoRecordText
+                                   : RecordNotice::readFailedText(record.readError));
+    layOutParents(m_lblRecordNotice->tell(record));
     m_lblNoRecord->setVisible(!record.available);
     m_chart->setVisible(record.available);
     m_lblMissed->setVisible(record.available);
@@ -191,6 +242,12 @@ void KukuCard::showEvent(QShowEvent *event)
 {
     Refresh();
     QWidget::showEvent(event);
+}
+
+void KukuCard::hideEvent(QHideEvent *event)
+{
+    m_midnight->stop();
+    QWidget::hideEvent(event);
 }
 
 void KukuCard::keyPressEvent(QKeyEvent *event)
@@ -262,7 +319,9 @@ void KukuCard::refreshSoon()
 
 void KukuCard::updatePractise()
 {
-    m_cmdPractise->setEnabled(m_main.CanStartPractice() && m_toPractise > 0);
+    // The level may have changed since the record was read.
+    m_cmdPractise->setEnabled(m_main.CanStartPractice()
+                              && tovikbas::PracticeSize(m_states, tovikbas::state().AnkiLevel) > 0);
 }
 
 void KukuCard::cmdPractise_Click()

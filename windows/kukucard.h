@@ -1,10 +1,13 @@
 #pragma once
 
 #include "drill/drilllisteners.h"
+#include "drill/factrule.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class CaptionPanel;
 class DayChart;
@@ -13,6 +16,8 @@ class HanamaruBar;
 class KukuGrid;
 class QLabel;
 class QPushButton;
+class QTimer;
+class RecordNotice;
 
 namespace platform {
 struct RecordSummary;
@@ -43,9 +48,14 @@ public:
     QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
+    RecordNotice *lblRecordNotice() const { return m_lblRecordNotice; }
+
+    // The local time the card takes its days from; tests put a clock of their own here.
+    void setWallClock(std::function<QDateTime()> now);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -58,12 +68,19 @@ protected:
 private:
     void createParents();
     void centreOnMain();
+    void layOutParents(bool withNotice);
+    void watchForMidnight();
+    void dayMayHaveChanged();
     void refreshSoon();
     void updatePractise();
     void cmdPractise_Click();
 
     Form1 &m_main;
-    int m_toPractise = 0;
+    std::array<tovikbas::FactState, 81> m_states{};
+    std::function<QDateTime()> m_wallClock;
+    // The last day of the chart, which moves on at local midnight.
+    QDate m_shownDay;
+    QTimer *m_midnight = nullptr;
     // Answers came since the last read.
     bool m_stale = false;
     bool m_refreshPending = false;
@@ -77,4 +94,5 @@ private:
     std::array<QLabel *, 5> m_lblMissedFact{};
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
+    RecordNotice *m_lblRecordNotice = nullptr;
 };
