@@ -136,6 +136,8 @@ bool RecordDatabase::openPath()
         switch (outcome) {
         case Outcome::Opened:
             m_open = true;
+            // Left by a salvage cut short; with the file taken, no other copy is making it.
+            removeWithSidecars(salvagePath());
             return true;
         case Outcome::Locked:
             disconnect();
@@ -310,12 +312,31 @@ QString RecordDatabase::setAside(const QString &path)
 bool RecordDatabase::salvage(const QString &why, bool readable)
 {
     const QString kept = salvagePath();
-    removeWithSidecars(kept);
     int count = 0;
     if (readable) {
-        QString unused;
-        count = connect(kept, unused) == Outcome::Opened ? copyAnswersFrom(m_path) : -1;
-        disconnect();
+        const QString name = m_connectionName + QStringLiteral("-damaged");
+        {
+            QSqlDatabase from = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            from.setDatabaseName(m_path);
+            from.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+            const bool opened = from.open();
+            if (opened) {
+                QSqlQuery query(from);
+                // Taken again at once, so that no copy started meanwhile salvages it too.
+                query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+                query.exec(QStringLiteral("PRAGMA query_only = 1"));
+                // A file cut short is read as far as it goes rather than refused whole.
+                query.exec(QStringLiteral("PRAGMA writable_schema = 1"));
+                query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            }
+            // What a salvage cut short left is of no use: the damaged file is still here.
+            removeWithSidecars(kept);
+            QString unused;
+            count = connect(kept, unused) == Outcome::Opened ? (opened ? copyInto(from) : 0) : -1;
+            disconnect();
+            from.close();
+        }
+        QSqlDatabase::removeDatabase(name);
         if (count < 0) {
             // A full disk, say: the damaged file stays for a later start to salvage.
             removeWithSidecars(kept);
@@ -346,42 +367,24 @@ bool RecordDatabase::salvage(const QString &why, bool readable)
     return true;
 }
 
-int RecordDatabase::copyAnswersFrom(const QString &path)
+int RecordDatabase::copyInto(const QSqlDatabase &from)
 {
-    const QString name = m_connectionName + QStringLiteral("-damaged");
     int kept = 0;
-    {
-        QSqlDatabase from = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        from.setDatabaseName(path);
-        if (from.open()) {
-            // Read only; a file cut short is then read as far as it goes, not refused whole.
-            QSqlQuery(from).exec(QStringLiteral("PRAGMA query_only = 1"));
-            QSqlQuery(from).exec(QStringLiteral("PRAGMA writable_schema = 1"));
-            for (const QString &table : salvagedTables()) {
-                const int copied = CopyReadableRows(from, m_db, table);
-                if (copied < 0) {
-                    kept = -1;
-                    break;
-                }
-                if (table == AnswerTable)
-                    kept = copied;
-            }
-            from.close();
-        }
+    for (const QString &table : salvagedTables()) {
+        const int copied = CopyReadableRows(from, m_db, table);
+        if (copied < 0)
+            return -1;
+        if (table == AnswerTable)
+            kept = copied;
     }
-    QSqlDatabase::removeDatabase(name);
     return kept;
 }
 
 void RecordDatabase::finishSalvage()
 {
-    const QString kept = salvagePath();
-    if (!QFileInfo::exists(kept))
-        return;
     // Made whole and closed before the damaged file was moved: it is the record now.
-    if (!QFileInfo::exists(m_path) && QFile::rename(kept, m_path))
-        return;
-    removeWithSidecars(kept);
+    if (!QFileInfo::exists(m_path) && QFileInfo::exists(salvagePath()))
+        QFile::rename(salvagePath(), m_path);
 }
 
 bool RecordDatabase::recover(const QString &why)

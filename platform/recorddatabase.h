@@ -45,7 +45,7 @@ private:
     // Damage found after opening: the file is set aside as if found at opening.
     bool recover(const QString &why);
     bool salvage(const QString &why, bool readable);
-    int copyAnswersFrom(const QString &path);
+    int copyInto(const QSqlDatabase &from);
     void finishSalvage();
     QString salvagePath() const { return m_path + QStringLiteral(".salvage"); }
     QString setAside(const QString &path);

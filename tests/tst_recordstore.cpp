@@ -22,7 +22,9 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <csignal>
 
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -229,6 +231,8 @@ private slots:
     void damagedRecord_data();
     void damagedRecord();
     void salvageCutShort();
+    void damageFoundLater();
+    void fullDiskIsNotDamage();
     void lockedFile_data();
     void lockedFile();
     void noFolder_data();
@@ -523,6 +527,85 @@ void RecordStoreTest::salvageCutShort()
     QVERIFY(!QFileInfo::exists(salvage));
     Sql sql(start.recordFile());
     QCOMPARE(sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id")), before);
+}
+
+// Damage that comes after opening is found by the first read that meets it and handled as
+// at opening.
+void RecordStoreTest::damageFoundLater()
+{
+    // More than SQLite keeps of a file in memory, so that the damaged pages are read again.
+    constexpr int Answers = 200000;
+    FreshStart start;
+    const QStringList before = filledRecord(start, Answers);
+    const QStringList byTime = pagesOf(start.recordFile(), QStringLiteral("answer_by_time"),
+                                       QStringLiteral("leaf"));
+    int pageSize = 0;
+    {
+        Sql sql(start.recordFile());
+        pageSize = sql.one(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    StandardError errors;
+    // Opened and checked whole; today has no answers, so the days read only the index's end.
+    const platform::RecordSummary opened = platform::ReadRecordSummary(QDate::currentDate());
+    QVERIFY(opened.available && opened.damagedFile.isEmpty());
+    overwritePages(start.recordFile(), byTime.mid(byTime.size() / 4, byTime.size() / 2), pageSize);
+
+    // The record's own days: every answer is read again through the damaged index.
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate(2026, 2, 10));
+    QVERIFY(summary.available);
+    QCOMPARE(summary.answersKept, Answers);
+    QVERIFY(!summary.damagedFile.isEmpty());
+    int answersOfTheDays = 0;
+    for (const platform::DayRecord &day : summary.days)
+        answersOfTheDays += day.answers;
+    QCOMPARE(answersOfTheDays, Answers);
+    platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 3, 4, true, 900));
+    platform::CloseRecordStore();
+
+    QCOMPARE(setAside(start.recordFile()).size(), 1);
+    Sql sql(start.recordFile());
+    QStringList after = sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
+    QVERIFY(after.takeLast().contains(QLatin1String("|3|4|12|12|1|900")));
+    QCOMPARE(after, before);
+    const QString said = errors.text();
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QLatin1String("is damaged")), qPrintable(said));
+}
+
+// A disk that fills up in the middle of a run is no damage: the record stops for this run,
+// and the file stays where it is with every answer written before.
+void RecordStoreTest::fullDiskIsNotDamage()
+{
+    FreshStart start;
+    const QStringList before = filledRecord(start, 50);
+    StandardError errors;
+    QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+
+    // Files of this process cannot grow past this: the log fills up after a few answers.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit full = unlimited;
+    full.rlim_cur = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &full);
+    for (int i = 0; i < 100; ++i)
+        platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 5, 5, true, 900));
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    platform::CloseRecordStore();
+    const QString said = errors.text();
+
+    QVERIFY(!summary.available);
+    QCOMPARE(summary.damagedFile, QString());
+    QCOMPARE(setAside(start.recordFile()), QStringList());
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QLatin1String("the rest of this run is not recorded")), qPrintable(said));
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    const QStringList after = sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
+    QVERIFY2(after.size() > before.size() && after.size() < before.size() + 100,
+             qPrintable(QString::number(after.size())));
+    QCOMPARE(after.mid(0, before.size()), before);
 }
 
 // A second copy of the program leaves the first one's file alone and keeps no record.
