@@ -19,6 +19,9 @@ packages=(
     libespeak-ng-dev espeak-ng-data espeak-ng
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     file dpkg-dev appstream desktop-file-utils inotify-tools strace procps sqlite3
+    # A desktop's session bus; dbus-x11 is what most desktops have, and the tests must pass
+    # with it there.
+    dbus dbus-x11
 )
 
 install_missing() {

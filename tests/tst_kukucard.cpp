@@ -15,6 +15,7 @@
 #include "windows/kukucard.h"
 #include "windows/kukucell.h"
 #include "windows/kukugrid.h"
+#include "windows/parentsection.h"
 #include "windows/recordnotice.h"
 #include "windows/rowstamp.h"
 

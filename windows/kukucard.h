@@ -9,11 +9,11 @@
 #include <array>
 #include <functional>
 
-class CaptionPanel;
 class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
+class ParentSection;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -43,12 +43,12 @@ public:
     HanamaruBar *bar() const { return m_bar; }
     KukuGrid *grid() const { return m_grid; }
     QPushButton *cmdPractise() const { return m_cmdPractise; }
-    CaptionPanel *fraParents() const { return m_fraParents; }
-    DayChart *chart() const { return m_chart; }
-    QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
-    QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
-    QLabel *lblNoRecord() const { return m_lblNoRecord; }
-    RecordNotice *lblRecordNotice() const { return m_lblRecordNotice; }
+    ParentSection *fraParents() const { return m_fraParents; }
+    DayChart *chart() const;
+    QLabel *lblMissedFact(int rank) const;
+    QLabel *lblMissedCount(int rank) const;
+    QLabel *lblNoRecord() const;
+    RecordNotice *lblRecordNotice() const;
 
     // The local time the card takes its days from; tests put a clock of their own here.
     void setWallClock(std::function<QDateTime()> now);
@@ -66,9 +66,7 @@ protected:
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
 
 private:
-    void createParents();
     void centreOnMain();
-    void layOutParents(bool withNotice);
     void watchForMidnight();
     void dayMayHaveChanged();
     void refreshSoon();
@@ -88,11 +86,5 @@ private:
     HanamaruBar *m_bar = nullptr;
     KukuGrid *m_grid = nullptr;
     QPushButton *m_cmdPractise = nullptr;
-    CaptionPanel *m_fraParents = nullptr;
-    DayChart *m_chart = nullptr;
-    QLabel *m_lblMissed = nullptr;
-    std::array<QLabel *, 5> m_lblMissedFact{};
-    std::array<QLabel *, 5> m_lblMissedCount{};
-    QLabel *m_lblNoRecord = nullptr;
-    RecordNotice *m_lblRecordNotice = nullptr;
+    ParentSection *m_fraParents = nullptr;
 };
