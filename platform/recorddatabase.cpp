@@ -233,7 +233,8 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
         if (query.value(0).toString() != QLatin1String("ok")) {
             // One line: the check names the schema on a line of its own first.
             QStringList said = query.value(0).toString().split(QLatin1Char('\n'));
-            said.removeIf([](const QString &line) { return line.startsWith(QLatin1String("***")); });
+            said.removeIf(
+                    [](const QString &line) { return line.startsWith(QLatin1String("***")); });
             why = said.join(QLatin1Char(' ')).simplified();
             return Outcome::Damaged;
         }

@@ -10,8 +10,9 @@
 namespace platform {
 
 // The record's SQLite file, used from one thread only. Opening it takes it for this run
-// alone, sets aside what cannot be ours and brings the schema up to date; a file that
-// cannot be used is never written.
+// alone, checks it whole, sets aside what cannot be ours and brings the schema up to date;
+// a file that cannot be used is never written. Damage is told from a full disk: only damage
+// sets the file aside.
 class RecordDatabase
 {
 public:
@@ -30,6 +31,8 @@ public:
     bool isOpen() const { return m_open; }
     // One transaction; false (said once on standard error) ends the record for this run.
     bool add(const AnswerRecord &answer);
+    // A read that fails for another reason than damage says why in the summary, and once
+    // on standard error.
     RecordSummary summary(const QDate &today, int dayCount);
     void close();
 
@@ -44,6 +47,7 @@ private:
     bool readSummary(RecordSummary &summary, QSqlError &error);
     // Damage found after opening: the file is set aside as if found at opening.
     bool recover(const QString &why);
+    // readable: SQLite can read the file; otherwise nothing of it can be kept.
     bool salvage(const QString &why, bool readable);
     int copyInto(const QSqlDatabase &from);
     void finishSalvage();

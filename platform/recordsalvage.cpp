@@ -44,7 +44,8 @@ public:
     bool readsAfter(qint64 rowid)
     {
         m_query.bindValue(0, rowid);
-        const bool read = m_ready && m_query.exec() && (m_query.next() || !m_query.lastError().isValid());
+        const bool read =
+                m_ready && m_query.exec() && (m_query.next() || !m_query.lastError().isValid());
         m_query.finish();
         return read;
     }
@@ -102,10 +103,11 @@ int CopyReadableRows(const QSqlDatabase &from, const QSqlDatabase &into, const Q
         QSqlQuery insert(into);
         QSqlQuery read(from);
         read.setForwardOnly(true);
-        const bool ready = insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                                  .arg(quoted(table), names.join(QLatin1Char(',')),
-                                                       QStringList(columns.size(), QStringLiteral("?"))
-                                                               .join(QLatin1Char(','))))
+        const bool ready =
+                insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                       .arg(quoted(table), names.join(QLatin1Char(',')),
+                                            QStringList(columns.size(), QStringLiteral("?"))
+                                                    .join(QLatin1Char(','))))
                 && read.prepare(QStringLiteral("SELECT rowid, %1 FROM %2 NOT INDEXED "
                                                "WHERE rowid > ? ORDER BY rowid")
                                         .arg(names.join(QLatin1Char(',')), quoted(table)));

@@ -21,11 +21,11 @@
 
 #include <QAccessible>
 #include <QAction>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QLineEdit>
-#include <QApplication>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -313,7 +313,7 @@ void KukuCardTest::toldToTheParent_data()
     QTest::addColumn<int>("kept");
     QTest::addColumn<QString>("readError");
     QTest::addColumn<QStringList>("said"); // in the notice under the chart
-    QTest::addColumn<QString>("instead"); // in place of the chart, when it cannot be shown
+    QTest::addColumn<QString>("instead");  // in place of the chart, when it cannot be shown
 
     const QString aside = QStringLiteral("/home/kazu/.local/share/Mivalo/"
                                          "tovik.sqlite.broken-20260314T083000Z");
@@ -322,8 +322,8 @@ void KukuCardTest::toldToTheParent_data()
             << aside << 2914 << QString() << QStringList{QStringLiteral("2914件"), aside}
             << QString();
     QTest::newRow("nothing could be kept")
-            << aside << 0 << QString()
-            << QStringList{QStringLiteral("読み出せなかった"), aside} << QString();
+            << aside << 0 << QString() << QStringList{QStringLiteral("読み出せなかった"), aside}
+            << QString();
     QTest::newRow("the record cannot be read")
             << QString() << 0 << QStringLiteral("disk I/O error") << QStringList()
             << QStringLiteral("記録を読み出せませんでした（disk I/O error）");

@@ -144,15 +144,16 @@ platform::AnswerRecord answer(const QDateTime &at, int a, int b, bool right, int
 // them, in the order of their ids.
 QStringList filledRecord(FreshStart &start, int count)
 {
-    platform::RecordAnswer(answer(QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC), 1, 1, true,
-                                  700));
+    platform::RecordAnswer(
+            answer(QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC), 1, 1, true, 700));
     platform::CloseRecordStore();
     Sql sql(start.recordFile());
     sql.rows(QStringLiteral(
                      "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
                      "INSERT INTO answer (answered_at, a, b, typed, value, correct, ms) "
-                     "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-02-01T08:00:00', i || ' seconds'), "
-                     "i % 9 + 1, i / 9 % 9 + 1, 'x' || i, i % 90, i % 3 > 0, 500 + i FROM n")
+                     "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-02-01T08:00:00', "
+                     "i || ' seconds'), i % 9 + 1, i / 9 % 9 + 1, 'x' || i, i % 90, i % 3 > 0, "
+                     "500 + i FROM n")
                      .arg(count));
     return sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
 }
@@ -160,9 +161,10 @@ QStringList filledRecord(FreshStart &start, int count)
 QStringList pagesOf(const QString &path, const QString &name, const QString &type)
 {
     Sql sql(path);
-    return sql.rows(QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = '%2' "
-                                   "ORDER BY pageno")
-                            .arg(name, type));
+    return sql.rows(
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = '%2' "
+                           "ORDER BY pageno")
+                    .arg(name, type));
 }
 
 // Overwrites whole pages (numbered from 1) with what random damage leaves.
@@ -537,8 +539,8 @@ void RecordStoreTest::damageFoundLater()
     constexpr int Answers = 200000;
     FreshStart start;
     const QStringList before = filledRecord(start, Answers);
-    const QStringList byTime = pagesOf(start.recordFile(), QStringLiteral("answer_by_time"),
-                                       QStringLiteral("leaf"));
+    const QStringList byTime =
+            pagesOf(start.recordFile(), QStringLiteral("answer_by_time"), QStringLiteral("leaf"));
     int pageSize = 0;
     {
         Sql sql(start.recordFile());
@@ -599,7 +601,8 @@ void RecordStoreTest::fullDiskIsNotDamage()
     QCOMPARE(summary.damagedFile, QString());
     QCOMPARE(setAside(start.recordFile()), QStringList());
     QCOMPARE(said.count(QLatin1Char('\n')), 1);
-    QVERIFY2(said.contains(QLatin1String("the rest of this run is not recorded")), qPrintable(said));
+    QVERIFY2(said.contains(QLatin1String("the rest of this run is not recorded")),
+             qPrintable(said));
     Sql sql(start.recordFile());
     QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
     const QStringList after = sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));

@@ -1,9 +1,9 @@
 #include "kukucard.h"
 
 #include "bringforward.h"
+#include "daychart.h"
 #include "elements.h"
 #include "form1.h"
-#include "daychart.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
 #include "parentsection.h"
