@@ -8,6 +8,7 @@
 #include "platform/sessionend.h"
 #include "platform/singleinstance.h"
 #include "windows/accessibletree.h"
+#include "windows/bringforward.h"
 #include "windows/form1.h"
 #include "windows/windowfonts.h"
 
@@ -38,10 +39,7 @@ bool presentRunningWindow()
     // Between the opening and the main window there is nothing to show yet.
     if (!window)
         return true;
-    if (window->isMinimized())
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-    window->raise();
-    window->activateWindow();
+    windows::BringForward(*window);
     return true;
 }
 

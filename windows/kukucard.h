@@ -1,18 +1,23 @@
 #pragma once
 
 #include "drill/drilllisteners.h"
+#include "drill/factrule.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
-class CaptionPanel;
 class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
+class ParentSection;
 class QLabel;
 class QPushButton;
+class QTimer;
+class RecordNotice;
 
 namespace platform {
 struct RecordSummary;
@@ -38,14 +43,19 @@ public:
     HanamaruBar *bar() const { return m_bar; }
     KukuGrid *grid() const { return m_grid; }
     QPushButton *cmdPractise() const { return m_cmdPractise; }
-    CaptionPanel *fraParents() const { return m_fraParents; }
-    DayChart *chart() const { return m_chart; }
-    QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
-    QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
-    QLabel *lblNoRecord() const { return m_lblNoRecord; }
+    ParentSection *fraParents() const { return m_fraParents; }
+    DayChart *chart() const;
+    QLabel *lblMissedFact(int rank) const;
+    QLabel *lblMissedCount(int rank) const;
+    QLabel *lblNoRecord() const;
+    RecordNotice *lblRecordNotice() const;
+
+    // The local time the card takes its days from; tests put a clock of their own here.
+    void setWallClock(std::function<QDateTime()> now);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -56,14 +66,19 @@ protected:
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
 
 private:
-    void createParents();
     void centreOnMain();
+    void watchForMidnight();
+    void dayMayHaveChanged();
     void refreshSoon();
     void updatePractise();
     void cmdPractise_Click();
 
     Form1 &m_main;
-    int m_toPractise = 0;
+    std::array<tovikbas::FactState, 81> m_states{};
+    std::function<QDateTime()> m_wallClock;
+    // The last day of the chart, which moves on at local midnight.
+    QDate m_shownDay;
+    QTimer *m_midnight = nullptr;
     // Answers came since the last read.
     bool m_stale = false;
     bool m_refreshPending = false;
@@ -71,10 +86,5 @@ private:
     HanamaruBar *m_bar = nullptr;
     KukuGrid *m_grid = nullptr;
     QPushButton *m_cmdPractise = nullptr;
-    CaptionPanel *m_fraParents = nullptr;
-    DayChart *m_chart = nullptr;
-    QLabel *m_lblMissed = nullptr;
-    std::array<QLabel *, 5> m_lblMissedFact{};
-    std::array<QLabel *, 5> m_lblMissedCount{};
-    QLabel *m_lblNoRecord = nullptr;
+    ParentSection *m_fraParents = nullptr;
 };
