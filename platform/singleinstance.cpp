@@ -103,7 +103,8 @@ bool claimOnBus(QDBusConnection &bus)
     if (!bus.registerObject(ObjectPath, presenter.get(), QDBusConnection::ExportScriptableSlots))
         return false;
     const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
-            bus.interface()->registerService(ServiceName, QDBusConnectionInterface::DontQueueService,
+            bus.interface()->registerService(ServiceName,
+                                             QDBusConnectionInterface::DontQueueService,
                                              QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
         bus.unregisterObject(ObjectPath);

@@ -36,8 +36,9 @@ public:
     QAccessibleInterface *child(int index) const override
     {
         const QList<QObject *> all = children();
-        return index >= 0 && index < all.size() ? QAccessible::queryAccessibleInterface(all.at(index))
-                                                 : nullptr;
+        return index >= 0 && index < all.size()
+                ? QAccessible::queryAccessibleInterface(all.at(index))
+                : nullptr;
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -56,8 +57,9 @@ private:
         QList<QObject *> list;
         for (QWidget *window : QApplication::topLevelWidgets()) {
             const Qt::WindowType type = window->windowType();
-            if (type == Qt::Popup ? isOpenMenu(window)
-                                  : type != Qt::Desktop && type != Qt::ToolTip && window->isVisible())
+            if (type == Qt::Popup
+                        ? isOpenMenu(window)
+                        : type != Qt::Desktop && type != Qt::ToolTip && window->isVisible())
                 list.append(window);
         }
         return list;

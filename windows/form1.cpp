@@ -361,7 +361,9 @@ void Form1::popupMenuAtMascot()
 {
     if (m_Pmenu->isVisible())
         return;
-    m_Pmenu->popup(m_kukupic->mapToGlobal(m_kukupic->rect().center()));
+    // Beside her face, below her shoulder, so that she stays in sight while it is open.
+    m_Pmenu->popup(
+            m_kukupic->mapToGlobal(QPoint(m_kukupic->width() * 3 / 4, m_kukupic->height() / 2)));
 }
 
 void Form1::contextMenuEvent(QContextMenuEvent *event)
