@@ -7,6 +7,7 @@
 #include "platform/recordstore.h"
 #include "platform/sessionend.h"
 #include "platform/singleinstance.h"
+#include "platform/startupnotice.h"
 #include "windows/accessibletree.h"
 #include "windows/bringforward.h"
 #include "windows/form1.h"
@@ -48,12 +49,16 @@ bool presentRunningWindow()
 int main(int argc, char *argv[])
 {
     platform::KeepHeapSmall();
+    // The toolkit takes the launcher's startup id out of the environment as it starts.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovik"));
     QApplication::setDesktopFileName(QStringLiteral("tovik"));
     // A second start (a double click too many) hands over before it draws anything.
-    if (platform::HandOverToRunningCopy())
+    if (platform::HandOverToRunningCopy()) {
+        platform::EndStartupNotice(startupId);
         return 0;
+    }
     platform::OnPresentRequest(presentRunningWindow);
     QApplication::setStyle(QStringLiteral("Fusion"));
     // Only the farewell ends the program, never a window that happens to close.

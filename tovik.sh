@@ -11,7 +11,7 @@ build="${TOVIK_BUILD_DIR:-$here/build}"
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-multimedia-dev
-    libqt6multimedia6 libqt6sql6-sqlite libgl-dev
+    libqt6multimedia6 libqt6sql6-sqlite libgl-dev libxcb1-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 fontconfig
     xvfb xauth xdotool x11-utils
     openbox wmctrl imagemagick bc

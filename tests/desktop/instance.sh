@@ -7,13 +7,17 @@
 # that is ending and then runs with its record. Each case has an X server, a window
 # manager, a session bus and a user of its own, so they run side by side.
 #
-#   instance.sh TOVIK DATA_DIR
+# With STARTUPWATCH given, each second start carries a launcher's startup id, and the
+# launcher must be told that start is over (no window of its own will say it).
+#
+#   instance.sh TOVIK DATA_DIR [STARTUPWATCH]
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
 
 tovik=$(realpath "$1")
 data=$2
+watcher=${3:-}
 title='^ぷ～ぷ～の くくれんしゅう$'
 
 skip_unless_installed instance Xvfb dbus-daemon xdotool openbox wmctrl xprop xmessage sqlite3 bc
@@ -49,19 +53,33 @@ uncover() {
 
 # A second start: its status, how long it took, and whether a window of it came up (the
 # window manager's list of clients changed while it ran).
+starts=0
 second_start() { # tag
-    local spy=$folder/clients.$1 started
+    local spy=$folder/clients.$starts started notices=$folder/notices.$starts
+    starts=$((starts + 1))
+    startup_id=tovik-test-$starts-${case}_TIME0
     xprop -root -spy _NET_CLIENT_LIST >"$spy" 2>/dev/null &
-    local spy_pid=$!
+    local spy_pid=$! watch_pid=
+    if [ -n "$watcher" ]; then
+        "$watcher" 10 >"$notices" &
+        watch_pid=$!
+        for _ in $(seq 50); do
+            grep -q ready "$notices" && break
+            sleep 0.05
+        done
+    fi
     sleep 0.3
     started=$(now)
     second_status=0
-    (cd "$data" && exec timeout 20 "$tovik") >"$folder/second.$1.log" 2>&1 || second_status=$?
+    (cd "$data" && DESKTOP_STARTUP_ID=$startup_id exec timeout 20 "$tovik") \
+        >"$folder/second.$starts.log" 2>&1 || second_status=$?
     second_took=$(echo "$(now) - $started" | bc -l)
     sleep 0.5
-    kill "$spy_pid" 2>/dev/null || true
-    wait "$spy_pid" 2>/dev/null || true
+    kill "$spy_pid" $watch_pid 2>/dev/null || true
+    wait "$spy_pid" $watch_pid 2>/dev/null || true
     second_drew=$([ "$(sort -u "$spy" | wc -l)" -gt 1 ] && echo yes || echo no)
+    second_ended_notice=$([ -z "$watcher" ] || grep -qxF "remove: ID=\"$startup_id\"" "$notices" &&
+        echo yes || echo no)
 }
 
 focused_on() { # window
@@ -77,6 +95,7 @@ check_hand_over() { # state
     check "$1: the second start ends with status 0" test "$second_status" = 0
     check "$1: the second start ends within a second" within "$second_took" 0 1
     check "$1: the second start draws nothing" test "$second_drew" = no
+    check "$1: the launcher is told the second start is over" test "$second_ended_notice" = yes
     check "$1: the running window has the keyboard" focused_on "$2"
     check "$1: the running copy goes on" kill -0 "$first"
     uncover
