@@ -76,6 +76,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void createBubble();
@@ -85,6 +86,8 @@ private:
     void createSettingsMenu();
     void createCardItem();
     void setTabOrder();
+    // From the keyboard: the right-click menu, opened at the mascot.
+    void popupMenuAtMascot();
 
     void Command1_Click(int index);
     void Command2_Click();
