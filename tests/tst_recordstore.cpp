@@ -237,6 +237,7 @@ private slots:
     void brokenFile();
     void damagedRecord_data();
     void damagedRecord();
+    void damagedRecordKeepsItsTests();
     void salvageCutShort();
     void damageFoundLater();
     void fullDiskIsNotDamage();
@@ -622,6 +623,34 @@ void RecordStoreTest::damagedRecord()
     QVERIFY2(lines[0].contains(aside[0])
                      && lines[0].contains(QStringLiteral("with the %1 answers").arg(after.size())),
              qPrintable(lines[0]));
+}
+
+// The tests of a damaged record are copied out with its answers, and the card still shows them.
+void RecordStoreTest::damagedRecordKeepsItsTests()
+{
+    using tovikbas::TestKind;
+    FreshStart start;
+    filledRecord(start, 300);
+    platform::RecordTest(testRecord(3, TestKind::Agari, 18400, 9, true, true, true, 20));
+    platform::RecordTest(testRecord(6, TestKind::Barabara, 12000, 5, false, false, false, 10));
+    platform::CloseRecordStore();
+    QStringList before;
+    {
+        Sql sql(start.recordFile());
+        before = sql.rows(QStringLiteral("SELECT * FROM test ORDER BY id"));
+    }
+    QCOMPARE(before.size(), 2);
+    damage(start.recordFile(), Damage::IndexRoot);
+
+    StandardError errors;
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    platform::CloseRecordStore();
+    QCOMPARE(setAside(start.recordFile()).size(), 1);
+    QVERIFY(summary.tests[size_t(tovikbas::TestIndex(3, TestKind::Agari))].gold);
+    QCOMPARE(summary.latestTests.size(), 2);
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT * FROM test ORDER BY id")), before);
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 // A salvage cut short by a kill: before the damaged file moved, the next start salvages
