@@ -14,6 +14,7 @@
 #include "platform/recordstore.h"
 #include "platform/virtualclock.h"
 #include "windows/captionpanel.h"
+#include "windows/daychart.h"
 #include "windows/form1.h"
 #include "windows/kukucard.h"
 #include "windows/kukugrid.h"
@@ -546,6 +547,11 @@ void TimedTestTest::parentSetsTheLimit()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
+    // The tests stand in the section in place of the practice's figures, at the parent's word.
+    QVERIFY(!card.parentTests()->isVisible() && card.chart()->isVisible());
+    QTest::mouseClick(card.cmdParentView(), Qt::LeftButton);
+    QVERIFY(card.parentTests()->isVisible() && !card.chart()->isVisible());
+    QVERIFY(!card.lblMissedFact(0)->isVisible());
     QSpinBox *agari = card.parentTests()->spnLimit(TestKind::Agari);
     QCOMPARE(agari->value(), 30);
     QCOMPARE(card.parentTests()->spnLimit(TestKind::Meijin)->value(), 360);
@@ -561,6 +567,10 @@ void TimedTestTest::parentSetsTheLimit()
     QCoreApplication::processEvents();
     QVERIFY(card.parentTests()->lblTest(0)->text().contains(
             QStringLiteral("1のだん あがり　11.4秒　9問中9問正解")));
+    // Reading the record again keeps the parent's choice.
+    QVERIFY(card.parentTests()->isVisible() && !card.chart()->isVisible());
+    QTest::mouseClick(card.cmdParentView(), Qt::LeftButton);
+    QVERIFY(!card.parentTests()->isVisible() && card.chart()->isVisible());
 
     // A value out of reach in the store falls back to the default.
     start.storeSetting(QStringLiteral("TestLimitSagari"), QStringLiteral(" 99999"));
@@ -663,6 +673,9 @@ void TimedTestTest::pictures()
 
     QCoreApplication::processEvents();
     QVERIFY(card.grab().save(folder + QStringLiteral("/timedtest-card.png")));
+    card.showParentTests(true);
+    QVERIFY(card.grab().save(folder + QStringLiteral("/timedtest-card-tests.png")));
+    card.showParentTests(false);
     qInfo("pictures in %s/timedtest-*.png", qPrintable(folder));
 }
 

@@ -38,9 +38,7 @@ constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-constexpr int ParentsTopHeight = 170;
-constexpr int ParentTestsHeight = 124;
-constexpr int ParentsHeight = ParentsTopHeight + ParentTestsHeight;
+constexpr int ParentsHeight = 170;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -91,10 +89,18 @@ KukuCard::KukuCard(Form1 &main)
 
     m_fraParents = new ParentSection(QSize(Width - 2 * Margin, ParentsHeight), this);
     m_fraParents->move(Margin, buttonTop + ButtonHeight + 6);
-    // The tests below the chart and the missed facts, which keep their height.
-    m_fraParents->chart()->resize(m_fraParents->chart()->width(), ParentsTopHeight - 26);
+    // The tests take the place of the practice's figures when the parent asks for them: a
+    // taller card would cost its backing store more memory than a whole run can spare.
     m_parentTests = new ParentTests(m_fraParents);
-    m_parentTests->setGeometry(10, ParentsTopHeight - 4, Width - 2 * Margin - 20, ParentTestsHeight);
+    m_parentTests->setGeometry(8, 20, Width - 2 * Margin - 16, ParentsHeight - 24);
+    m_parentTests->hide();
+    m_cmdParentView = new QPushButton(QStringLiteral("テストの記録を見る"), m_fraParents);
+    m_cmdParentView->setObjectName(QStringLiteral("cmdParentView"));
+    m_cmdParentView->setFont(windowfonts::Font(windowfonts::Gothic, 9));
+    m_cmdParentView->setGeometry(Width - 2 * Margin - 150, 0, 142, 20);
+    m_cmdParentView->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdParentView, &QPushButton::clicked, this,
+                             [this] { showParentTests(m_parentTests->isHidden()); });
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
 
     m_wallClock = [] { return QDateTime::currentDateTime(); };
@@ -204,9 +210,12 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     m_grid->setTests(record.tests);
     m_parentTests->showTests(record.latestTests, record.available);
     showMeijin(record);
+    // The section's own showing of its figures is undone while the tests stand over them.
+    const bool tests = !m_parentTests->isHidden();
 
     // The section grows when it has news for the parent.
     m_fraParents->ShowRecord(record);
+    showParentTests(tests);
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
     updatePractise();
 }
@@ -334,6 +343,24 @@ void KukuCard::showMeijin(const platform::RecordSummary &record)
     m_lblMeijin->setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
     m_cmdMeijin->setAccessibleDescription(m_lblMeijin->accessibleName());
     m_cmdMeijin->setToolTip(m_lblMeijin->accessibleName());
+}
+
+void KukuCard::showParentTests(bool shown)
+{
+    m_parentTests->setVisible(shown);
+    if (shown) {
+        m_parentTests->raise();
+        m_cmdParentView->raise();
+    }
+    // What the tests cover is hidden too, so that a screen reader reads only what is seen.
+    const bool figures = !shown && m_fraParents->lblNoRecord()->isHidden();
+    m_fraParents->chart()->setVisible(figures);
+    for (QLabel *label : m_fraParents->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->objectName().startsWith(QLatin1String("lblMissed")))
+            label->setVisible(!shown && (figures || label->objectName() != QLatin1String("lblMissed")));
+    }
+    m_cmdParentView->setText(shown ? QStringLiteral("練習の記録を見る")
+                                   : QStringLiteral("テストの記録を見る"));
 }
 
 void KukuCard::OfferTests(qint16 table)

@@ -53,6 +53,9 @@ public:
     QPushButton *cmdMeijin() const { return m_cmdMeijin; }
     QLabel *lblMeijin() const { return m_lblMeijin; }
     ParentTests *parentTests() const { return m_parentTests; }
+    // Switches the parent's section between the practice's figures and the tests.
+    QPushButton *cmdParentView() const { return m_cmdParentView; }
+    void showParentTests(bool shown);
     // The tests of a row, offered from its name; open while it is chosen from.
     QMenu *mnuTests() const { return m_mnuTests; }
     // Opens the tests of a table at its name, as a click or a key on the name does.
@@ -105,5 +108,6 @@ private:
     QPushButton *m_cmdMeijin = nullptr;
     QLabel *m_lblMeijin = nullptr;
     ParentTests *m_parentTests = nullptr;
+    QPushButton *m_cmdParentView = nullptr;
     QMenu *m_mnuTests = nullptr;
 };
