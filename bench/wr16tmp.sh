@@ -1,0 +1,200 @@
+#!/usr/bin/env bash
+# Every benchmark figure in one go: builds tovik and the benchmark (RelWithDebInfo), runs
+# the in-process figures (tovik_bench, offscreen), then the whole-process ones on a private
+# Xvfb: start-up to the opening window, idle CPU at the menu and peak memory of a whole run.
+#   bench/run.sh [--quick]        build dir: $TOVIK_BENCH_BUILD_DIR or <repo>/build-bench
+set -euo pipefail
+
+here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
+repo="$(dirname "$here")"
+build="${TOVIK_BENCH_BUILD_DIR:-$repo/build-bench}"
+quick=0
+[ "${1:-}" = "--quick" ] && quick=1
+runs=$([ $quick = 1 ] && echo 3 || echo 11)
+
+opening_title="Mivalo Opening Demo"
+main_title="ぷ～ぷ～の くくれんしゅう"
+reference_title="tovik bench reference"
+xmessage_title="tovik bench xmessage"
+
+# What the whole-process figures need besides the build's own packages; perf only sharpens
+# the idle figure, and the sound server only makes the start as on a desktop.
+packages=(xvfb xdotool x11-utils time pulseaudio linux-perf sqlite3)
+missing=()
+for p in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ] && [ "$(id -u)" -eq 0 ]; then
+    echo "bench: installing ${missing[*]}" >&2
+    DEBIAN_FRONTEND=noninteractive apt-get install -y -q --no-install-recommends "${missing[@]}" >/dev/null \
+        || echo "bench: could not install ${missing[*]}" >&2
+fi
+for tool in Xvfb xdotool xmessage /usr/bin/time; do
+    command -v "$tool" >/dev/null || { echo "bench: $tool is missing (see bench/README.md)" >&2; exit 1; }
+done
+
+cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel --target tovik tovik_bench tovik_xwait jingle >/dev/null
+xwait="$build/bench/tovik_xwait"
+
+# shellcheck source=tests/lib/xsession.sh
+. "$repo/tests/lib/xsession.sh"
+make_scratch
+# The program's settings and the sound server's sockets stay inside the scratch folder.
+fresh_user "$scratch"
+
+# A sound server as on a desktop, with a sink that plays into nothing.
+if command -v pulseaudio >/dev/null; then
+    pulseaudio -n --daemonize=no --exit-idle-time=-1 --log-level=error \
+        -L "module-null-sink" -L "module-native-protocol-unix auth-anonymous=1" \
+        >/dev/null 2>&1 &
+fi
+
+start_x_server bench "$scratch"
+# A session bus, as on a desktop; it goes with the scratch folder.
+command -v dbus-daemon >/dev/null && start_session_bus bench "$scratch"
+unset WAYLAND_DISPLAY
+
+row() { # figure program baseline target holds
+    local ratio="-"
+    if [ "$3" != "-" ]; then ratio=$(awk -v a="$2" -v b="$3" 'BEGIN { if (b != 0) printf "%.4g", a / b; else print "-" }'); fi
+    printf "%-56s %12s %12s %10s  %-14s %s\n" "$1" "$2" "$3" "$ratio" "$4" "$5"
+}
+note() { printf "  # %s\n" "$*"; }
+holds() { awk -v v="$1" -v t="$2" 'BEGIN { print (v <= t) ? "yes" : "NO" }'; }
+median() { sort -g | awk '{ a[NR] = $1 } END { print a[int((NR + 1) / 2)] }'; }
+
+gone() { # pid: waits until the process has left (it is not our child)
+    for _ in $(seq 400); do [ -e "/proc/$1" ] || return 0; sleep 0.01; done
+    return 1
+}
+
+echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
+    "load average $(cut -d' ' -f1-3 /proc/loadavg)"
+echo "== in-process figures (tovik_bench, offscreen; baseline = literal pump-sleep-pump pacing)"
+
+
+echo
+echo "== whole-process figures (Xvfb $DISPLAY; baseline = a bare Qt window)"
+
+# Start-up: exec to the window being mapped, the median of several runs after one warm-up.
+launch_times() { # titles count program...: one "<ms> <title>" line per run
+    local titles="$1" count="$2"
+    shift 2
+    local i out ms pid title
+    for i in $(seq 0 "$count"); do
+        out=$(cd "$build/data" && "$xwait" launch "$titles" 20 "$@") || return 1
+        read -r ms pid title <<<"$out"
+        kill -KILL "$pid" 2>/dev/null || true
+        gone "$pid"
+        [ "$i" -gt 0 ] && echo "$ms $title"
+    done
+    return 0
+}
+cpu_share() { # pid seconds: prints "<% of a core> <wakeups>"
+    local pid="$1" seconds="$2" before after
+    before=$(wakeups "$pid")
+    if command -v perf >/dev/null && perf stat -x, -e task-clock -p "$pid" -o "$scratch/perf" -- sleep "$seconds" 2>/dev/null \
+        && grep -q task-clock "$scratch/perf"; then
+        after=$(wakeups "$pid")
+        awk -F, -v s="$seconds" -v w=$((after - before)) '/task-clock/ { ms = ($1 ~ /^[0-9.]+$/) ? $1 : 0; printf "%.3f %d\n", ms / 1000 / s * 100, w }' "$scratch/perf"
+        return
+    fi
+    local t0 t1
+    t0=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    sleep "$seconds"
+    t1=$(awk '{ print $14 + $15 }' "/proc/$pid/stat")
+    after=$(wakeups "$pid")
+    awk -v a="$t0" -v b="$t1" -v s="$seconds" -v hz="$(getconf CLK_TCK)" -v w=$((after - before)) \
+        'BEGIN { printf "%.3f %d\n", (b - a) / hz / s * 100, w }'
+}
+wakeups() { # pid: voluntary context switches of all its threads so far
+    cat /proc/"$1"/task/*/status 2>/dev/null | awk '/^voluntary_ctxt_switches/ { s += $2 } END { print s + 0 }'
+}
+# Types each answer with Enter, a question's length apart, then presses the finish button.
+answer_then_finish() { # window answer...
+    local window=$1 answer
+    shift
+    for answer in "$@"; do
+        xdotool type --delay 50 "$answer"
+        xdotool key Return
+        sleep 3
+    done
+    xdotool mousemove --window "$window" 484 356 click 1
+    sleep 2
+}
+whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s>"
+    local title="$1"
+    shift
+    local started=$SECONDS
+    rm -f "$XDG_CONFIG_HOME/Mivalo.ini" "$HOME"/.local/share/Mivalo/tovik.sqlite*
+    (cd "$build/data" && exec /usr/bin/time -v -o "$scratch/time" "$@") &
+    local timer=$!
+    local window pid
+    window=$("$xwait" wait "$title" 30)
+    pid=$(pgrep -P "$timer" | head -1)
+    # The greeting lasts four seconds; the menu is up after it.
+    sleep 5
+    local idle
+    idle=$(cpu_share "$pid" 10)
+    if [ "$title" = "$main_title" ]; then
+        # Frame1 at (384, 176); 1のだん at (+8, +40), 57 x 25.
+        xdotool mousemove --window "$window" 420 228 click 1
+        [ $quick = 1 ] && sleep 6 || sleep 37
+        # The challenge button, then three answers, then the quit button.
+        xdotool mousemove --window "$window" 480 348 click 1
+        sleep 0.5
+        answer_then_finish "$window" 12 7 81
+        # The くくカード, the last item of the menu opened on the green background (Up from
+        # none chosen picks it), and its practice with two answers, then the
+        # quit button; the card stays open until the end.
+        xdotool mousemove --window "$window" 300 175 click 3
+        sleep 0.5
+        xdotool key Up Return
+        local card
+        card=$("$xwait" wait "くくカード" 10) || true
+        if [ -n "$card" ]; then
+            sleep 1
+            xdotool mousemove --window "$card" 306 394 click 1
+            sleep 0.5
+            answer_then_finish "$window" 12 7
+            # A timed test from the card: 2のだん's name, あがり, nine answers 1.2 s apart
+            # after the 3 s start, and the result.
+            # No window manager here: the card is raised by hand over the main window.
+            xdotool windowraise "$card"
+            sleep 0.3
+            xdotool mousemove --window "$card" 38 100 click 1
+            sleep 0.5
+            xdotool key Down Return
+            sleep 3.5
+            local b
+            for b in 1 2 3 4 5 6 7 8 9; do
+                xdotool type --delay 40 "$((2 * b))"
+                xdotool key Return
+                sleep 1.2
+            done
+            sleep 5.5
+        fi
+    fi
+    "$xwait" close "$title"
+    wait "$timer" || true
+    if [ "$title" = "$main_title" ]; then
+        cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null
+        sqlite3 "$HOME/.local/share/Mivalo/tovik.sqlite" 'SELECT count(*) FROM answer' \
+            >"$scratch/recorded" 2>/dev/null || echo "?" >"$scratch/recorded"
+        sqlite3 "$HOME/.local/share/Mivalo/tovik.sqlite" 'SELECT count(*) FROM test WHERE passed = 1' \
+            >"$scratch/tests" 2>/dev/null || echo "?" >"$scratch/tests"
+    fi
+    local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time")
+    echo "$idle $rss $((SECONDS - started))"
+}
+read -r idle idle_wakeups rss seconds < <(whole_run "$main_title" "$build/tovik")
+ref_idle=0; ref_rss=1;
+row "CPU idle at the menu, 10 s (% of a core)" "$idle" "$ref_idle" "<= 0.5" "$(holds "$idle" 0.5)"
+note "wakeups in the 10 s: $idle_wakeups (the bare Qt window: $ref_wakeups)"
+rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
+ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
+row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
+stored=$([ -s "$scratch/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
+note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード, practice and a timed test, farewell);" \
+    "the farewell $stored; the record holds $(cat "$scratch/recorded") of the 14 answers and $(cat "$scratch/tests") of the 1 passed test"
