@@ -166,6 +166,9 @@ run_once() { # chain run mode
             # The card from the menu's last item, then the row's name and its first test; the
             # start is said for 3 s.
             count=9 pause=1.2
+            # Slowed down, an answer's write takes over a second: the next waits for it, so
+            # that only the one being written can be lost, as in the challenge.
+            [ "$mode" = testwrite ] && pause=2.5
             wait_for_menu "$wid" || true
             if kill -0 "$pid" 2>/dev/null; then
                 xdotool mousemove --window "$wid" 300 175 click 3 2>/dev/null || true
