@@ -25,30 +25,6 @@ int sqliteCode(const QSqlError &error)
     return ok ? code & 0xff : -1;
 }
 
-// The steps from each schema version to the next; step i takes a file from version i to
-// i + 1. A new version appends its step and never changes the ones before.
-const QList<QStringList> &migrationSteps()
-{
-    static const QList<QStringList> steps{
-            {
-                    QStringLiteral("CREATE TABLE answer ("
-                                   " id INTEGER PRIMARY KEY,"
-                                   " answered_at TEXT NOT NULL," // UTC, ISO 8601 with ms
-                                   " a INTEGER NOT NULL,"
-                                   " b INTEGER NOT NULL,"
-                                   " typed TEXT NOT NULL,"
-                                   " value INTEGER NOT NULL,"
-                                   " correct INTEGER NOT NULL,"
-                                   " ms INTEGER NOT NULL)"),
-                    // The card reads every fact's counts and its latest answers from this
-                    // one index alone, without touching the table.
-                    QStringLiteral("CREATE INDEX answer_by_fact ON answer (a, b, id, correct, ms)"),
-                    QStringLiteral("CREATE INDEX answer_by_time ON answer (answered_at, correct)"),
-            },
-    };
-    return steps;
-}
-
 struct Header
 {
     bool present = false; // a file with content
@@ -77,6 +53,47 @@ void say(const QString &line)
 }
 
 } // namespace
+
+// The steps from each schema version to the next. A new version appends its step and never
+// changes the ones before.
+const QList<QStringList> &RecordDatabase::migrationSteps()
+{
+    static const QList<QStringList> steps{
+            {
+                    QStringLiteral("CREATE TABLE answer ("
+                                   " id INTEGER PRIMARY KEY,"
+                                   " answered_at TEXT NOT NULL," // UTC, ISO 8601 with ms
+                                   " a INTEGER NOT NULL,"
+                                   " b INTEGER NOT NULL,"
+                                   " typed TEXT NOT NULL,"
+                                   " value INTEGER NOT NULL,"
+                                   " correct INTEGER NOT NULL,"
+                                   " ms INTEGER NOT NULL)"),
+                    // The card reads every fact's counts and its latest answers from this
+                    // one index alone, without touching the table.
+                    QStringLiteral("CREATE INDEX answer_by_fact ON answer (a, b, id, correct, ms)"),
+                    QStringLiteral("CREATE INDEX answer_by_time ON answer (answered_at, correct)"),
+            },
+            {
+                    // Brothers and sisters share the computer: every answer is one child's.
+                    // The first child, not yet named, gets every answer already kept.
+                    QStringLiteral("CREATE TABLE child ("
+                                   " id INTEGER PRIMARY KEY,"
+                                   " name TEXT NOT NULL UNIQUE)"), // '': not named yet
+                    QStringLiteral("INSERT INTO child (id, name) VALUES (1, '')"),
+                    QStringLiteral(
+                            "ALTER TABLE answer ADD COLUMN child INTEGER NOT NULL DEFAULT 1"),
+                    // The card reads one child's answers: the child leads both indexes.
+                    QStringLiteral("DROP INDEX answer_by_fact"),
+                    QStringLiteral("DROP INDEX answer_by_time"),
+                    QStringLiteral("CREATE INDEX answer_by_child_fact"
+                                   " ON answer (child, a, b, id, correct, ms)"),
+                    QStringLiteral("CREATE INDEX answer_by_child_time"
+                                   " ON answer (child, answered_at, correct)"),
+            },
+    };
+    return steps;
+}
 
 RecordDatabase::RecordDatabase(const QString &connectionName) : m_connectionName(connectionName) { }
 
@@ -221,8 +238,11 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
 
     m_insert = QSqlQuery(m_db);
     if (!m_insert.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
-                                         "correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+                                         "correct, ms, child) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
         return failed(m_insert.lastError());
+    if (!one(QStringLiteral("SELECT min(id) FROM child")))
+        return failed(query.lastError());
+    m_child = query.value(0).toInt();
     return Outcome::Opened;
 }
 
@@ -265,6 +285,7 @@ bool RecordDatabase::add(const AnswerRecord &answer)
     m_insert.bindValue(4, int(answer.value));
     m_insert.bindValue(5, answer.right ? 1 : 0);
     m_insert.bindValue(6, answer.ms);
+    m_insert.bindValue(7, m_child);
     if (!m_db.transaction()) {
         giveUp(m_db.lastError().text());
         return false;
@@ -300,8 +321,10 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
 
     QSqlQuery facts(m_db);
     facts.setForwardOnly(true);
-    if (!facts.exec(QStringLiteral("SELECT a, b, count(*), total(correct = 0) FROM answer "
-                                   "GROUP BY a, b")))
+    facts.prepare(QStringLiteral("SELECT a, b, count(*), total(correct = 0) FROM answer "
+                                 "WHERE child = ? GROUP BY a, b"));
+    facts.bindValue(0, m_child);
+    if (!facts.exec())
         return summary;
     while (facts.next()) {
         const int a = facts.value(0).toInt();
@@ -315,15 +338,16 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
 
     QSqlQuery recent(m_db);
     recent.setForwardOnly(true);
-    if (!recent.prepare(QStringLiteral("SELECT correct, ms FROM answer WHERE a = ? AND b = ? "
-                                       "ORDER BY id DESC LIMIT ?")))
+    if (!recent.prepare(QStringLiteral("SELECT correct, ms FROM answer WHERE child = ? AND a = ? "
+                                       "AND b = ? ORDER BY id DESC LIMIT ?")))
         return summary;
     for (FactRecord &fact : summary.facts) {
         if (fact.asked == 0)
             continue;
-        recent.bindValue(0, int(fact.a));
-        recent.bindValue(1, int(fact.b));
-        recent.bindValue(2, tovikbas::KnownAfterRightInARow);
+        recent.bindValue(0, m_child);
+        recent.bindValue(1, int(fact.a));
+        recent.bindValue(2, int(fact.b));
+        recent.bindValue(3, tovikbas::KnownAfterRightInARow);
         if (!recent.exec())
             return summary;
         while (recent.next())
@@ -334,14 +358,15 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
     QSqlQuery perDay(m_db);
     perDay.setForwardOnly(true);
     if (!perDay.prepare(QStringLiteral("SELECT count(*), total(correct) FROM answer "
-                                       "WHERE answered_at >= ? AND answered_at < ?")))
+                                       "WHERE child = ? AND answered_at >= ? AND answered_at < ?")))
         return summary;
     for (DayRecord &day : summary.days) {
         auto utc = [](const QDate &date) {
             return date.startOfDay().toUTC().toString(Qt::ISODateWithMs);
         };
-        perDay.bindValue(0, utc(day.day));
-        perDay.bindValue(1, utc(day.day.addDays(1)));
+        perDay.bindValue(0, m_child);
+        perDay.bindValue(1, utc(day.day));
+        perDay.bindValue(2, utc(day.day.addDays(1)));
         if (!perDay.exec() || !perDay.next())
             return summary;
         day.answers = perDay.value(0).toInt();
@@ -349,6 +374,164 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
     }
     summary.available = true;
     return summary;
+}
+
+QList<ChildRecord> RecordDatabase::children()
+{
+    QList<ChildRecord> children;
+    if (!m_open)
+        return children;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, name FROM child ORDER BY id"))) {
+        giveUp(QStringLiteral("read the children"), query.lastError());
+        return children;
+    }
+    while (query.next())
+        children.append({query.value(0).toInt(), query.value(1).toString()});
+    return children;
+}
+
+qint32 RecordDatabase::firstChild()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT min(id) FROM child")) || !query.next()) {
+        giveUp(QStringLiteral("read the children"), query.lastError());
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+qint32 RecordDatabase::chooseChild(qint32 id)
+{
+    if (!m_open)
+        return 0;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT id FROM child WHERE id = ?"));
+    query.bindValue(0, id);
+    if (!query.exec()) {
+        giveUp(QStringLiteral("read the children"), query.lastError());
+        return 0;
+    }
+    m_child = query.next() ? id : firstChild();
+    return m_child;
+}
+
+bool RecordDatabase::nameTaken(const QString &name, qint32 except, bool &ok)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    ok = query.exec(QStringLiteral("SELECT id, name FROM child"));
+    if (!ok)
+        return false;
+    const QString folded = name.toCaseFolded();
+    while (query.next()) {
+        if (query.value(0).toInt() != except && query.value(1).toString().toCaseFolded() == folded)
+            return true;
+    }
+    return false;
+}
+
+ChildChange RecordDatabase::addChild(const QString &name, qint32 *id)
+{
+    if (!m_open)
+        return ChildChange::NoRecord;
+    bool ok = false;
+    if (nameTaken(name, 0, ok))
+        return ChildChange::Duplicate;
+    QSqlQuery query(m_db);
+    if (!ok || !query.prepare(QStringLiteral("INSERT INTO child (name) VALUES (?)"))) {
+        giveUp(QStringLiteral("add a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    query.bindValue(0, name);
+    if (!query.exec()) {
+        giveUp(QStringLiteral("add a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    if (id)
+        *id = query.lastInsertId().toInt();
+    return ChildChange::Done;
+}
+
+ChildChange RecordDatabase::renameChild(qint32 id, const QString &name)
+{
+    if (!m_open)
+        return ChildChange::NoRecord;
+    bool ok = false;
+    if (nameTaken(name, id, ok))
+        return ChildChange::Duplicate;
+    QSqlQuery query(m_db);
+    if (!ok || !query.prepare(QStringLiteral("UPDATE child SET name = ? WHERE id = ?"))) {
+        giveUp(QStringLiteral("rename a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    query.bindValue(0, name);
+    query.bindValue(1, id);
+    if (!query.exec()) {
+        giveUp(QStringLiteral("rename a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    return query.numRowsAffected() == 1 ? ChildChange::Done : ChildChange::NotFound;
+}
+
+int RecordDatabase::countAnswers(qint32 id)
+{
+    if (!m_open)
+        return -1;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM answer WHERE child = ?"));
+    query.bindValue(0, id);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+ChildChange RecordDatabase::removeChild(qint32 id)
+{
+    if (!m_open)
+        return ChildChange::NoRecord;
+    QSqlQuery query(m_db);
+    auto fail = [&] {
+        const QSqlError error = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+        giveUp(QStringLiteral("remove a child"), error);
+        return ChildChange::NoRecord;
+    };
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail();
+    auto done = [&](ChildChange change) {
+        if (!query.exec(QStringLiteral("COMMIT")))
+            return fail();
+        return change;
+    };
+    if (!query.exec(QStringLiteral("SELECT count(*), total(id = %1) FROM child").arg(id))
+        || !query.next())
+        return fail();
+    if (query.value(1).toInt() == 0)
+        return done(ChildChange::NotFound);
+    if (query.value(0).toInt() < 2)
+        return done(ChildChange::LastChild);
+    // Every table that keeps a child's rows, also those of later versions.
+    if (!query.exec(QStringLiteral("SELECT m.name FROM sqlite_master AS m, "
+                                   "pragma_table_info(m.name) AS c WHERE m.type = 'table' "
+                                   "AND m.name <> 'child' AND c.name = 'child'")))
+        return fail();
+    QStringList tables;
+    while (query.next())
+        tables << query.value(0).toString();
+    for (const QString &table : std::as_const(tables)) {
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        if (!query.exec(QStringLiteral("DELETE FROM \"%1\" WHERE child = %2").arg(quoted).arg(id)))
+            return fail();
+    }
+    if (!query.exec(QStringLiteral("DELETE FROM child WHERE id = %1").arg(id)))
+        return fail();
+    const ChildChange change = done(ChildChange::Done);
+    if (change == ChildChange::Done && m_child == id)
+        m_child = firstChild();
+    return change;
 }
 
 void RecordDatabase::close()
@@ -359,12 +542,20 @@ void RecordDatabase::close()
 void RecordDatabase::disconnect()
 {
     m_open = false;
+    m_child = 0;
     m_insert = QSqlQuery();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void RecordDatabase::giveUp(const QString &what, const QSqlError &error)
+{
+    say(QStringLiteral("could not %1 in %2 (%3); the rest of this run is not recorded")
+                .arg(what, m_path, error.text()));
+    disconnect();
 }
 
 void RecordDatabase::giveUp(const QString &why)

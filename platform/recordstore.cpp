@@ -44,6 +44,45 @@ RecordSummary ReadRecordSummary(const QDate &today, int dayCount)
     return started().summary(today, dayCount);
 }
 
+QList<ChildRecord> ReadChildren()
+{
+    return started().ask<QList<ChildRecord>>(
+            [](RecordDatabase &database) { return database.children(); });
+}
+
+qint32 ChooseRecordChild(qint32 id)
+{
+    return started().ask<qint32>(
+            [id](RecordDatabase &database) { return database.chooseChild(id); });
+}
+
+ChildChange AddChild(const QString &name, qint32 *id)
+{
+    qint32 added = 0;
+    const ChildChange change = started().ask<ChildChange>(
+            [&name, &added](RecordDatabase &database) { return database.addChild(name, &added); });
+    if (id)
+        *id = added;
+    return change;
+}
+
+ChildChange RenameChild(qint32 id, const QString &name)
+{
+    return started().ask<ChildChange>(
+            [id, &name](RecordDatabase &database) { return database.renameChild(id, name); });
+}
+
+int CountChildAnswers(qint32 id)
+{
+    return started().ask<int>([id](RecordDatabase &database) { return database.countAnswers(id); });
+}
+
+ChildChange RemoveChild(qint32 id)
+{
+    return started().ask<ChildChange>(
+            [id](RecordDatabase &database) { return database.removeChild(id); });
+}
+
 QString RecordFilePath()
 {
     return QDir(recordFolder()).filePath(RecordDatabase::fileName());

@@ -1,13 +1,15 @@
 #include "kukucard.h"
 
+#include "childrow.h"
+#include "daychart.h"
 #include "elements.h"
 #include "form1.h"
-#include "daychart.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
 #include "parentsection.h"
 #include "windowfonts.h"
 
+#include "drill/children.h"
 #include "drill/practiceorder.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
@@ -30,7 +32,7 @@ constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-constexpr int ParentsHeight = 170;
+constexpr int ParentsHeight = 220;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -68,7 +70,9 @@ KukuCard::KukuCard(Form1 &main)
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
 
     main.Frame1()->installEventFilter(this);
+    main.Frame2()->installEventFilter(this);
     tovikbas::AddDrillListener(this);
+    showChild();
     updatePractise();
 }
 
@@ -127,6 +131,7 @@ void KukuCard::centreOnMain()
 void KukuCard::Refresh()
 {
     m_stale = false;
+    showChild();
     ShowRecord(platform::ReadRecordSummary(QDate::currentDate(), DayCount));
 }
 
@@ -139,6 +144,22 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
 
     m_fraParents->ShowRecord(record);
     updatePractise();
+}
+
+void KukuCard::showChild()
+{
+    const QString name = tovikbas::CurrentChildName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("くくカード")
+                                  : QStringLiteral("%1の くくカード").arg(name));
+    m_fraParents->childRow()->ShowChildren();
+}
+
+void KukuCard::childrenChanged()
+{
+    if (isHidden())
+        showChild();
+    else
+        Refresh();
 }
 
 void KukuCard::showEvent(QShowEvent *event)
@@ -217,6 +238,7 @@ void KukuCard::refreshSoon()
 void KukuCard::updatePractise()
 {
     m_cmdPractise->setEnabled(m_main.CanStartPractice() && m_toPractise > 0);
+    m_fraParents->childRow()->setAnswering(tovikbas::Answering());
 }
 
 void KukuCard::cmdPractise_Click()
