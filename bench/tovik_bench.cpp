@@ -914,8 +914,7 @@ void cardFigures(double scale)
     print({QStringLiteral("open the card, %1 children, first time (ms)").arg(Children),
            shared.firstMs, empty.firstMs, 2, QStringLiteral("<= 100"), shared.firstMs <= 100});
     print({QStringLiteral("open the card, %1 children, again: median (ms)").arg(Children),
-           sharedAgain, median(empty.againMs), 2, QStringLiteral("<= 100"),
-           sharedMax <= 100});
+           sharedAgain, median(empty.againMs), 2, QStringLiteral("<= 100"), sharedMax <= 100});
     note(QStringLiteral("again: max %1 ms; the card of the second child, %2 of the %3 answers his "
                         "(%4 children in the record); recorded in %5 ms; every opening painted "
                         "the grid: %6")

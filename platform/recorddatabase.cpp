@@ -207,6 +207,10 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
     // Each answer is on the disk before the next comes: a power cut loses no more than a kill.
     if (!query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
         return failed(query.lastError());
+    // A family's long record would fill SQLite's 2 MB page cache; the pages the card reads
+    // stay in the system's file cache anyway.
+    if (!query.exec(QStringLiteral("PRAGMA cache_size = -512")))
+        return failed(query.lastError());
 
     // Every step in a transaction of its own, its version stored with it: a kill during a
     // migration leaves the file at the step before. A file already up to date gets an empty

@@ -25,10 +25,16 @@ QString recordFolder()
     return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Mivalo"));
 }
 
+// The child chosen last: a record opened again goes on with that child.
+qint32 g_chosen = 0;
+
 RecordWriter &started()
 {
-    if (!writer())
+    if (!writer()) {
         writer() = std::make_unique<RecordWriter>(recordFolder());
+        if (g_chosen != 0)
+            writer()->chooseChild(g_chosen);
+    }
     return *writer();
 }
 
@@ -52,8 +58,9 @@ QList<ChildRecord> ReadChildren()
 
 qint32 ChooseRecordChild(qint32 id)
 {
-    return started().ask<qint32>(
+    g_chosen = started().ask<qint32>(
             [id](RecordDatabase &database) { return database.chooseChild(id); });
+    return g_chosen;
 }
 
 ChildChange AddChild(const QString &name, qint32 *id)

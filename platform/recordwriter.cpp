@@ -24,6 +24,11 @@ void RecordWriter::add(const AnswerRecord &answer)
     post([answer](RecordDatabase &database) { database.add(answer); });
 }
 
+void RecordWriter::chooseChild(qint32 id)
+{
+    post([id](RecordDatabase &database) { database.chooseChild(id); });
+}
+
 RecordSummary RecordWriter::summary(const QDate &today, int dayCount)
 {
     return ask<RecordSummary>([today, dayCount](RecordDatabase &database) {

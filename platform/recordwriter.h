@@ -26,6 +26,8 @@ public:
     RecordWriter &operator=(const RecordWriter &) = delete;
 
     void add(const AnswerRecord &answer);
+    // Without waiting: the answers and reads that come after are that child's.
+    void chooseChild(qint32 id);
     RecordSummary summary(const QDate &today, int dayCount);
     // Runs on the record's thread, after what came before, and gives its result.
     template<typename Result>

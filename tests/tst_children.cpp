@@ -149,6 +149,7 @@ private slots:
     void parentNamesChildren();
     void parentRemovesChild();
     void removalIsWholeOrNothing();
+    void namingGoesOnWhileAChildAnswers();
 };
 
 void ChildrenTest::initTestCase()
@@ -548,9 +549,10 @@ void ChildrenTest::parentRemovesChild()
     QVERIFY(row.cmdRemoveChild()->isVisible());
 
     row.cmdRemoveChild()->click();
-    QCOMPARE(row.lblConfirm()->text(),
-             QStringLiteral("「けん」の記録（答え 2回分）を消しますか？"));
+    QCOMPARE(row.lblConfirm()->text(), QStringLiteral("「けん」の記録を消しますか？"));
+    QCOMPARE(row.lblChildMessage()->text(), QStringLiteral("答え 2回分が消え、もとに戻せません。"));
     row.cmdCancel()->click();
+    QCOMPARE(row.lblChildMessage()->text(), QString());
     QCOMPARE(platform::ReadChildren().size(), 2);
     QCOMPARE(platform::CountChildAnswers(ids[1]), 2);
 
@@ -594,6 +596,26 @@ void ChildrenTest::removalIsWholeOrNothing()
              QStringList{QStringLiteral("2|3")});
     QCOMPARE(recordRows(start.recordFile(), QStringLiteral("SELECT count(*) FROM child")),
              QStringList{QStringLiteral("2")});
+}
+
+// The card reads the record after every answer; a name half typed stays as it is.
+void ChildrenTest::namingGoesOnWhileAChildAnswers()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    ChildRow &row = childRow();
+    row.cmdAddChild()->click();
+    row.txtChildName()->setText(QStringLiteral("け"));
+
+    askInTurn(drawsFor(3, 4));
+    start.clock().at(1000, [] { typeAnswer(QStringLiteral("12")); });
+    start.clock().at(3500, [&] { click(form.Command4()); });
+    click(form.Command2());
+    QCoreApplication::processEvents();
+    QCOMPARE(accessibleName(card.grid()->cell(3, 4)), QStringLiteral("3×4 れんしゅうちゅう"));
+    QVERIFY(row.txtChildName()->isVisible());
+    QCOMPARE(row.txtChildName()->text(), QStringLiteral("け"));
 }
 
 QTEST_MAIN(ChildrenTest)

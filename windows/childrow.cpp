@@ -120,8 +120,7 @@ void ChildRow::setMode(Mode mode)
     m_lblConfirm->setVisible(mode == Mode::Removing);
     m_cmdRemoveOk->setVisible(mode == Mode::Removing);
     m_cmdCancel->setVisible(!showing);
-    if (!showing)
-        say(QString());
+    say(QString());
 }
 
 void ChildRow::say(const QString &message, bool refusal)
@@ -145,7 +144,7 @@ void ChildRow::cmdRename_Click()
 {
     const platform::ChildRecord child = current();
     setMode(Mode::Renaming);
-    m_lblName->setText(QStringLiteral("%1の新しい名前").arg(quoted(child)));
+    m_lblName->setText(QStringLiteral("新しい名前"));
     m_txtChildName->setText(child.name);
     m_txtChildName->selectAll();
     m_txtChildName->setFocus();
@@ -168,9 +167,8 @@ void ChildRow::cmdRemoveChild_Click()
         return;
     }
     setMode(Mode::Removing);
-    m_lblConfirm->setText(QStringLiteral("%1の記録（答え %2回分）を消しますか？")
-                                  .arg(quoted(child))
-                                  .arg(answers));
+    m_lblConfirm->setText(QStringLiteral("%1の記録を消しますか？").arg(quoted(child)));
+    say(QStringLiteral("答え %1回分が消え、もとに戻せません。").arg(answers), true);
     m_cmdCancel->setFocus();
 }
 

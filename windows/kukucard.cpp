@@ -131,7 +131,6 @@ void KukuCard::centreOnMain()
 void KukuCard::Refresh()
 {
     m_stale = false;
-    showChild();
     ShowRecord(platform::ReadRecordSummary(QDate::currentDate(), DayCount));
 }
 
@@ -156,9 +155,9 @@ void KukuCard::showChild()
 
 void KukuCard::childrenChanged()
 {
-    if (isHidden())
-        showChild();
-    else
+    // Only here, not at every read: a parent may be typing a name while a child answers.
+    showChild();
+    if (!isHidden())
         Refresh();
 }
 
