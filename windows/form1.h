@@ -78,6 +78,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void createBubble();
@@ -88,6 +89,8 @@ private:
     void createChildMenu();
     void createCardItem();
     void setTabOrder();
+    // From the keyboard: the right-click menu, opened at the mascot.
+    void popupMenuAtMascot();
 
     void Command1_Click(int index);
     void Command2_Click();

@@ -81,22 +81,6 @@ void KukuCell::setState(FactState state)
     update();
 }
 
-// Only the cells with a mark need a halo, and its corners may be cut: it lies under the text.
-void KukuCell::drawHalo(QPainter &painter, const QColor &colour)
-{
-    const qreal ratio = painter.device()->devicePixelRatioF();
-    if (m_halo.isNull() || m_haloColour != colour || m_halo.devicePixelRatio() != ratio) {
-        m_halo = QImage((QSizeF(size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
-        m_halo.setDevicePixelRatio(ratio);
-        m_halo.fill(Qt::transparent);
-        QPainter halo(&m_halo);
-        halo.setRenderHint(QPainter::Antialiasing);
-        halo.fillPath(carddrawing::Stroke(m_text, 3.2, Qt::BevelJoin), colour);
-        m_haloColour = colour;
-    }
-    painter.drawImage(QPointF(0, 0), m_halo);
-}
-
 void KukuCell::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -106,9 +90,13 @@ void KukuCell::paintEvent(QPaintEvent *)
     const qreal radius = box.height() * 0.22;
     if (m_textFor != size()) {
         m_text = carddrawing::CentredText(equation(), font(), box);
-        m_halo = QImage();
+        m_halo.clear();
         m_textFor = size();
     }
+    // Only the cells with a mark need a halo, and its corners may be cut: it lies under the
+    // text. Several hundred points a cell, so not made for the others.
+    if (m_halo.isEmpty() && (m_state == FactState::Again || m_state == FactState::Known))
+        m_halo = carddrawing::Stroke(m_text, 3.2, Qt::BevelJoin);
 
     switch (m_state) {
     case FactState::NotYet:
@@ -127,14 +115,14 @@ void KukuCell::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, radius, radius);
         painter.fillPath(marksFor(size()).again, AgainPink);
         // The halo keeps the equation legible over the mark.
-        drawHalo(painter, AgainFill);
+        painter.fillPath(m_halo, AgainFill);
         painter.fillPath(m_text, QColor(0x80, 0x20, 0x48));
         break;
     case FactState::Known:
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(box, radius, radius);
         painter.fillPath(marksFor(size()).flower, HanamaruRed);
-        drawHalo(painter, Qt::white);
+        painter.fillPath(m_halo, Qt::white);
         painter.fillPath(m_text, QColor(0x20, 0x08, 0x08));
         break;
     }

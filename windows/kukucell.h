@@ -2,7 +2,6 @@
 
 #include "drill/factrule.h"
 
-#include <QImage>
 #include <QPainterPath>
 #include <QWidget>
 
@@ -28,16 +27,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    void drawHalo(QPainter &painter, const QColor &colour);
-
     qint16 m_a;
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;
     // The equation and its halo, made once for the cell's size: the card is drawn whole
-    // whenever it opens, and stroking is the dearest part of it. The halo is kept as a
-    // picture: its outline took tens of kilobytes a cell, its pixels take a few.
+    // whenever it opens, and stroking is the dearest part of it.
     QPainterPath m_text;
-    QImage m_halo;
-    QColor m_haloColour;
+    QPainterPath m_halo;
     QSize m_textFor;
 };

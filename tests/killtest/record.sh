@@ -5,7 +5,7 @@
 # the last one. Each chain of runs shares one user, so whatever a kill leaves behind (a
 # write-ahead log, a half-made first file) meets the next start, and every chain ends with
 # a run that must close normally and keep all of its answers, while a second copy started
-# beside it finds the record in use and leaves it alone.
+# beside it from another session finds the record in use and leaves it alone.
 #
 # Kill moments: anywhere from the start (the file being made) to past the last answer;
 # and, where strace is installed, inside the write itself, whose writes and syncs are then
@@ -23,7 +23,7 @@ chains=3
 answers=4
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed killtest-record Xvfb xdotool openbox wmctrl sqlite3
+skip_unless_installed killtest-record Xvfb dbus-daemon xdotool openbox wmctrl sqlite3
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
@@ -57,11 +57,16 @@ rows() { # database
     case $n in ''|*[!0-9]*) echo 0 ;; *) echo "$n" ;; esac
 }
 
-# A second copy started beside the running one finds the record in use, says so in one
-# line and leaves the file alone; it is killed once it has said it.
+# A second copy started beside the running one from another session (no bus and no
+# runtime folder in common, so it cannot hand over to the running copy) finds the record
+# in use, says so in one line and leaves the file alone; it is killed once it has said it.
 second_copy() { # home run
     local log=$1/second$2.log second said=
-    (cd "$data" && exec "$tovik") >"$log" 2>&1 &
+    (
+        export DBUS_SESSION_BUS_ADDRESS=unix:path=$1/no-bus XDG_RUNTIME_DIR=$1/runtime-other
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+        cd "$data" && exec "$tovik"
+    ) >"$log" 2>&1 &
     second=$!
     for _ in $(seq 60); do
         said=$(grep -c '^tovik:' "$log" || true)
@@ -212,7 +217,8 @@ chain() { # number, runs
     mkdir -p "$x"
     start_x_server killtest-record "$x"
     start_window_manager killtest-record "$x"
-    trap 'kill "$wm_pid" "$x_pid" 2>/dev/null || true' EXIT
+    start_session_bus killtest-record "$x" timeout 600
+    trap 'kill "$wm_pid" "$bus_pid" "$x_pid" 2>/dev/null || true' EXIT
     local modes=(anywhere write)
     local r
     for r in $(seq "$2"); do

@@ -42,6 +42,13 @@ if [ "${1:-}" = --start ]; then
     }
     trap stop_all EXIT
 
+    if command -v dbus-daemon >/dev/null; then
+        # shellcheck source=tests/lib/xsession.sh
+        . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+        start_session_bus package "$work"
+        pids+=("$bus_pid")
+    fi
+
     # A sound server with a sink that plays into nothing: without any sound output the
     # program does not even open its sounds.
     sound=false
@@ -191,6 +198,9 @@ icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 grep -q '<launchable type="desktop-id">tovik.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch tovik.desktop"
 
+# Launchers show the start until the window whose class the entry names appears.
+grep -qx 'StartupNotify=true' "$desktop" || fail "the desktop entry does not say StartupNotify=true"
+grep -qx 'StartupWMClass=tovik' "$desktop" || fail "the desktop entry does not name the window class tovik"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else
