@@ -13,7 +13,7 @@ tovik=$1
 shots=$2
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed children Xvfb xdotool openbox wmctrl import convert sqlite3
+skip_unless_installed children Xvfb dbus-daemon xdotool openbox wmctrl import convert sqlite3
 make_scratch
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
@@ -21,6 +21,7 @@ db=$XDG_DATA_HOME/Mivalo/tovik.sqlite
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 start_x_server children "$scratch"
+start_session_bus children "$scratch"
 start_window_manager children "$scratch"
 
 failures=0

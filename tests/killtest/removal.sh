@@ -18,13 +18,14 @@ title='^ぷ～ぷ～の くくれんしゅう$'
 hers=400
 his=1500
 
-skip_unless_installed killtest-removal Xvfb xdotool openbox wmctrl sqlite3 strace
+skip_unless_installed killtest-removal Xvfb dbus-daemon xdotool openbox wmctrl sqlite3 strace
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 RANDOM=$seed
 echo "killtest-removal: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs"
 make_scratch
 start_x_server killtest-removal "$scratch"
+start_session_bus killtest-removal "$scratch"
 start_window_manager killtest-removal "$scratch"
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
