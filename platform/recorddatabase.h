@@ -17,9 +17,9 @@ class RecordDatabase
 {
 public:
     // The schema this program writes; each version has one step from the one before.
-    static constexpr int SchemaVersion = 2;
-    // The statements of each step: step i takes a file from version i to i + 1.
-    static const QList<QStringList> &MigrationSteps();
+    static constexpr int SchemaVersion = 3;
+    // migrationSteps()[i] takes a file from version i to i + 1.
+    static const QList<QStringList> &migrationSteps();
 
     explicit RecordDatabase(const QString &connectionName);
     ~RecordDatabase();
@@ -36,8 +36,19 @@ public:
     bool addTest(const TestRecord &test);
     // A read that fails for another reason than damage says why in the summary, and once
     // on standard error.
+    // Of the chosen child. A read that fails for another reason than damage says why in the
+    // summary, and once on standard error.
     RecordSummary summary(const QDate &today, int dayCount);
     void close();
+
+    QList<ChildRecord> children();
+    // The child whose answers are added and read from now on; see ChooseRecordChild.
+    qint32 chooseChild(qint32 id);
+    qint32 chosenChild() const { return m_child; }
+    ChildChange addChild(const QString &name, qint32 *id);
+    ChildChange renameChild(qint32 id, const QString &name);
+    int countAnswers(qint32 id);
+    ChildChange removeChild(qint32 id);
 
     static QString fileName() { return QStringLiteral("tovik.sqlite"); }
 
@@ -61,6 +72,10 @@ private:
     QString setAside(const QString &path);
     void disconnect();
     void giveUp(const QString &why);
+    void giveUp(const QString &what, const QSqlError &error);
+    qint32 firstChild();
+    // Another child's name the same but for case: one name, one child.
+    bool nameTaken(const QString &name, qint32 except, bool &ok);
 
     QString m_connectionName;
     QString m_path;
@@ -68,6 +83,7 @@ private:
     QSqlQuery m_insert;
     QSqlQuery m_insertTest;
     bool m_open = false;
+    qint32 m_child = 0;
     bool m_saidReadError = false;
     QString m_damagedFile;
     int m_answersKept = 0;

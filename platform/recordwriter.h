@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -26,7 +27,12 @@ public:
 
     void add(const AnswerRecord &answer);
     void addTest(const TestRecord &test);
+    // Without waiting: the answers and reads that come after are that child's.
+    void chooseChild(qint32 id);
     RecordSummary summary(const QDate &today, int dayCount);
+    // Runs on the record's thread, after what came before, and gives its result.
+    template<typename Result>
+    Result ask(std::function<Result(RecordDatabase &)> question);
 
 private:
     using Job = std::function<void(RecordDatabase &)>;
@@ -40,5 +46,14 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
 };
+
+template<typename Result>
+Result RecordWriter::ask(std::function<Result(RecordDatabase &)> question)
+{
+    std::promise<Result> answer;
+    std::future<Result> result = answer.get_future();
+    post([&answer, &question](RecordDatabase &database) { answer.set_value(question(database)); });
+    return result.get();
+}
 
 } // namespace platform

@@ -4,9 +4,12 @@
 #include "platform/recorddatabase.h"
 #include "platform/recordstore.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -51,48 +54,51 @@ void recordStates(const QString &picture)
     }
 }
 
-void makeRecordAtVersion(const QString &path, int version, const QStringList &answers)
+namespace {
+
+// Runs the statements in order on path; the rows of the last one, columns joined by '|'.
+QStringList runOn(const QString &path, const QStringList &statements)
 {
-    const QString connection = QStringLiteral("earlier-version");
+    const QString name = QStringLiteral("testsupport-record");
+    QStringList rows;
     {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
         db.setDatabaseName(path);
         if (!db.open())
-            qFatal("cannot make %s", qPrintable(path));
+            qFatal("cannot open %s", qPrintable(path));
         QSqlQuery query(db);
-        auto run = [&query](const QString &sql) {
-            if (!query.exec(sql))
-                qFatal("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-        };
-        // As the program of that version wrote it: in its write-ahead log mode.
-        run(QStringLiteral("PRAGMA journal_mode = WAL"));
-        for (int step = 0; step < version; ++step) {
-            for (const QString &statement : platform::RecordDatabase::MigrationSteps().at(step))
-                run(statement);
+        for (const QString &statement : statements) {
+            if (!query.exec(statement))
+                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
         }
-        run(QStringLiteral("PRAGMA user_version = %1").arg(version));
-        static const QRegularExpression spelled(QStringLiteral("^(\\d)×(\\d) ([rw]) (\\d+)$"));
-        for (const QString &answer : answers) {
-            const auto match = spelled.match(answer);
-            if (!match.hasMatch() || version < 1)
-                qFatal("cannot put the answer '%s' in a file of version %d", qPrintable(answer),
-                       version);
-            const int a = match.captured(1).toInt();
-            const int b = match.captured(2).toInt();
-            const bool right = match.captured(3) == QLatin1String("r");
-            const int value = right ? a * b : a * b + 1;
-            run(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, correct, ms) "
-                               "VALUES ('%1', %2, %3, '%4', %4, %5, %6)")
-                        .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
-                        .arg(a)
-                        .arg(b)
-                        .arg(value)
-                        .arg(right ? 1 : 0)
-                        .arg(match.captured(4)));
+        while (query.isSelect() && query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i)
+                columns << query.value(i).toString();
+            rows << columns.join(QLatin1Char('|'));
         }
+        query = QSqlQuery();
         db.close();
     }
-    QSqlDatabase::removeDatabase(connection);
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+void makeRecordAtVersion(const QString &path, int version, const QStringList &statements)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QStringList all{QStringLiteral("PRAGMA journal_mode = WAL")};
+    for (int step = 0; step < version; ++step)
+        all << platform::RecordDatabase::migrationSteps().at(step);
+    all << QStringLiteral("PRAGMA user_version = %1").arg(version) << statements;
+    runOn(path, all);
+}
+
+QStringList recordRows(const QString &path, const QString &sql)
+{
+    return runOn(path, {sql});
 }
 
 } // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Answers put into the record of the current FreshStart.
 namespace testsupport {
@@ -14,9 +15,11 @@ void recordAnswers(int a, int b, const QString &spelled, int daysAgo = 0);
 // (はなまる).
 void recordStates(const QString &picture);
 
-// A record file as an earlier version of the program left it: the first `version` steps of
-// the schema applied, then the answers ("a×b r|w ms", e.g. "3×4 r 1200") in its answer table.
-// Version 0 is a file that was created but never given a table.
-void makeRecordAtVersion(const QString &path, int version, const QStringList &answers);
+// A record file as an earlier tovik left it: the program's first `version` schema steps, then
+// the statements (answers as that version wrote them, say).
+void makeRecordAtVersion(const QString &path, int version, const QStringList &statements = {});
+
+// SQL on a record file beside the program's own connection, which must not hold it then.
+QStringList recordRows(const QString &path, const QString &sql);
 
 } // namespace testsupport

@@ -124,6 +124,12 @@ QByteArray databaseFile(const QStringList &statements)
     return contentOf(path);
 }
 
+QString newerVersion()
+{
+    return QStringLiteral("PRAGMA user_version = %1")
+            .arg(platform::RecordDatabase::SchemaVersion + 1);
+}
+
 QDateTime localTime(const QDate &day, int h, int m, int s = 0, int ms = 0)
 {
     return QDateTime(day, QTime(h, m, s, ms)).toUTC();
@@ -194,8 +200,8 @@ void damage(const QString &path, Damage how)
     switch (how) {
     case Damage::IndexRoot: {
         Sql sql(path);
-        const QString root = sql.one(
-                QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'answer_by_fact'"));
+        const QString root = sql.one(QStringLiteral(
+                "SELECT rootpage FROM sqlite_master WHERE name = 'answer_by_child_fact'"));
         overwritePages(path, {root}, pageSize);
         break;
     }
@@ -231,6 +237,7 @@ private slots:
     void challengeAnswers();
     void summary();
     void testsInTheSummary();
+    void testsAreTheChildsOwn();
     void earlierVersion_data();
     void earlierVersion();
     void brokenFile_data();
@@ -289,12 +296,16 @@ void RecordStoreTest::newFile()
     QCOMPARE(sql.one(QStringLiteral("PRAGMA user_version")),
              QString::number(platform::RecordDatabase::SchemaVersion));
     QCOMPARE(sql.one(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
-    QCOMPARE(sql.rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name")),
-             QStringList({QStringLiteral("table|answer"), QStringLiteral("index|answer_by_fact"),
-                          QStringLiteral("index|answer_by_time"), QStringLiteral("table|test"),
-                          QStringLiteral("index|test_by_kind")}));
-    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed, value, correct, ms FROM answer")),
-             QStringList{QStringLiteral("2|3|6|6|1|800")});
+    const QStringList schema =
+            sql.rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name"));
+    for (const char *part : {"table|answer", "index|answer_by_child_fact",
+                             "index|answer_by_child_time", "table|child", "table|test",
+                             "index|test_by_child_kind"})
+        QVERIFY2(schema.contains(QLatin1String(part)), qPrintable(schema.join(QLatin1Char(' '))));
+    // A first start has one child, not named yet, who gave the answer.
+    QCOMPARE(sql.rows(QStringLiteral("SELECT id, name FROM child")), QStringList{"1|"});
+    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed, value, correct, ms, child FROM answer")),
+             QStringList{QStringLiteral("2|3|6|6|1|800|1")});
     QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
@@ -459,6 +470,34 @@ void RecordStoreTest::testsInTheSummary()
                      }));
 }
 
+// A test belongs to the child who took it, as its answers do.
+void RecordStoreTest::testsAreTheChildsOwn()
+{
+    using tovikbas::TestKind;
+    FreshStart start;
+    platform::RecordTest(testRecord(2, TestKind::Sagari, 20000, 9, true, true, false));
+    qint32 sister = 0;
+    QCOMPARE(platform::AddChild(QStringLiteral("はな"), &sister), platform::ChildChange::Done);
+    QCOMPARE(platform::ChooseRecordChild(sister), sister);
+    platform::RecordTest(testRecord(5, TestKind::Agari, 12000, 9, true, true, true));
+    const platform::RecordSummary hers = platform::ReadRecordSummary(QDate::currentDate());
+    QCOMPARE(platform::ChooseRecordChild(1), 1);
+    const platform::RecordSummary first = platform::ReadRecordSummary(QDate::currentDate());
+
+    const size_t sagari = size_t(tovikbas::TestIndex(2, TestKind::Sagari));
+    const size_t agari = size_t(tovikbas::TestIndex(5, TestKind::Agari));
+    QVERIFY(hers.tests[agari].gold && !hers.tests[sagari].passed);
+    QCOMPARE(hers.latestTests.size(), 1);
+    QVERIFY(first.tests[sagari].passed && !first.tests[agari].passed);
+    QCOMPARE(first.latestTests.size(), 1);
+    // Removing her takes her tests with her.
+    QCOMPARE(platform::RemoveChild(sister), platform::ChildChange::Done);
+    platform::CloseRecordStore();
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT tbl, kind, child FROM test")),
+             QStringList{QStringLiteral("2|sagari|1")});
+}
+
 // A file of every earlier schema is brought up to date in place: every answer it held kept, the
 // card reading them, and the tests recorded beside them from now on.
 void RecordStoreTest::earlierVersion_data()
@@ -480,7 +519,21 @@ void RecordStoreTest::earlierVersion()
     QFETCH(QStringList, answers);
     FreshStart start;
     QDir().mkpath(QFileInfo(start.recordFile()).path());
-    makeRecordAtVersion(start.recordFile(), version, answers);
+    QStringList inserts;
+    for (const QString &spelled : answers) {
+        const int a = spelled.left(1).toInt();
+        const int b = spelled.mid(2, 1).toInt();
+        const bool right = spelled.contains(QLatin1String(" r "));
+        inserts << QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, correct, ms) "
+                                  "VALUES ('%1', %2, %3, '%4', %4, %5, %6)")
+                           .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+                           .arg(a)
+                           .arg(b)
+                           .arg(right ? a * b : a * b + 1)
+                           .arg(right ? 1 : 0)
+                           .arg(spelled.section(QLatin1Char(' '), 2));
+    }
+    makeRecordAtVersion(start.recordFile(), version, inserts);
 
     StandardError errors;
     platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 2, 2, true, 700));
@@ -520,11 +573,10 @@ void RecordStoreTest::brokenFile_data()
                                     << QStringLiteral("is not a database");
     QTest::newRow("binary bytes") << QByteArray(4096, '\xa5')
                                   << QStringLiteral("is not a database");
-    QTest::newRow("a newer tovik's") << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
-                                                      QStringLiteral("CREATE TABLE streak (y)"),
-                                                      QStringLiteral("PRAGMA user_version = %1")
-                                                              .arg(platform::RecordDatabase::SchemaVersion + 1)})
-                                     << QStringLiteral("was written by a newer tovik");
+    QTest::newRow("a newer tovik's")
+            << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
+                             QStringLiteral("CREATE TABLE streak (y)"), newerVersion()})
+            << QStringLiteral("was written by a newer tovik");
     QTest::newRow("another program's database")
             << databaseFile({QStringLiteral("CREATE TABLE notes (text)"),
                              QStringLiteral("INSERT INTO notes VALUES ('mine')")})
@@ -694,8 +746,8 @@ void RecordStoreTest::damageFoundLater()
     constexpr int Answers = 200000;
     FreshStart start;
     const QStringList before = filledRecord(start, Answers);
-    const QStringList byTime =
-            pagesOf(start.recordFile(), QStringLiteral("answer_by_time"), QStringLiteral("leaf"));
+    const QStringList byTime = pagesOf(start.recordFile(), QStringLiteral("answer_by_child_time"),
+                                       QStringLiteral("leaf"));
     int pageSize = 0;
     {
         Sql sql(start.recordFile());
@@ -775,9 +827,7 @@ void RecordStoreTest::lockedFile_data()
     QTest::newRow("another process") << true << QByteArray();
     // Set aside when idle, but a newer copy that runs keeps its file.
     QTest::newRow("a newer tovik's, in another process")
-            << true
-            << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
-                             QStringLiteral("PRAGMA user_version = 2")});
+            << true << databaseFile({QStringLiteral("CREATE TABLE answer (x)"), newerVersion()});
 }
 
 void RecordStoreTest::lockedFile()

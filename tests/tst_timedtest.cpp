@@ -128,29 +128,6 @@ struct Look
     }
 };
 
-// Rows of the record file, columns joined by '|'.
-QStringList recordRows(const QString &file, const QString &sql)
-{
-    QStringList rows;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("look"));
-        db.setDatabaseName(file);
-        if (!db.open())
-            qFatal("cannot open %s", qPrintable(file));
-        QSqlQuery query(db);
-        if (!query.exec(sql))
-            qFatal("%s fails", qPrintable(sql));
-        while (query.next()) {
-            QStringList columns;
-            for (int i = 0; i < query.record().count(); ++i)
-                columns << query.value(i).toString();
-            rows << columns.join(QLatin1Char('|'));
-        }
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("look"));
-    return rows;
-}
-
 QString reading(int a, int b)
 {
     return shippedReading(a, b);

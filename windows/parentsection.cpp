@@ -1,5 +1,6 @@
 #include "parentsection.h"
 
+#include "childrow.h"
 #include "daychart.h"
 #include "elements.h"
 #include "recordnotice.h"
@@ -21,6 +22,7 @@ const QColor White(0xFF, 0xFF, 0xFF);
 const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x80);
 
+constexpr int ChildRowHeight = 46;
 constexpr int NoticeHeight = 58;
 
 const QString NoRecordText = QStringLiteral("記録を保存できないため、ここには何も出ません。"
@@ -38,7 +40,9 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
 
     const int panelWidth = size.width();
     m_chart = new DayChart(this);
-    m_chart->setGeometry(8, 20, 340, size.height() - 26);
+    const int top = 20;
+    const int bottom = size.height() - ChildRowHeight - 8;
+    m_chart->setGeometry(8, top, 340, bottom - top);
 
     const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
     const int listLeft = 364;
@@ -63,6 +67,8 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
                                QRect(16, 40, panelWidth - 32, 60));
     m_lblNoRecord->hide();
 
+    m_childRow = new ChildRow(this);
+    m_childRow->setGeometry(10, bottom + 4, panelWidth - 20, ChildRowHeight);
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);
@@ -80,6 +86,7 @@ void ParentSection::ShowRecord(const platform::RecordSummary &record)
     m_lblNoRecord->setVisible(!record.available);
     m_chart->setVisible(record.available);
     m_lblMissed->setVisible(record.available);
+    m_childRow->setVisible(record.available);
     m_chart->setDays(record.days);
     std::array<int, 81> byMissed{};
     std::iota(byMissed.begin(), byMissed.end(), 0);

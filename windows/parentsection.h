@@ -4,6 +4,7 @@
 
 #include <array>
 
+class ChildRow;
 class DayChart;
 class QLabel;
 class RecordNotice;
@@ -12,8 +13,9 @@ namespace platform {
 struct RecordSummary;
 }
 
-// The card's section for the parent: the answers of the last days and the facts most often
-// missed, in the words a parent reads, and news of the record under them when there is any.
+// The card's section for the parent: the answers of the last days, the facts most often
+// missed and the children, in the words a parent reads, and news of the record under them
+// when there is any.
 class ParentSection : public CaptionPanel
 {
     Q_OBJECT
@@ -26,6 +28,7 @@ public:
     void ShowRecord(const platform::RecordSummary &record);
 
     DayChart *chart() const { return m_chart; }
+    ChildRow *childRow() const { return m_childRow; }
     QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
@@ -38,5 +41,6 @@ private:
     std::array<QLabel *, 5> m_lblMissedFact{};
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
+    ChildRow *m_childRow = nullptr;
     RecordNotice *m_lblRecordNotice = nullptr;
 };
