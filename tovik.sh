@@ -19,6 +19,7 @@ packages=(
     libespeak-ng-dev espeak-ng-data espeak-ng
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     file dpkg-dev appstream desktop-file-utils inotify-tools strace procps sqlite3
+    poppler-utils python3
 )
 
 install_missing() {

@@ -29,6 +29,9 @@ public:
     // One transaction; false (said once on standard error) ends the record for this run.
     bool add(const AnswerRecord &answer);
     RecordSummary summary(const QDate &today, int dayCount);
+    // Up to limit answers after the one with afterId, oldest first; lastId becomes the last
+    // one's. False when no record is open or it cannot be read.
+    bool answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers, qint64 &lastId);
     void close();
 
     static QString fileName() { return QStringLiteral("tovik.sqlite"); }

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -26,11 +27,16 @@ public:
 
     void add(const AnswerRecord &answer);
     RecordSummary summary(const QDate &today, int dayCount);
+    void readAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                     std::function<void(bool readable)> end);
 
 private:
     using Job = std::function<void(RecordDatabase &)>;
 
+    struct Reading;
+
     void post(Job job);
+    void postReading(std::shared_ptr<Reading> reading);
     void run(const QString &folder);
 
     std::mutex m_mutex;

@@ -6,6 +6,7 @@
 #include "form1.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
+#include "paperbuttons.h"
 #include "windowfonts.h"
 
 #include "drill/practiceorder.h"
@@ -35,7 +36,9 @@ constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-constexpr int ParentsHeight = 170;
+constexpr int ParentsHeight = 208;
+// The row of buttons for paper and files at the foot of the parent's section.
+constexpr int PaperHeight = 36;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -92,7 +95,7 @@ void KukuCard::createParents()
 
     const int panelWidth = Width - 2 * Margin;
     m_chart = new DayChart(m_fraParents);
-    m_chart->setGeometry(8, 20, 340, ParentsHeight - 26);
+    m_chart->setGeometry(8, 20, 340, ParentsHeight - PaperHeight - 26);
 
     const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
     const int listLeft = 364;
@@ -118,6 +121,9 @@ void KukuCard::createParents()
                                               "練習はいつもどおりできます。"),
                                White, listFont, QRect(16, 40, panelWidth - 32, 60));
     m_lblNoRecord->hide();
+
+    m_paper = new PaperButtons(m_fraParents);
+    m_paper->setGeometry(12, ParentsHeight - PaperHeight - 4, panelWidth - 22, PaperHeight);
 }
 
 void KukuCard::Open()
@@ -158,6 +164,8 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     const std::array<tovikbas::FactState, 81> states = tovikbas::FactStates(record);
     m_grid->setStates(states);
     m_bar->setKnown(int(std::count(states.begin(), states.end(), tovikbas::FactState::Known)));
+    m_paper->setStates(states);
+    m_paper->setRecordAvailable(record.available);
     m_toPractise = int(tovikbas::PracticeOrder(states).size());
 
     m_lblNoRecord->setVisible(!record.available);

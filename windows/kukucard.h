@@ -11,6 +11,7 @@ class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
+class PaperButtons;
 class QLabel;
 class QPushButton;
 
@@ -43,6 +44,7 @@ public:
     QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
+    PaperButtons *paper() const { return m_paper; }
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -77,4 +79,5 @@ private:
     std::array<QLabel *, 5> m_lblMissedFact{};
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
+    PaperButtons *m_paper = nullptr;
 };

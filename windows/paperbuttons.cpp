@@ -1,0 +1,154 @@
+#include "paperbuttons.h"
+
+#include "elements.h"
+#include "windowfonts.h"
+
+#include "platform/handlers.h"
+
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+
+namespace {
+
+constexpr int ButtonWidth = 100;
+constexpr int ButtonHeight = 28;
+const QColor Message(0xFF, 0xFF, 0xFF);
+const QColor Trouble(0xFF, 0xC0, 0xC0);
+
+} // namespace
+
+PaperButtons::PaperButtons(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaperButtons"));
+    const QFont buttonFont = windowfonts::Font(windowfonts::Gothic, 10.5, true);
+
+    m_cmdPrint = new QPushButton(QStringLiteral("いんさつ"), this);
+    m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    m_cmdPrint->setFont(buttonFont);
+    m_cmdPrint->setToolTip(QStringLiteral("くくカードと にがて プリント（こたえつき）"));
+    m_cmdPrint->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdPrint, &QPushButton::clicked, this,
+                             &PaperButtons::cmdPrint_Click);
+
+    m_cmdSaveCsv = new QPushButton(QStringLiteral("CSVで ほぞん"), this);
+    m_cmdSaveCsv->setObjectName(QStringLiteral("cmdSaveCsv"));
+    m_cmdSaveCsv->setFont(buttonFont);
+    m_cmdSaveCsv->setToolTip(QStringLiteral("すべての答えを 表計算ソフトで開けるファイルに"));
+    m_cmdSaveCsv->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdSaveCsv, &QPushButton::clicked, this,
+                             &PaperButtons::cmdSaveCsv_Click);
+
+    m_lblPaper = new QLabel(this);
+    elements::SetUpLabel(m_lblPaper, "lblPaper", QString(), Message,
+                         windowfonts::Font(windowfonts::Gothic, 9), QRect(), Qt::AlignLeft, true);
+    m_lblPaper->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void PaperButtons::resizeEvent(QResizeEvent *)
+{
+    const int top = (height() - ButtonHeight) / 2;
+    m_cmdSaveCsv->setGeometry(width() - ButtonWidth - 12, top, ButtonWidth + 12, ButtonHeight);
+    m_cmdPrint->setGeometry(m_cmdSaveCsv->x() - 8 - ButtonWidth, top, ButtonWidth, ButtonHeight);
+    m_lblPaper->setGeometry(0, 0, m_cmdPrint->x() - 10, height());
+}
+
+void PaperButtons::setStates(const std::array<tovikbas::FactState, 81> &states)
+{
+    m_states = states;
+}
+
+void PaperButtons::setRecordAvailable(bool available)
+{
+    m_available = available;
+    updateButtons();
+}
+
+cardprinting::CardPaper PaperButtons::paper() const
+{
+    return cardprinting::PaperFor(m_states, m_childName, m_tests);
+}
+
+void PaperButtons::updateButtons()
+{
+    m_cmdPrint->setEnabled(!m_printing);
+    m_cmdSaveCsv->setEnabled(m_available && !m_saving);
+}
+
+void PaperButtons::say(const QString &message, bool trouble)
+{
+    elements::SetColours(m_lblPaper, trouble ? Trouble : Message);
+    m_lblPaper->setText(message);
+    m_lblPaper->setAccessibleName(message);
+}
+
+void PaperButtons::cmdPrint_Click()
+{
+    m_printing = true;
+    updateButtons();
+    say(QString());
+    QPointer<PaperButtons> self(this);
+    cardprinting::OpenPrintDialog(window(), paper(), [self](bool printed) {
+        if (!self)
+            return;
+        self->m_printing = false;
+        self->updateButtons();
+        if (printed)
+            self->say(QStringLiteral("いんさつしました。"));
+        emit self->paperDone();
+    });
+}
+
+void PaperButtons::cmdSaveCsv_Click()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString name = QStringLiteral("くくのきろく-%1.csv")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    auto *dialog = new QFileDialog(window(), QStringLiteral("答えの記録をCSVで保存"),
+                                   QDir(folder).filePath(name),
+                                   QStringLiteral("CSV（表計算ソフト） (*.csv)"));
+    dialog->setObjectName(QStringLiteral("dlgSaveCsv"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    m_saving = true;
+    updateButtons();
+    // Opened, not run: a drill in the main window goes on while the parent chooses.
+    platform::ConnectHandler(dialog, &QDialog::accepted, this, [this, dialog] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (chosen.isEmpty()) {
+            m_saving = false;
+            updateButtons();
+            return;
+        }
+        SaveCsv(chosen.first());
+    });
+    platform::ConnectHandler(dialog, &QDialog::rejected, this, [this] {
+        m_saving = false;
+        updateButtons();
+        emit paperDone();
+    });
+    dialog->open();
+}
+
+void PaperButtons::SaveCsv(const QString &path)
+{
+    m_saving = true;
+    updateButtons();
+    say(QStringLiteral("ほぞんしています…"));
+    platform::SaveAnswersCsv(path, m_columns, this,
+                             [this](bool saved, qint64, const QString &message) {
+                                 platform::RunHandler([&] {
+                                     m_saving = false;
+                                     updateButtons();
+                                     say(message, !saved);
+                                     emit paperDone();
+                                 });
+                             });
+}
