@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdlib>
 
 namespace platform {
@@ -51,6 +53,7 @@ bool AnswersCsv::open()
 {
     if (!m_file.open(QIODevice::WriteOnly))
         return failed();
+    m_opened = true;
     m_buffer = QByteArray("\xEF\xBB\xBF");
     QStringList header{QStringLiteral("日時")};
     if (m_columns.child)
@@ -150,9 +153,20 @@ bool AnswersCsv::commit()
 bool AnswersCsv::failed()
 {
     if (m_error.isEmpty()) {
-        const QString why = m_file.error() == QFileDevice::PermissionsError
-                ? QStringLiteral("そのフォルダには書き込めません")
-                : m_file.errorString();
+        // The file device tells the system's reason only as text.
+        const QString text = m_file.errorString();
+        auto is = [&text](std::initializer_list<int> codes) {
+            return std::any_of(codes.begin(), codes.end(),
+                               [&text](int code) { return text == qt_error_string(code); });
+        };
+        QString why = text;
+        if (m_file.error() == QFileDevice::PermissionsError || is({EACCES, EPERM, EROFS}))
+            why = QStringLiteral("そのフォルダには書き込めません");
+        else if (is({ENOSPC, EDQUOT, EFBIG}))
+            why = QStringLiteral("ディスクの空きが足りません");
+        // A write cut short says no more than that.
+        else if (m_opened)
+            why = QStringLiteral("途中で書けなくなりました。ディスクの空きを確かめてください");
         m_error = QStringLiteral("「%1」を保存できませんでした（%2）。別の場所を選んでください。")
                           .arg(fileName(m_file.fileName()), why);
     }

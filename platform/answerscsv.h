@@ -53,6 +53,7 @@ private:
     QSaveFile m_file;
     CsvColumns m_columns;
     QByteArray m_buffer;
+    bool m_opened = false;
     qint64 m_rows = 0;
     QString m_error;
     // The offset of the 15 minutes last asked about: it changes only between them.
