@@ -86,12 +86,20 @@ void drawCentred(QPainter &painter, const QRectF &box, const QString &text, qrea
     if (halo > 0) {
         QPainterPath path;
         path.addText(baseline, font, text);
-        painter.fillPath(carddrawing::Stroke(path, halo * Fine, Qt::BevelJoin), Qt::white);
+        painter.strokePath(path, QPen(Qt::white, halo * Fine, Qt::SolidLine, Qt::RoundCap,
+                                      Qt::BevelJoin));
     }
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(baseline, text);
     painter.restore();
+}
+
+// The marks are drawn with the pen on paper: a PDF strokes them itself, far smaller than
+// their outlines would be.
+QPen pen(const QColor &colour, qreal width)
+{
+    return QPen(colour, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
 QString dateText(const QDate &date)
@@ -128,7 +136,7 @@ void drawCell(QPainter &painter, const QRectF &box, const QString &text, FactSta
         painter.drawRoundedRect(box, radius, radius);
         const QRectF ring = box.adjusted(box.width() * 0.09, box.height() * 0.14,
                                          -box.width() * 0.09, -box.height() * 0.14);
-        painter.fillPath(carddrawing::Stroke(carddrawing::AgainRing(ring), 1.6), AgainPink);
+        painter.strokePath(carddrawing::AgainRing(ring), pen(AgainPink, 1.6));
         drawCentred(painter, box, text, points, true, Ink, 3);
         break;
     }
@@ -138,7 +146,7 @@ void drawCell(QPainter &painter, const QRectF &box, const QString &text, FactSta
         QRectF flower = box.adjusted(1.5, 1, -1.5, -1);
         flower.setHeight(std::min(flower.height(), flower.width() * 0.9));
         flower.moveCenter(box.center());
-        painter.fillPath(carddrawing::Stroke(carddrawing::Hanamaru(flower), 1.3), HanamaruRed);
+        painter.strokePath(carddrawing::Hanamaru(flower), pen(HanamaruRed, 1.3));
         drawCentred(painter, box, text, points, true, Ink, 3);
         break;
     }
@@ -218,8 +226,7 @@ void drawCard(QPainter &painter, const CardPaper &paper)
     // The count of はなまる with its bar, and the day the card was printed.
     const int known = int(std::count(paper.states.begin(), paper.states.end(), FactState::Known));
     const QRectF icon(0, 46, 36, 30);
-    painter.fillPath(carddrawing::Stroke(carddrawing::Hanamaru(icon.adjusted(2, 2, -2, -2)), 1.6),
-                     HanamaruRed);
+    painter.strokePath(carddrawing::Hanamaru(icon.adjusted(2, 2, -2, -2)), pen(HanamaruRed, 1.6));
     const QString label = QStringLiteral("はなまる %1 / 81").arg(known);
     drawText(painter, QRectF(44, 46, 170, 30), Qt::AlignLeft | Qt::AlignVCenter, label, 16, true);
     const qreal barLeft = 44 + widthOf(label, 16, true) + 12;
