@@ -51,6 +51,8 @@ if command -v pulseaudio >/dev/null; then
 fi
 
 start_x_server bench "$scratch"
+# A session bus, as on a desktop; it goes with the scratch folder.
+command -v dbus-daemon >/dev/null && start_session_bus bench "$scratch"
 unset WAYLAND_DISPLAY
 
 row() { # figure program baseline target holds

@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -284,7 +285,13 @@ void ReadingsFileTest::programStops()
     environment.insert(QStringLiteral("XDG_CONFIG_HOME"), root.filePath(QStringLiteral("config")));
     process.setProcessEnvironment(environment);
     process.setWorkingDirectory(root.filePath(QStringLiteral("work")));
-    process.start(program, {});
+    // A session bus of its own, ended with the program: without one the toolkit would
+    // start a bus that outlives the test.
+    const QString session = QStandardPaths::findExecutable(QStringLiteral("dbus-run-session"));
+    if (session.isEmpty())
+        process.start(program, {});
+    else
+        process.start(session, {QStringLiteral("--"), program});
     QVERIFY(process.waitForStarted());
     if (!process.waitForFinished(60000)) {
         process.kill();

@@ -1,12 +1,11 @@
 #include "kukucard.h"
 
-#include "captionpanel.h"
-#include "daychart.h"
 #include "elements.h"
 #include "form1.h"
+#include "daychart.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
-#include "paperbuttons.h"
+#include "parentsection.h"
 #include "windowfonts.h"
 
 #include "drill/practiceorder.h"
@@ -15,20 +14,15 @@
 #include "platform/recordstore.h"
 
 #include <QKeyEvent>
-#include <QLabel>
 #include <QPushButton>
 #include <QScreen>
 
 #include <algorithm>
-#include <numeric>
-
-using elements::SetUpLabel;
 
 namespace {
 
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor DarkGreen(0x00, 0x40, 0x00);
-const QColor Yellow(0xFF, 0xFF, 0x80);
 
 constexpr int Margin = 13;
 constexpr int Width = 612;
@@ -36,9 +30,8 @@ constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
+// The parent's section with its row of buttons for paper and files at the foot.
 constexpr int ParentsHeight = 208;
-// The row of buttons for paper and files at the foot of the parent's section.
-constexpr int PaperHeight = 36;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -71,9 +64,8 @@ KukuCard::KukuCard(Form1 &main)
     platform::ConnectHandler(m_cmdPractise, &QPushButton::clicked, this,
                              &KukuCard::cmdPractise_Click);
 
-    createParents();
-    m_fraParents->setGeometry(Margin, buttonTop + ButtonHeight + 6, Width - 2 * Margin,
-                              ParentsHeight);
+    m_fraParents = new ParentSection(QSize(Width - 2 * Margin, ParentsHeight), this);
+    m_fraParents->move(Margin, buttonTop + ButtonHeight + 6);
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
 
     main.Frame1()->installEventFilter(this);
@@ -86,44 +78,29 @@ KukuCard::~KukuCard()
     tovikbas::RemoveDrillListener(this);
 }
 
-void KukuCard::createParents()
+DayChart *KukuCard::chart() const
 {
-    // For the parent, so in the words a parent reads; the child's parts stay in kana.
-    m_fraParents = new CaptionPanel(QStringLiteral("おうちのかたへ"), DarkGreen, Yellow, this);
-    m_fraParents->setObjectName(QStringLiteral("fraParents"));
-    m_fraParents->setFont(windowfonts::Font(windowfonts::Gothic, 9.75, true));
+    return m_fraParents->chart();
+}
 
-    const int panelWidth = Width - 2 * Margin;
-    m_chart = new DayChart(m_fraParents);
-    m_chart->setGeometry(8, 20, 340, ParentsHeight - PaperHeight - 26);
+QLabel *KukuCard::lblMissedFact(int rank) const
+{
+    return m_fraParents->lblMissedFact(rank);
+}
 
-    const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
-    const int listLeft = 364;
-    const int listWidth = panelWidth - listLeft - 10;
-    m_lblMissed =
-            SetUpLabel(new QLabel(m_fraParents), "lblMissed", QStringLiteral("まちがいの多い九九"),
-                       Yellow, listFont, QRect(listLeft, 22, listWidth, 18), Qt::AlignLeft, false);
-    const QFont factFont = windowfonts::Font(windowfonts::Gothic, 11, true);
-    for (int rank = 0; rank < 5; ++rank) {
-        const QRect row(listLeft + 6, 44 + rank * 22, listWidth - 6, 20);
-        m_lblMissedFact[size_t(rank)] =
-                SetUpLabel(new QLabel(m_fraParents),
-                           QStringLiteral("lblMissedFact_%1").arg(rank).toLatin1().constData(),
-                           QString(), White, factFont, row, Qt::AlignLeft, false);
-        m_lblMissedCount[size_t(rank)] =
-                SetUpLabel(new QLabel(m_fraParents),
-                           QStringLiteral("lblMissedCount_%1").arg(rank).toLatin1().constData(),
-                           QString(), QColor(0xFF, 0xC0, 0xFF), listFont, row.adjusted(0, 0, -8, 0),
-                           Qt::AlignRight, false);
-    }
-    m_lblNoRecord = SetUpLabel(new QLabel(m_fraParents), "lblNoRecord",
-                               QStringLiteral("記録を保存できないため、ここには何も出ません。"
-                                              "練習はいつもどおりできます。"),
-                               White, listFont, QRect(16, 40, panelWidth - 32, 60));
-    m_lblNoRecord->hide();
+QLabel *KukuCard::lblMissedCount(int rank) const
+{
+    return m_fraParents->lblMissedCount(rank);
+}
 
-    m_paper = new PaperButtons(m_fraParents);
-    m_paper->setGeometry(12, ParentsHeight - PaperHeight - 4, panelWidth - 22, PaperHeight);
+QLabel *KukuCard::lblNoRecord() const
+{
+    return m_fraParents->lblNoRecord();
+}
+
+PaperButtons *KukuCard::paper() const
+{
+    return m_fraParents->paper();
 }
 
 void KukuCard::Open()
@@ -164,34 +141,9 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     const std::array<tovikbas::FactState, 81> states = tovikbas::FactStates(record);
     m_grid->setStates(states);
     m_bar->setKnown(int(std::count(states.begin(), states.end(), tovikbas::FactState::Known)));
-    m_paper->setStates(states);
-    m_paper->setRecordAvailable(record.available);
     m_toPractise = int(tovikbas::PracticeOrder(states).size());
 
-    m_lblNoRecord->setVisible(!record.available);
-    m_chart->setVisible(record.available);
-    m_lblMissed->setVisible(record.available);
-    m_chart->setDays(record.days);
-    std::array<int, 81> byMissed{};
-    std::iota(byMissed.begin(), byMissed.end(), 0);
-    std::stable_sort(byMissed.begin(), byMissed.end(), [&](int x, int y) {
-        return record.facts[size_t(x)].missed > record.facts[size_t(y)].missed;
-    });
-    for (int rank = 0; rank < 5; ++rank) {
-        const int index = byMissed[size_t(rank)];
-        const int missed = record.facts[size_t(index)].missed;
-        const bool shown = record.available && missed > 0;
-        const qint16 a = qint16(index / 9 + 1);
-        const qint16 b = qint16(index % 9 + 1);
-        QString fact = shown ? tovikbas::TableEquation(a, b, qint16(a * b)) : QString();
-        if (rank == 0 && record.available && !shown)
-            fact = QStringLiteral("まだありません");
-        m_lblMissedFact[size_t(rank)]->setText(fact);
-        m_lblMissedCount[size_t(rank)]->setText(shown ? QStringLiteral("%1回").arg(missed)
-                                                      : QString());
-        m_lblMissedFact[size_t(rank)]->setAccessibleName(
-                shown ? fact + QLatin1Char(' ') + QStringLiteral("%1回").arg(missed) : fact);
-    }
+    m_fraParents->ShowRecord(record);
     updatePractise();
 }
 

@@ -6,12 +6,12 @@
 
 #include <array>
 
-class CaptionPanel;
 class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
 class PaperButtons;
+class ParentSection;
 class QLabel;
 class QPushButton;
 
@@ -39,12 +39,12 @@ public:
     HanamaruBar *bar() const { return m_bar; }
     KukuGrid *grid() const { return m_grid; }
     QPushButton *cmdPractise() const { return m_cmdPractise; }
-    CaptionPanel *fraParents() const { return m_fraParents; }
-    DayChart *chart() const { return m_chart; }
-    QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
-    QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
-    QLabel *lblNoRecord() const { return m_lblNoRecord; }
-    PaperButtons *paper() const { return m_paper; }
+    ParentSection *fraParents() const { return m_fraParents; }
+    DayChart *chart() const;
+    QLabel *lblMissedFact(int rank) const;
+    QLabel *lblMissedCount(int rank) const;
+    QLabel *lblNoRecord() const;
+    PaperButtons *paper() const;
 
 protected:
     void showEvent(QShowEvent *event) override;
@@ -58,7 +58,6 @@ protected:
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
 
 private:
-    void createParents();
     void centreOnMain();
     void refreshSoon();
     void updatePractise();
@@ -73,11 +72,5 @@ private:
     HanamaruBar *m_bar = nullptr;
     KukuGrid *m_grid = nullptr;
     QPushButton *m_cmdPractise = nullptr;
-    CaptionPanel *m_fraParents = nullptr;
-    DayChart *m_chart = nullptr;
-    QLabel *m_lblMissed = nullptr;
-    std::array<QLabel *, 5> m_lblMissedFact{};
-    std::array<QLabel *, 5> m_lblMissedCount{};
-    QLabel *m_lblNoRecord = nullptr;
-    PaperButtons *m_paper = nullptr;
+    ParentSection *m_fraParents = nullptr;
 };

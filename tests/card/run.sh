@@ -12,13 +12,14 @@ set -euo pipefail
 tovik=$1
 shots=$2
 
-skip_unless_installed card Xvfb xdotool openbox wmctrl import convert
+skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert
 make_scratch
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 start_x_server card "$scratch"
+start_session_bus card "$scratch"
 start_window_manager card "$scratch"
 
 failures=0

@@ -18,7 +18,7 @@ readstrip=$2
 shots=$3
 
 if [ -z "${TOVIK_E2E_DISPLAY:-}" ]; then
-    skip_unless_installed e2e xvfb-run xauth xdotool openbox wmctrl import bc
+    skip_unless_installed e2e xvfb-run xauth dbus-daemon xdotool openbox wmctrl import bc
     # No DISPLAY in CI: a virtual X server of our own, whatever the environment has.
     export TOVIK_E2E_DISPLAY=1
     exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
@@ -27,6 +27,7 @@ fi
 scratch=$(mktemp -d)
 tovik_pid=
 wm_pid=
+bus_pid=
 # A program that hangs is killed; the test never waits on it for long.
 stop() { # pid
     kill "$1" 2>/dev/null || return 0
@@ -36,6 +37,7 @@ stop() { # pid
 cleanup() {
     if [ -n "$tovik_pid" ]; then stop "$tovik_pid"; fi
     if [ -n "$wm_pid" ]; then stop "$wm_pid"; fi
+    if [ -n "$bus_pid" ]; then stop "$bus_pid"; fi
     for log in tovik openbox; do
         if [ -f "$scratch/$log.log" ]; then cp "$scratch/$log.log" "$shots/$log.log"; fi
     done
@@ -44,6 +46,7 @@ cleanup() {
 trap cleanup EXIT
 
 fresh_user "$scratch"
+start_session_bus e2e "$scratch"
 mkdir -p "$shots"
 rm -f "$shots"/*.png
 digits=$scratch/digits

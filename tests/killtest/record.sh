@@ -23,7 +23,7 @@ chains=3
 answers=4
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed killtest-record Xvfb xdotool openbox wmctrl sqlite3
+skip_unless_installed killtest-record Xvfb dbus-daemon xdotool openbox wmctrl sqlite3
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
@@ -212,7 +212,8 @@ chain() { # number, runs
     mkdir -p "$x"
     start_x_server killtest-record "$x"
     start_window_manager killtest-record "$x"
-    trap 'kill "$wm_pid" "$x_pid" 2>/dev/null || true' EXIT
+    start_session_bus killtest-record "$x" timeout 600
+    trap 'kill "$wm_pid" "$bus_pid" "$x_pid" 2>/dev/null || true' EXIT
     local modes=(anywhere write)
     local r
     for r in $(seq "$2"); do

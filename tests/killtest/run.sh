@@ -21,7 +21,7 @@ runs=${3:-40}
 chains=8
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed killtest Xvfb xdotool openbox wmctrl
+skip_unless_installed killtest Xvfb dbus-daemon xdotool openbox wmctrl
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
@@ -169,6 +169,10 @@ run_once() { # chain run mode tag
 
 chain() { # number, runs
     RANDOM=$((seed * 31 + $1))
+    # A session bus of its own, like the user of its own.
+    mkdir -p "$scratch/chain$1"
+    start_session_bus killtest "$scratch/chain$1" timeout 600
+    trap 'kill "$bus_pid" 2>/dev/null || true' EXIT
     local modes=(anywhere farewell store farewell store)
     local r
     for r in $(seq "$2"); do

@@ -71,6 +71,31 @@ start_window_manager() { # name folder [option...]
     exit 1
 }
 
+# A session bus of its own, as a desktop session has: without one the toolkit's desktop
+# services start a bus through dbus-launch that outlives the program (and keeps strace,
+# which follows it, from ever ending). Exports DBUS_SESSION_BUS_ADDRESS; its pid is in
+# $bus_pid, to be ended with the X server. What follows the folder goes before the
+# daemon's command, as for the X server.
+start_session_bus() { # name folder [command...]
+    local name=$1 folder=$2
+    shift 2
+    rm -f "$folder/bus"
+    "$@" dbus-daemon --session --nofork --nopidfile --address="unix:path=$folder/bus" \
+        >"$folder/bus.log" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
+    bus_pid=$!
+    for _ in $(seq 100); do
+        [ -S "$folder/bus" ] && break
+        sleep 0.05
+    done
+    if [ ! -S "$folder/bus" ]; then
+        echo "$name: the session bus did not start" >&2
+        cat "$folder/bus.log" >&2
+        exit 1
+    fi
+    export DBUS_SESSION_BUS_ADDRESS="unix:path=$folder/bus"
+}
+
 # A fresh user below the folder: the program's settings and runtime files go there only.
 fresh_user() { # folder
     export HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_RUNTIME_DIR=$1/runtime

@@ -42,6 +42,13 @@ if [ "${1:-}" = --start ]; then
     }
     trap stop_all EXIT
 
+    if command -v dbus-daemon >/dev/null; then
+        # shellcheck source=tests/lib/xsession.sh
+        . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+        start_session_bus package "$work"
+        pids+=("$bus_pid")
+    fi
+
     # A sound server with a sink that plays into nothing: without any sound output the
     # program does not even open its sounds.
     sound=false

@@ -24,6 +24,7 @@ need() {
 need pulseaudio pulseaudio
 need pactl pulseaudio-utils
 need Xvfb xvfb
+need dbus-daemon dbus-daemon
 need xdotool xdotool
 need openbox openbox
 need wmctrl wmctrl
@@ -32,6 +33,7 @@ need xmessage x11-utils
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/tovik-realsound.XXXXXX")
 pulse_pid=""
 x_pid=""
+bus_pid=""
 wm_pid=""
 
 stop() {
@@ -45,7 +47,7 @@ stop() {
 
 finish() {
     local status=$?
-    stop "$wm_pid" "$pulse_pid" "$x_pid"
+    stop "$wm_pid" "$pulse_pid" "$bus_pid" "$x_pid"
     if [ "$status" -ne 0 ]; then
         for log in "$scratch"/*.log; do
             [ -s "$log" ] && { echo "--- $(basename "$log")"; tail -n 20 "$log"; }
@@ -90,6 +92,7 @@ pactl set-default-sink tovik_pipe
 
 # One X server for both runs; the timeout ends it even if this script dies untidily.
 start_x_server realsound "$scratch" timeout 300
+start_session_bus realsound "$scratch" timeout 300
 
 session() { # mode [from-terminal]
     local mode=$1

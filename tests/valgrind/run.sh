@@ -11,7 +11,7 @@ here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 . "$here/../lib/xsession.sh"
 root="$(cd "$here/../.." && pwd)"
 build="$(cd "${1:-$root/build}" && pwd)"
-for tool in valgrind Xvfb openbox wmctrl xdotool; do
+for tool in valgrind Xvfb dbus-daemon openbox wmctrl xdotool; do
     command -v "$tool" >/dev/null || { echo "valgrind: $tool is not installed" >&2; exit 1; }
 done
 for file in "$build/tovik" "$build/tests/tst_monkey"; do
@@ -40,6 +40,7 @@ echo "valgrind: the program itself, from the opening to the goodbye"
 start_x_server valgrind "$scratch"
 start_window_manager valgrind "$scratch"
 fresh_user "$scratch"
+start_session_bus valgrind "$scratch"
 (cd "$build/data" && exec "${memcheck[@]}" "$build/tovik") >"$scratch/program.log" 2>&1 &
 program=$!
 wid=$(timeout 180 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1 || true)

@@ -14,7 +14,7 @@ readstrip=$(realpath "$2")
 data=$3
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed wm Xvfb xdotool openbox wmctrl xwininfo xprop import inotifywait bc
+skip_unless_installed wm Xvfb dbus-daemon xdotool openbox wmctrl xwininfo xprop import inotifywait bc
 
 make_scratch
 
@@ -191,6 +191,7 @@ run_case() { # name
     start_x_server "wm $case" "$folder" timeout 120
     start_window_manager "wm $case" "$folder"
     fresh_user "$folder"
+    start_session_bus "wm $case" "$folder" timeout 120
     "case_${case//-/_}"
     [ "$failures" -eq 0 ] || {
         say "the program said:"

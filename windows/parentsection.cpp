@@ -1,0 +1,98 @@
+#include "parentsection.h"
+
+#include "daychart.h"
+#include "elements.h"
+#include "paperbuttons.h"
+#include "windowfonts.h"
+
+#include "drill/practiceorder.h"
+#include "drill/tovikbas.h"
+#include "platform/recordstore.h"
+
+#include <QLabel>
+
+#include <algorithm>
+#include <numeric>
+
+using elements::SetUpLabel;
+
+namespace {
+
+constexpr int PaperHeight = 36;
+
+const QColor White(0xFF, 0xFF, 0xFF);
+const QColor DarkGreen(0x00, 0x40, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x80);
+
+} // namespace
+
+ParentSection::ParentSection(const QSize &size, QWidget *parent)
+    : CaptionPanel(QStringLiteral("おうちのかたへ"), DarkGreen, Yellow, parent)
+{
+    // For the parent, so in the words a parent reads; the child's parts stay in kana.
+    setObjectName(QStringLiteral("fraParents"));
+    setFont(windowfonts::Font(windowfonts::Gothic, 9.75, true));
+    resize(size);
+
+    const int panelWidth = size.width();
+    m_chart = new DayChart(this);
+    m_chart->setGeometry(8, 20, 340, size.height() - PaperHeight - 26);
+
+    const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
+    const int listLeft = 364;
+    const int listWidth = panelWidth - listLeft - 10;
+    m_lblMissed =
+            SetUpLabel(new QLabel(this), "lblMissed", QStringLiteral("まちがいの多い九九"), Yellow,
+                       listFont, QRect(listLeft, 22, listWidth, 18), Qt::AlignLeft, false);
+    const QFont factFont = windowfonts::Font(windowfonts::Gothic, 11, true);
+    for (int rank = 0; rank < 5; ++rank) {
+        const QRect row(listLeft + 6, 44 + rank * 22, listWidth - 6, 20);
+        m_lblMissedFact[size_t(rank)] =
+                SetUpLabel(new QLabel(this),
+                           QStringLiteral("lblMissedFact_%1").arg(rank).toLatin1().constData(),
+                           QString(), White, factFont, row, Qt::AlignLeft, false);
+        m_lblMissedCount[size_t(rank)] =
+                SetUpLabel(new QLabel(this),
+                           QStringLiteral("lblMissedCount_%1").arg(rank).toLatin1().constData(),
+                           QString(), QColor(0xFF, 0xC0, 0xFF), listFont, row.adjusted(0, 0, -8, 0),
+                           Qt::AlignRight, false);
+    }
+    m_lblNoRecord = SetUpLabel(new QLabel(this), "lblNoRecord",
+                               QStringLiteral("記録を保存できないため、ここには何も出ません。"
+                                              "練習はいつもどおりできます。"),
+                               White, listFont, QRect(16, 40, panelWidth - 32, 60));
+    m_lblNoRecord->hide();
+
+    m_paper = new PaperButtons(this);
+    m_paper->setGeometry(12, size.height() - PaperHeight - 4, panelWidth - 22, PaperHeight);
+}
+
+void ParentSection::ShowRecord(const platform::RecordSummary &record)
+{
+    m_paper->setStates(tovikbas::FactStates(record));
+    m_paper->setRecordAvailable(record.available);
+    m_lblNoRecord->setVisible(!record.available);
+    m_chart->setVisible(record.available);
+    m_lblMissed->setVisible(record.available);
+    m_chart->setDays(record.days);
+    std::array<int, 81> byMissed{};
+    std::iota(byMissed.begin(), byMissed.end(), 0);
+    std::stable_sort(byMissed.begin(), byMissed.end(), [&](int x, int y) {
+        return record.facts[size_t(x)].missed > record.facts[size_t(y)].missed;
+    });
+    for (int rank = 0; rank < 5; ++rank) {
+        const int index = byMissed[size_t(rank)];
+        const int missed = record.facts[size_t(index)].missed;
+        const bool shown = record.available && missed > 0;
+        const qint16 a = qint16(index / 9 + 1);
+        const qint16 b = qint16(index % 9 + 1);
+        QString fact = shown ? tovikbas::TableEquation(a, b, qint16(a * b)) : QString();
+        if (rank == 0 && record.available && !shown)
+            fact = QStringLiteral("まだありません");
+        m_lblMissedFact[size_t(rank)]->setText(fact);
+        m_lblMissedCount[size_t(rank)]->setText(shown ? QStringLiteral("%1回").arg(missed)
+                                                      : QString());
+        m_lblMissedFact[size_t(rank)]->setAccessibleName(
+                shown ? fact + QLatin1Char(' ') + QStringLiteral("%1回").arg(missed) : fact);
+    }
+}
