@@ -908,8 +908,10 @@ int referenceWindow(int argc, char *argv[])
 // CSV; each also while the GUI thread keeps 5 ms ticks, as a drill does, to show how late
 // they come meanwhile.
 
-// The worst tick lateness (ms) while part runs off the GUI thread; finished says when.
-double tickLatenessMs(const std::function<void()> &start, const std::function<bool()> &finished)
+// The worst tick lateness (ms) while part runs off the GUI thread; finished says when. The
+// ticks taken are added to ticks.
+double tickLatenessMs(const std::function<void()> &start, const std::function<bool()> &finished,
+                      int *ticks = nullptr)
 {
     double worst = 0;
     start();
@@ -917,8 +919,17 @@ double tickLatenessMs(const std::function<void()> &start, const std::function<bo
         const qint64 before = steadyNs();
         platform::Tick(5);
         worst = std::max(worst, double(steadyNs() - before) / 1e6 - 5);
+        if (ticks)
+            ++*ticks;
     }
     return worst;
+}
+
+// The same number of ticks with nothing else going on.
+double idleTickLatenessMs(int ticks)
+{
+    int left = std::max(ticks, 20);
+    return tickLatenessMs([] {}, [&left] { return left-- == 0; });
 }
 
 void paperFigures(double scale)
@@ -964,6 +975,7 @@ void paperFigures(double scale)
     print({QStringLiteral("three printed pages to PDF, max (ms)"), pages.maxMs, blank.maxMs, 1,
            QStringLiteral("<= 500"), pages.maxMs <= 500});
     std::atomic<bool> printed = false;
+    int printTicks = 0;
     const double printLate = tickLatenessMs(
             [&] {
                 QThreadPool::globalInstance()->start([&] {
@@ -971,9 +983,11 @@ void paperFigures(double scale)
                     printed = true;
                 });
             },
-            [&] { return printed.load(); });
-    print({QStringLiteral("5 ms tick's lateness while printing (ms)"), printLate, {}, 2});
-    note(QStringLiteral("baseline: three empty pages through the same PDF printer; %1 bytes")
+            [&] { return printed.load(); }, &printTicks);
+    print({QStringLiteral("5 ms tick's worst lateness while printing (ms)"), printLate,
+           idleTickLatenessMs(printTicks), 2});
+    note(QStringLiteral("baseline: three empty pages through the same PDF printer, and as many "
+                        "ticks with nothing else going on; the pages are %1 bytes")
                  .arg(QFileInfo(pdf).size()));
 
     constexpr int Total = 100000;
@@ -1024,6 +1038,7 @@ void paperFigures(double scale)
     std::vector<qint64> summaryNs;
     std::vector<qint64> handNs;
     QObject context;
+    int csvTicks = 0;
     const double csvLate = tickLatenessMs(
             [&] {
                 platform::SaveAnswersCsv(csv, {}, &context,
@@ -1041,14 +1056,17 @@ void paperFigures(double scale)
                     summaryNs.push_back(steadyNs() - start);
                 }
                 return done;
-            });
-    print({QStringLiteral("5 ms tick's lateness while saving CSV (ms)"), csvLate, {}, 2});
+            },
+            &csvTicks);
+    print({QStringLiteral("5 ms tick's worst lateness while saving CSV (ms)"), csvLate,
+           idleTickLatenessMs(csvTicks), 2});
     print({QStringLiteral("answer handed over while saving CSV, max (ms)"), spread(handNs).maxMs,
            {}, 3});
     print({QStringLiteral("card's read while saving CSV, max (ms)"), spread(summaryNs).maxMs, {},
            1});
-    note(QStringLiteral("%1 rows, %2 bytes; baseline: the same rows read from the record alone; "
-                        "the card's reads during the save wait for one batch at most")
+    note(QStringLiteral("%1 rows, %2 bytes; baseline: the same rows read from the record alone, "
+                        "and as many ticks with nothing else going on; during the save the "
+                        "drill's ticks go on, and the card's reads wait for one batch at most")
                  .arg(rows)
                  .arg(QFileInfo(csv).size()));
 }
