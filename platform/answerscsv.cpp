@@ -161,7 +161,9 @@ bool AnswersCsv::failed()
         };
         QString why = text;
         if (m_file.error() == QFileDevice::PermissionsError || is({EACCES, EPERM, EROFS}))
-            why = QStringLiteral("そのフォルダには書き込めません");
+            why = QStringLiteral("書き込めないフォルダです");
+        else if (is({ENOENT, ENOTDIR}))
+            why = QStringLiteral("そのフォルダが見つかりません");
         else if (is({ENOSPC, EDQUOT, EFBIG}))
             why = QStringLiteral("ディスクの空きが足りません");
         // A write cut short says no more than that.

@@ -344,19 +344,36 @@ void AnswersCsvTest::readOnlyFolder()
             QSKIP("cannot take another user's rights to be refused");
         QString error;
         QVERIFY(!write(folder + QStringLiteral("/new.csv"), {}, {}, &error));
-        QVERIFY2(error.contains(QStringLiteral("new.csv")) && error.contains(QStringLiteral("書き込めません")),
+        QVERIFY2(error.contains(QStringLiteral("new.csv")) && error.contains(QStringLiteral("書き込めないフォルダ")),
                  qPrintable(error));
-        for (const QString &target : {QStringLiteral("/new.csv"), QStringLiteral("/old.csv")}) {
+        const QString name = QStringLiteral("/くくのきろく-%1.csv")
+                                     .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        for (const QString &target : {name, QStringLiteral("/old.csv")}) {
             buttons.SaveCsv(folder + target);
-            QTRY_COMPARE(done.count(), target == QStringLiteral("/new.csv") ? 1 : 2);
+            QTRY_COMPARE(done.count(), target == name ? 1 : 2);
         }
     }
     QCOMPARE(buttons.lblPaper()->text(),
-             QStringLiteral("「old.csv」を保存できませんでした（そのフォルダには書き込めません）。"
+             QStringLiteral("「old.csv」を保存できませんでした（書き込めないフォルダです）。"
                             "別の場所を選んでください。"));
+    // The longest a proposed name makes it, for the picture.
+    buttons.SaveCsv(scratch.filePath(QStringLiteral("no such folder/くくのきろく-2026-12-20.csv")));
+    QTRY_COMPARE(done.count(), 3);
+    QCOMPARE(buttons.lblPaper()->text(),
+             QStringLiteral("「くくのきろく-2026-12-20.csv」を保存できませんでした（そのフォルダが"
+                            "見つかりません）。別の場所を選んでください。"));
     QVERIFY(buttons.cmdSaveCsv()->isEnabled());
     QCOMPARE(filesIn(folder), QStringList{QStringLiteral("old.csv")});
     QCOMPARE(bytesOf(old), before);
+
+    // The message as the parent reads it, for the eye.
+    QWidget *card = buttons.window();
+    QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card->render(&image);
+    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/csv-refused.png");
+    QVERIFY(image.save(picture));
+    qInfo("picture in %s", qPrintable(picture));
 }
 
 void AnswersCsvTest::failingMidwayLeavesNothing()

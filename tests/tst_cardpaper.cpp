@@ -437,6 +437,20 @@ void CardPaperTest::printDialog()
     QCOMPARE(buttons->lblPaper()->text(), QStringLiteral("いんさつしました。"));
     QCOMPARE(pdfInfo(pdf, QStringLiteral("Pages")), QStringLiteral("3"));
     QVERIFY(pageText(pdf, 2).contains(QStringLiteral("にがて プリント")));
+
+    // A file that cannot be made is said so, not passed off as printed.
+    QTest::mouseClick(buttons->cmdPrint(), Qt::LeftButton);
+    dialog = openPrintDialog();
+    QVERIFY(dialog);
+    printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    printers->setCurrentIndex(printers->count() - 1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("filename"))
+            ->setText(start.workingDir() + QStringLiteral("/no such folder/card.pdf"));
+    dialog->accept();
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, 10000);
+    QVERIFY2(buttons->lblPaper()->text().startsWith(QStringLiteral("印刷できませんでした")),
+             qPrintable(buttons->lblPaper()->text()));
+    QVERIFY(buttons->cmdPrint()->isEnabled());
 }
 
 QTEST_MAIN(CardPaperTest)

@@ -458,7 +458,7 @@ bool PrintToPdf(const QString &path, const CardPaper &paper)
 }
 
 void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
-                     const std::function<void(bool printed)> &done)
+                     const std::function<void(Printing outcome)> &done)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
     setUpPaper(*printer);
@@ -475,14 +475,15 @@ void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
         const int to = range ? printer->toPage() : 3;
         // Three pages take a good part of a second on a slow machine: the drills go on.
         QThreadPool::globalInstance()->start([printer, paper, done, from, to] {
-            const bool printed = PaintPages(*printer, paper, from, to);
+            const Printing outcome =
+                    PaintPages(*printer, paper, from, to) ? Printing::Printed : Printing::Failed;
             QMetaObject::invokeMethod(
                     QCoreApplication::instance(),
-                    [done, printed] { platform::RunHandler([&] { done(printed); }); },
+                    [done, outcome] { platform::RunHandler([&] { done(outcome); }); },
                     Qt::QueuedConnection);
         });
     });
-    platform::ConnectHandler(dialog, &QDialog::rejected, dialog, [done] { done(false); });
+    platform::ConnectHandler(dialog, &QDialog::rejected, dialog, [done] { done(Printing::Cancelled); });
     dialog->open();
 }
 

@@ -52,10 +52,12 @@ bool PaintPages(QPagedPaintDevice &device, const CardPaper &paper, int fromPage 
 // The three pages as a PDF file on A4; false when the file cannot be written.
 bool PrintToPdf(const QString &path, const CardPaper &paper);
 
+enum class Printing { Printed, Cancelled, Failed };
+
 // The desktop's print dialog, opened over parent without holding anything up: a printer or
 // a PDF file, A4 unless another paper is chosen. The pages are drawn on a thread of their
-// own once it is accepted, then done(true); cancelling prints nothing and calls done(false).
+// own once it is accepted; cancelling prints nothing. done follows on the GUI thread.
 void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
-                     const std::function<void(bool printed)> &done);
+                     const std::function<void(Printing outcome)> &done);
 
 } // namespace cardprinting

@@ -44,7 +44,7 @@ PaperButtons::PaperButtons(QWidget *parent) : QWidget(parent)
 
     m_lblPaper = new QLabel(this);
     elements::SetUpLabel(m_lblPaper, "lblPaper", QString(), Message,
-                         windowfonts::Font(windowfonts::Gothic, 9), QRect(), Qt::AlignLeft, true);
+                         windowfonts::Font(windowfonts::Gothic, 8.25), QRect(), Qt::AlignLeft, true);
     m_lblPaper->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
@@ -83,6 +83,8 @@ void PaperButtons::say(const QString &message, bool trouble)
     elements::SetColours(m_lblPaper, trouble ? Trouble : Message);
     m_lblPaper->setText(message);
     m_lblPaper->setAccessibleName(message);
+    // Whole, should a long file name take the label past its lines.
+    m_lblPaper->setToolTip(message);
 }
 
 void PaperButtons::cmdPrint_Click()
@@ -91,13 +93,17 @@ void PaperButtons::cmdPrint_Click()
     updateButtons();
     say(QString());
     QPointer<PaperButtons> self(this);
-    cardprinting::OpenPrintDialog(window(), paper(), [self](bool printed) {
+    cardprinting::OpenPrintDialog(window(), paper(), [self](cardprinting::Printing outcome) {
         if (!self)
             return;
         self->m_printing = false;
         self->updateButtons();
-        if (printed)
+        if (outcome == cardprinting::Printing::Printed)
             self->say(QStringLiteral("いんさつしました。"));
+        else if (outcome == cardprinting::Printing::Failed)
+            self->say(QStringLiteral("印刷できませんでした。プリンターか、ファイルの保存先を"
+                                     "確かめてください。"),
+                      true);
         emit self->paperDone();
     });
 }
