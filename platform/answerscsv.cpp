@@ -31,8 +31,7 @@ QString fileName(const QString &path)
 } // namespace
 
 AnswersCsv::AnswersCsv(const QString &path, CsvColumns columns) : m_file(path), m_columns(columns)
-{
-}
+{ }
 
 // An unfinished file is dropped with the object.
 AnswersCsv::~AnswersCsv() = default;
@@ -77,7 +76,9 @@ void AnswersCsv::row(const ExportedAnswer &answer)
     // a clock falls on a quarter hour.
     const qint64 slot = answer.atMsUtc / SlotMs - (answer.atMsUtc % SlotMs < 0 ? 1 : 0);
     if (slot != m_offsetSlot) {
-        m_offset = QDateTime::fromMSecsSinceEpoch(answer.atMsUtc, Qt::UTC).toLocalTime().offsetFromUtc();
+        m_offset = QDateTime::fromMSecsSinceEpoch(answer.atMsUtc, Qt::UTC)
+                           .toLocalTime()
+                           .offsetFromUtc();
         m_offsetSlot = slot;
     }
     const QDateTime local =
@@ -189,31 +190,32 @@ void SaveAnswersCsv(const QString &path, CsvColumns columns, QObject *context,
         return csv->get();
     };
     QPointer<QObject> guard(context);
-    ReadAllAnswers([started](const QList<ExportedAnswer> &answers) { return started()->add(answers); },
-                   [started, csv, guard, done, path](bool readable) {
-                       bool saved = false;
-                       qint64 rows = 0;
-                       QString message;
-                       if (!readable) {
-                           message = QStringLiteral("記録が読めないため、保存できませんでした。");
-                       } else if (AnswersCsv *file = started(); file->commit()) {
-                           saved = true;
-                           rows = file->rows();
-                           message = QStringLiteral("「%1」に %2件の答えを保存しました。")
-                                             .arg(fileName(path))
-                                             .arg(rows);
-                       } else {
-                           message = file->error();
-                       }
-                       csv->reset();
-                       QMetaObject::invokeMethod(
-                               QCoreApplication::instance(),
-                               [guard, done, saved, rows, message] {
-                                   if (guard)
-                                       done(saved, rows, message);
-                               },
-                               Qt::QueuedConnection);
-                   });
+    ReadAllAnswers(
+            [started](const QList<ExportedAnswer> &answers) { return started()->add(answers); },
+            [started, csv, guard, done, path](bool readable) {
+                bool saved = false;
+                qint64 rows = 0;
+                QString message;
+                if (!readable) {
+                    message = QStringLiteral("記録が読めないため、保存できませんでした。");
+                } else if (AnswersCsv *file = started(); file->commit()) {
+                    saved = true;
+                    rows = file->rows();
+                    message = QStringLiteral("「%1」に %2件の答えを保存しました。")
+                                      .arg(fileName(path))
+                                      .arg(rows);
+                } else {
+                    message = file->error();
+                }
+                csv->reset();
+                QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [guard, done, saved, rows, message] {
+                            if (guard)
+                                done(saved, rows, message);
+                        },
+                        Qt::QueuedConnection);
+            });
 }
 
 } // namespace platform

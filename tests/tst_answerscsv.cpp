@@ -19,6 +19,8 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QtTest>
 
 #include <csignal>
@@ -65,7 +67,8 @@ QByteArray bytesOf(const QString &path)
 
 qint64 msAt(const char *isoUtc)
 {
-    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODateWithMs).toMSecsSinceEpoch();
+    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODateWithMs)
+            .toMSecsSinceEpoch();
 }
 
 QStringList header(CsvColumns columns)
@@ -140,6 +143,7 @@ private slots:
     void awkwardTextsReadBack();
     void localTimeAcrossAClockChange();
     void fromTheRecord();
+    void manyAnswersWhileAnswering();
     void saveDialog();
     void readOnlyFolder();
     void failingMidwayLeavesNothing();
@@ -174,13 +178,20 @@ void AnswersCsvTest::awkwardTextsReadBack()
     QFETCH(QString, typed);
 
     QTemporaryDir folder;
-    const ExportedAnswer awkward{msAt("2026-01-10T08:30:05.250Z"), 7, 8, typed, false, 4321,
-                                 child, QStringLiteral("バラバラ")};
+    const ExportedAnswer awkward{msAt("2026-01-10T08:30:05.250Z"), 7, 8, typed, false, 4321, child,
+                                 QStringLiteral("バラバラ")};
     // Plain neighbours on either side show that the awkward row ends where it should.
-    const ExportedAnswer before{msAt("2026-01-10T08:30:00.000Z"), 3, 4, QStringLiteral("12"),
-                                true, 900, QStringLiteral("そら"), QString()};
-    const ExportedAnswer after{msAt("2026-01-10T08:31:00.000Z"), 9, 9, QStringLiteral("81"), true,
-                               1500, QStringLiteral("そら"), QStringLiteral("あがり")};
+    const ExportedAnswer before{
+            msAt("2026-01-10T08:30:00.000Z"), 3,        4, QStringLiteral("12"), true, 900,
+            QStringLiteral("そら"),           QString()};
+    const ExportedAnswer after{msAt("2026-01-10T08:31:00.000Z"),
+                               9,
+                               9,
+                               QStringLiteral("81"),
+                               true,
+                               1500,
+                               QStringLiteral("そら"),
+                               QStringLiteral("あがり")};
 
     for (const bool extra : {false, true}) {
         const CsvColumns columns{extra, extra};
@@ -248,8 +259,8 @@ void AnswersCsvTest::fromTheRecord()
 {
     FreshStart start;
     // What a child can leave in the answer box, as it was recorded.
-    const QStringList typed{QStringLiteral("56"), QStringLiteral("５６"), QStringLiteral("5,6"),
-                            QStringLiteral("\"5"), QStringLiteral(" 9"), QString()};
+    const QStringList typed{QStringLiteral("56"),  QStringLiteral("５６"), QStringLiteral("5,6"),
+                            QStringLiteral("\"5"), QStringLiteral(" 9"),   QString()};
     const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-60);
     for (int i = 0; i < typed.size(); ++i)
         platform::RecordAnswer({first.addSecs(i), 7, 8, typed[i], qint16(typed[i].toInt()), i == 0,
@@ -262,7 +273,8 @@ void AnswersCsvTest::fromTheRecord()
     buttons.SaveCsv(path);
     QVERIFY(!buttons.cmdSaveCsv()->isEnabled());
     QTRY_COMPARE(done.count(), 1);
-    QCOMPARE(buttons.lblPaper()->text(), QStringLiteral("「きろく.csv」に 6件の答えを保存しました。"));
+    QCOMPARE(buttons.lblPaper()->text(),
+             QStringLiteral("「きろく.csv」に 6件の答えを保存しました。"));
     QVERIFY(buttons.cmdSaveCsv()->isEnabled());
 
     // No children and no tests are kept yet: their columns are left out.
@@ -271,18 +283,83 @@ void AnswersCsvTest::fromTheRecord()
     QCOMPARE(rows[0], header({}));
     for (int i = 0; i < typed.size(); ++i) {
         const QStringList &row = rows[i + 1];
-        QCOMPARE(QDateTime::fromString(row[0], Qt::ISODate), first.addSecs(i).addMSecs(-first.time().msec()));
-        QCOMPARE(row.mid(1), (QStringList{QStringLiteral("7×8"), typed[i],
-                                          i == 0 ? QStringLiteral("○") : QStringLiteral("×"),
-                                          QString::number(1000 + i)}));
+        QCOMPARE(QDateTime::fromString(row[0], Qt::ISODate),
+                 first.addSecs(i).addMSecs(-first.time().msec()));
+        QCOMPARE(row.mid(1),
+                 (QStringList{QStringLiteral("7×8"), typed[i],
+                              i == 0 ? QStringLiteral("○") : QStringLiteral("×"),
+                              QString::number(1000 + i)}));
     }
     QCOMPARE(filesIn(start.workingDir()).filter(QStringLiteral(".csv")).size(), 1);
+}
+
+void AnswersCsvTest::manyAnswersWhileAnswering()
+{
+    FreshStart start;
+    platform::ReadRecordSummary(QDate::currentDate());
+    // More answers than the record's thread reads at once, put straight into the closed file.
+    constexpr int Stored = 9001;
+    platform::CloseRecordStore();
+    const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fill");
+        db.setDatabaseName(start.recordFile());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, "
+                                              "value, correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+        for (int i = 0; i < Stored; ++i) {
+            insert.addBindValue(first.addSecs(i).toString(Qt::ISODateWithMs));
+            insert.addBindValue(1 + i % 9);
+            insert.addBindValue(1 + i / 9 % 9);
+            insert.addBindValue(QString::number(i % 100));
+            insert.addBindValue(i % 100);
+            insert.addBindValue(i % 3 ? 1 : 0);
+            insert.addBindValue(i);
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+
+    // The child goes on answering, and the card reads the record, while it is saved.
+    bool saved = false;
+    qint64 rows = 0;
+    QObject context;
+    const QString path = start.workingDir() + QStringLiteral("/many.csv");
+    platform::SaveAnswersCsv(path, {}, &context, [&](bool ok, qint64 written, const QString &) {
+        saved = ok;
+        rows = written;
+    });
+    for (int i = 0; i < 3; ++i) {
+        platform::RecordAnswer({QDateTime::currentDateTimeUtc(), 9, 9, QStringLiteral("81"), 81,
+                                true, 100000 + i});
+        QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+    }
+    QTRY_VERIFY(saved);
+
+    // Every stored answer once, in order; those given meanwhile may or may not be in it.
+    const QList<QStringList> read = readCsv(path);
+    QCOMPARE(read.size() - 1, int(rows));
+    QVERIFY2(rows >= Stored && rows <= Stored + 3, qPrintable(QString::number(rows)));
+    for (int i = 0; i < Stored; ++i) {
+        if (read[i + 1][4] != QString::number(i))
+            QFAIL(qPrintable(QStringLiteral("row %1 holds answer %2").arg(i).arg(read[i + 1][4])));
+    }
+    for (int i = Stored; i < int(rows); ++i)
+        QCOMPARE(read[i + 1][4], QString::number(100000 + i - Stored));
+    int asked = 0;
+    for (const platform::FactRecord &fact : platform::ReadRecordSummary(QDate::currentDate()).facts)
+        asked += fact.asked;
+    QCOMPARE(asked, Stored + 3);
 }
 
 void AnswersCsvTest::saveDialog()
 {
     FreshStart start;
-    platform::RecordAnswer({QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
+    platform::RecordAnswer(
+            {QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
     PaperButtons &buttons = cardButtons();
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
 
@@ -318,25 +395,28 @@ void AnswersCsvTest::saveDialog()
 void AnswersCsvTest::readOnlyFolder()
 {
     FreshStart start;
-    platform::RecordAnswer({QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
+    platform::RecordAnswer(
+            {QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
     PaperButtons &buttons = cardButtons();
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
 
     QTemporaryDir scratch;
-    QFile::setPermissions(scratch.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                  | QFileDevice::ExeOwner | QFileDevice::ReadOther
-                                                  | QFileDevice::ExeOther);
+    QFile::setPermissions(scratch.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ReadOther | QFileDevice::ExeOther);
     const QString folder = scratch.filePath(QStringLiteral("readonly"));
     QVERIFY(QDir().mkpath(folder));
     // A file saved there before stays as it was.
     const QString old = folder + QStringLiteral("/old.csv");
-    const QByteArray before("\xEF\xBB\xBF" "before\r\n");
+    const QByteArray before("\xEF\xBB\xBF"
+                            "before\r\n");
     QFile file(old);
     QVERIFY(file.open(QIODevice::WriteOnly));
     file.write(before);
     file.close();
-    QVERIFY(QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::ExeOwner
-                                                  | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
 
     {
         AsAnotherUser other;
@@ -344,10 +424,12 @@ void AnswersCsvTest::readOnlyFolder()
             QSKIP("cannot take another user's rights to be refused");
         QString error;
         QVERIFY(!write(folder + QStringLiteral("/new.csv"), {}, {}, &error));
-        QVERIFY2(error.contains(QStringLiteral("new.csv")) && error.contains(QStringLiteral("書き込めないフォルダ")),
+        QVERIFY2(error.contains(QStringLiteral("new.csv"))
+                         && error.contains(QStringLiteral("書き込めないフォルダ")),
                  qPrintable(error));
-        const QString name = QStringLiteral("/くくのきろく-%1.csv")
-                                     .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        const QString name =
+                QStringLiteral("/くくのきろく-%1.csv")
+                        .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         for (const QString &target : {name, QStringLiteral("/old.csv")}) {
             buttons.SaveCsv(folder + target);
             QTRY_COMPARE(done.count(), target == name ? 1 : 2);
@@ -371,7 +453,8 @@ void AnswersCsvTest::readOnlyFolder()
     QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     card->render(&image);
-    const QString picture = QCoreApplication::applicationDirPath() + QStringLiteral("/csv-refused.png");
+    const QString picture =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/csv-refused.png");
     QVERIFY(image.save(picture));
     qInfo("picture in %s", qPrintable(picture));
 }
@@ -383,8 +466,14 @@ void AnswersCsvTest::failingMidwayLeavesNothing()
     const QString path = folder.filePath(QStringLiteral("full.csv"));
     QList<ExportedAnswer> answers;
     for (int i = 0; i < 20000; ++i)
-        answers << ExportedAnswer{msAt("2026-01-10T08:30:00.000Z") + i * 1000, 6, 7,
-                                  QStringLiteral("42"), true, 1200, {}, {}};
+        answers << ExportedAnswer{msAt("2026-01-10T08:30:00.000Z") + i * 1000,
+                                  6,
+                                  7,
+                                  QStringLiteral("42"),
+                                  true,
+                                  1200,
+                                  {},
+                                  {}};
     const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
     rlimit limit{};
     getrlimit(RLIMIT_FSIZE, &limit);
@@ -396,7 +485,8 @@ void AnswersCsvTest::failingMidwayLeavesNothing()
     std::signal(SIGXFSZ, oldHandler);
 
     QVERIFY(!written);
-    QVERIFY2(error.contains(QStringLiteral("full.csv")) && error.contains(QStringLiteral("ディスクの空き")),
+    QVERIFY2(error.contains(QStringLiteral("full.csv"))
+                     && error.contains(QStringLiteral("ディスクの空き")),
              qPrintable(error));
     QCOMPARE(filesIn(folder.path()), QStringList());
 }

@@ -97,7 +97,7 @@ QString run(const QString &program, const QStringList &arguments)
 
 QString pageText(const QString &pdf, int page, bool layout = false)
 {
-    QStringList arguments{QStringLiteral("-f"), QString::number(page), QStringLiteral("-l"),
+    QStringList arguments{QStringLiteral("-f"),  QString::number(page),  QStringLiteral("-l"),
                           QString::number(page), QStringLiteral("-enc"), QStringLiteral("UTF-8")};
     if (layout)
         arguments << QStringLiteral("-layout");
@@ -131,8 +131,9 @@ QList<PrintedQuestion> questionsOn(const QString &text)
         q.answer = m.captured(4).isEmpty() ? -1 : m.captured(4).toInt();
         found << q;
     }
-    std::sort(found.begin(), found.end(),
-              [](const PrintedQuestion &x, const PrintedQuestion &y) { return x.number < y.number; });
+    std::sort(found.begin(), found.end(), [](const PrintedQuestion &x, const PrintedQuestion &y) {
+        return x.number < y.number;
+    });
     return found;
 }
 
@@ -217,9 +218,9 @@ void CardPaperTest::worksheetOrder_data()
                                                                       "kkkkpkkka"
                                                                       "kkkkkkkkk");
     QTest::newRow("all known") << QString(81, QLatin1Char('k'));
-    QTest::newRow("more to learn again than fit")
-            << QString(36, QLatin1Char('a')) + QString(9, QLatin1Char('p'))
-                    + QString(27, QLatin1Char('.')) + QString(9, QLatin1Char('k'));
+    QTest::newRow("more to learn again than fit") << QString(36, QLatin1Char('a'))
+                    + QString(9, QLatin1Char('p')) + QString(27, QLatin1Char('.'))
+                    + QString(9, QLatin1Char('k'));
 }
 
 void CardPaperTest::worksheetOrder()
@@ -238,9 +239,10 @@ void CardPaperTest::worksheetOrder()
             QVERIFY2(!seen.contains(index), "a fact asked twice");
             seen.insert(index);
             const int r = rank(states[size_t(index)]);
-            QVERIFY2(r >= lastRank, qPrintable(QStringLiteral("%1×%2 out of its group's turn")
-                                                       .arg(fact.a)
-                                                       .arg(fact.b)));
+            QVERIFY2(r >= lastRank,
+                     qPrintable(QStringLiteral("%1×%2 out of its group's turn")
+                                        .arg(fact.a)
+                                        .arg(fact.b)));
             lastRank = r;
             highestTaken = std::max(highestTaken, r);
         }
@@ -348,8 +350,8 @@ void CardPaperTest::fontsAndPicturesAtPrintSize()
     const QString prefix = folder + QStringLiteral("/cardpaper");
     QFile::remove(prefix + QStringLiteral(".pdf"));
     QVERIFY(QFile::copy(pdf, prefix + QStringLiteral(".pdf")));
-    run(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("150"),
-                                     QStringLiteral("-png"), pdf, prefix});
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-png"), pdf, prefix});
     const QImage card(prefix + QStringLiteral("-1.png"));
     const QImage sheet(prefix + QStringLiteral("-2.png"));
     const QImage answers(prefix + QStringLiteral("-3.png"));
@@ -420,7 +422,10 @@ void CardPaperTest::printDialog()
     QTRY_COMPARE(done.count(), 1);
     QVERIFY(buttons->cmdPrint()->isEnabled());
     QVERIFY(buttons->lblPaper()->text().isEmpty());
-    QVERIFY(QDir(start.workingDir()).entryList(QDir::Files).filter(QStringLiteral(".pdf")).isEmpty());
+    QVERIFY(QDir(start.workingDir())
+                    .entryList(QDir::Files)
+                    .filter(QStringLiteral(".pdf"))
+                    .isEmpty());
 
     // To a PDF file chosen in the dialog: the three pages, drawn off the GUI thread.
     QTest::mouseClick(buttons->cmdPrint(), Qt::LeftButton);

@@ -61,8 +61,8 @@ qreal widthOf(const QString &text, qreal points, bool bold = false)
     return QFontMetricsF(paperFont(points, bold)).horizontalAdvance(text) / Fine;
 }
 
-void drawText(QPainter &painter, const QRectF &box, int flags, const QString &text,
-              qreal points, bool bold = false, const QColor &colour = Ink)
+void drawText(QPainter &painter, const QRectF &box, int flags, const QString &text, qreal points,
+              bool bold = false, const QColor &colour = Ink)
 {
     painter.save();
     painter.scale(1 / Fine, 1 / Fine);
@@ -74,8 +74,8 @@ void drawText(QPainter &painter, const QRectF &box, int flags, const QString &te
 
 // Centred on its ink as the card's cells are, with a white halo where a mark lies beneath;
 // the halo is a path, the text stays text.
-void drawCentred(QPainter &painter, const QRectF &box, const QString &text, qreal points,
-                 bool bold, const QColor &colour, qreal halo = 0)
+void drawCentred(QPainter &painter, const QRectF &box, const QString &text, qreal points, bool bold,
+                 const QColor &colour, qreal halo = 0)
 {
     const QFont font = paperFont(points, bold);
     const QFontMetricsF metrics(font);
@@ -86,8 +86,8 @@ void drawCentred(QPainter &painter, const QRectF &box, const QString &text, qrea
     if (halo > 0) {
         QPainterPath path;
         path.addText(baseline, font, text);
-        painter.strokePath(path, QPen(Qt::white, halo * Fine, Qt::SolidLine, Qt::RoundCap,
-                                      Qt::BevelJoin));
+        painter.strokePath(
+                path, QPen(Qt::white, halo * Fine, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
     }
     painter.setFont(font);
     painter.setPen(colour);
@@ -220,8 +220,9 @@ void drawTitle(QPainter &painter, const QString &title)
 
 void drawCard(QPainter &painter, const CardPaper &paper)
 {
-    drawTitle(painter, paper.childName.isEmpty() ? QStringLiteral("くくカード")
-                                                 : paper.childName + QStringLiteral("の くくカード"));
+    drawTitle(painter,
+              paper.childName.isEmpty() ? QStringLiteral("くくカード")
+                                        : paper.childName + QStringLiteral("の くくカード"));
 
     // The count of はなまる with its bar, and the day the card was printed.
     const int known = int(std::count(paper.states.begin(), paper.states.end(), FactState::Known));
@@ -260,7 +261,8 @@ void drawCard(QPainter &painter, const CardPaper &paper)
     const qreal cellPoints = std::min(15.0, cellWidth / 2.9);
     if (withTests) {
         for (int kind = 0; kind < 3; ++kind)
-            drawText(painter, QRectF(testsLeft + kind * TestPitch - 4, GridTop - 16, TestPitch + 8, 12),
+            drawText(painter,
+                     QRectF(testsLeft + kind * TestPitch - 4, GridTop - 16, TestPitch + 8, 12),
                      Qt::AlignCenter, TestKindNames[kind], 6.5);
     }
     for (int a = 1; a <= 9; ++a) {
@@ -275,8 +277,8 @@ void drawCard(QPainter &painter, const CardPaper &paper)
             drawCell(painter, cell, QStringLiteral("%1×%2").arg(a).arg(b), state, cellPoints);
         }
         drawRowStamp(painter,
-                     QRectF(stampLeft, top + (CellHeight - StampSide) / 2, StampSide, StampSide),
-                     a, allKnown);
+                     QRectF(stampLeft, top + (CellHeight - StampSide) / 2, StampSide, StampSide), a,
+                     allKnown);
         if (withTests) {
             const RowTests &tests = (*paper.tests)[size_t(a - 1)];
             for (int kind = 0; kind < 3; ++kind) {
@@ -309,15 +311,16 @@ void drawCard(QPainter &painter, const CardPaper &paper)
         drawText(painter, QRectF(left + 28, stampsTop, 90, 32), Qt::AlignLeft | Qt::AlignVCenter,
                  QStringLiteral("ごうかく"), 11);
         drawTestStamp(painter, QRectF(left + 110, stampsTop + 5, 22, 22), 0, TestMark::Gold);
-        drawText(painter, QRectF(left + 138, stampsTop, 120, 32),
-                 Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("きんの ごうかく"), 11);
+        drawText(painter, QRectF(left + 138, stampsTop, 120, 32), Qt::AlignLeft | Qt::AlignVCenter,
+                 QStringLiteral("きんの ごうかく"), 11);
     }
 }
 
 void drawWorksheet(QPainter &painter, const CardPaper &paper, bool withAnswers)
 {
-    drawTitle(painter, withAnswers ? QStringLiteral("にがて プリント こたえ")
-                                   : QStringLiteral("にがて プリント"));
+    drawTitle(painter,
+              withAnswers ? QStringLiteral("にがて プリント こたえ")
+                          : QStringLiteral("にがて プリント"));
 
     // The name, written in when the family keeps names, and the date.
     const QRectF nameRow(0, 48, 300, 32);
@@ -483,7 +486,8 @@ void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
                     Qt::QueuedConnection);
         });
     });
-    platform::ConnectHandler(dialog, &QDialog::rejected, dialog, [done] { done(Printing::Cancelled); });
+    platform::ConnectHandler(dialog, &QDialog::rejected, dialog,
+                             [done] { done(Printing::Cancelled); });
     dialog->open();
 }
 

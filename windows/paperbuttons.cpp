@@ -44,7 +44,8 @@ PaperButtons::PaperButtons(QWidget *parent) : QWidget(parent)
 
     m_lblPaper = new QLabel(this);
     elements::SetUpLabel(m_lblPaper, "lblPaper", QString(), Message,
-                         windowfonts::Font(windowfonts::Gothic, 8.25), QRect(), Qt::AlignLeft, true);
+                         windowfonts::Font(windowfonts::Gothic, 8.25), QRect(), Qt::AlignLeft,
+                         true);
     m_lblPaper->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
 }
 
