@@ -377,6 +377,11 @@ void AnswersCsvTest::saveDialog()
     QVERIFY(dialog->selectedFiles().first().endsWith(
             QStringLiteral("くくのきろく-%1.csv")
                     .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+    // In the program's language, like everything else in it.
+    QStringList buttonTexts;
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        buttonTexts << button->text();
+    QVERIFY2(buttonTexts.contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts.join(' ')));
     dialog->reject();
     QTRY_COMPARE(done.count(), 1);
     QVERIFY(buttons.cmdSaveCsv()->isEnabled());

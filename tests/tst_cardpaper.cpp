@@ -418,6 +418,8 @@ void CardPaperTest::printDialog()
     const int toFile = printers->count() - 1;
     QVERIFY2(printers->itemText(toFile).contains(QStringLiteral("PDF")),
              qPrintable(printers->itemText(toFile)));
+    QVERIFY(dialog->grab().save(QCoreApplication::applicationDirPath()
+                                + QStringLiteral("/print-dialog.png")));
     dialog->reject();
     QTRY_COMPARE(done.count(), 1);
     QVERIFY(buttons->cmdPrint()->isEnabled());

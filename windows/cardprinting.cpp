@@ -438,14 +438,16 @@ bool PaintPages(QPagedPaintDevice &device, const CardPaper &paper, int fromPage,
 
 namespace {
 
-void setUpPaper(QPrinter &printer)
+void setUpPaper(QPrinter &printer, const CardPaper &paper)
 {
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
     printer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
                            QPageLayout::Millimeter);
     printer.setColorMode(QPrinter::Color);
-    printer.setDocName(QStringLiteral("くくカード"));
+    // The print queue's name for the job, and the PDF file the dialog proposes on X11.
+    printer.setDocName(
+            QStringLiteral("くくカード-%1").arg(paper.date.toString(QStringLiteral("yyyy-MM-dd"))));
     printer.setCreator(QStringLiteral("tovik"));
 }
 
@@ -454,7 +456,7 @@ void setUpPaper(QPrinter &printer)
 bool PrintToPdf(const QString &path, const CardPaper &paper)
 {
     QPrinter printer(QPrinter::HighResolution);
-    setUpPaper(printer);
+    setUpPaper(printer, paper);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     return PaintPages(printer, paper);
@@ -464,7 +466,7 @@ void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
                      const std::function<void(Printing outcome)> &done)
 {
     auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
-    setUpPaper(*printer);
+    setUpPaper(*printer, paper);
     auto *dialog = new QPrintDialog(printer.get(), parent);
     dialog->setObjectName(QStringLiteral("dlgPrint"));
     dialog->setWindowTitle(QStringLiteral("くくカードを いんさつ"));

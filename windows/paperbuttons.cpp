@@ -5,12 +5,15 @@
 
 #include "platform/handlers.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTranslator>
 
 namespace {
 
@@ -18,6 +21,22 @@ constexpr int ButtonWidth = 100;
 constexpr int ButtonHeight = 28;
 const QColor Message(0xFF, 0xFF, 0xFF);
 const QColor Trouble(0xFF, 0xC0, 0xC0);
+
+// The toolkit's dialogs speak the program's language, as everything else in it does. Loaded
+// when a dialog is first wanted, so that the start never waits for it.
+void dialogsInJapanese()
+{
+    static bool tried = false;
+    if (tried)
+        return;
+    tried = true;
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
 
 } // namespace
 
@@ -90,6 +109,7 @@ void PaperButtons::say(const QString &message, bool trouble)
 
 void PaperButtons::cmdPrint_Click()
 {
+    dialogsInJapanese();
     m_printing = true;
     updateButtons();
     say(QString());
@@ -111,6 +131,7 @@ void PaperButtons::cmdPrint_Click()
 
 void PaperButtons::cmdSaveCsv_Click()
 {
+    dialogsInJapanese();
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();

@@ -2,7 +2,8 @@
 # The くくカード with the real program under a real X server and a window manager, driven
 # from outside as a child and a parent would: open it from the right-click menu, see it
 # centred on the main window and the challenge still working underneath, start the
-# practice from it, miss one question, finish, and see the miss on the card.
+# practice from it, miss one question, finish, see the miss on the card, and save the
+# record as CSV through the save dialog.
 #
 #   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
 set -euo pipefail
@@ -99,6 +100,35 @@ sleep 0.5
 shot "$card" card-after-practice
 check "the missed fact is on the card, to learn again" \
     test "$(pixels_of card-after-practice '#FFE2EE')" -gt 300
+
+# The parent saves the record: the save dialog over the card, a path typed in, the file.
+xdotool mousemove --window "$card" 532 603 click 1
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^答えの記録をCSVで保存$' | head -1) ||
+    give_up "no save dialog within 10 s"
+sleep 0.5
+shot "$dialog" csv-save-dialog
+mkdir -p "$scratch/saved"
+xdotool key ctrl+a
+xdotool type --delay 20 "$scratch/saved/record.csv"
+xdotool key Return
+for _ in $(seq 50); do
+    [ -s "$scratch/saved/record.csv" ] && break
+    sleep 0.1
+done
+sleep 0.5
+shot "$card" card-after-save
+read_rows() { # file: the rows a spreadsheet finds, one JSON list each
+    /usr/bin/python3 -c 'import csv, json, sys
+for row in csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline="")):
+    print(json.dumps(row, ensure_ascii=False))' "$1"
+}
+rows=$(read_rows "$scratch/saved/record.csv" 2>/dev/null || true)
+check "the record is saved with its header" \
+    test "$(head -1 <<<"$rows")" = '["日時", "九九", "入力", "正誤", "時間(ミリ秒)"]'
+check "the practice's miss is in it, as typed (saved: $(tail -n +2 <<<"$rows" | tr '\n' ' '))" \
+    grep -q '"100", "×"' <<<"$rows"
+check "nothing but the file is left in the folder" \
+    test "$(ls -A "$scratch/saved")" = record.csv
 
 # Closing the card closes it alone.
 wmctrl -i -c "$card"
