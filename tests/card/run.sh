@@ -13,7 +13,7 @@ set -euo pipefail
 tovik=$1
 shots=$2
 
-skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert
+skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert pdfinfo pdftotext
 make_scratch
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
@@ -129,6 +129,31 @@ check "the practice's miss is in it, as typed (saved: $(tail -n +2 <<<"$rows" | 
     grep -q '"100", "×"' <<<"$rows"
 check "nothing but the file is left in the folder" \
     test "$(ls -A "$scratch/saved")" = record.csv
+
+# Printing with no printer installed: the dialog offers a PDF file under the home folder,
+# and its print button makes the three pages. Where a printer is installed it would be
+# the one chosen, and nothing is sent to it here.
+if command -v lpstat >/dev/null && [ -n "$(lpstat -e 2>/dev/null || true)" ]; then
+    say "skip printing: this machine has printers"
+else
+    xdotool mousemove --window "$card" 418 603 click 1
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカードを いんさつ$' | head -1) ||
+        give_up "no print dialog within 10 s"
+    sleep 0.5
+    shot "$dialog" print-dialog
+    xdotool key Return
+    pdf="$HOME/くくカード-$(date +%F).pdf"
+    for _ in $(seq 100); do
+        [ -s "$pdf" ] && [ "$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')" = 3 ] && break
+        sleep 0.1
+    done
+    check "the print dialog's PDF file has the three pages" \
+        test "$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')" = 3
+    check "the worksheet is on its second page" \
+        grep -q 'にがて プリント' < <(pdftotext -f 2 -l 2 "$pdf" - 2>/dev/null)
+    sleep 0.3
+    shot "$card" card-after-print
+fi
 
 # Closing the card closes it alone.
 wmctrl -i -c "$card"
