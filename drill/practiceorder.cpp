@@ -16,13 +16,25 @@ std::array<FactState, 81> FactStates(const platform::RecordSummary &record)
     return states;
 }
 
-QList<Fact> PracticeOrder(const std::array<FactState, 81> &states)
+namespace {
+
+constexpr std::array<FactState, 3> Groups{FactState::Again, FactState::Practising,
+                                          FactState::NotYet};
+
+bool asked(FactState state, qint16 table, FactState group, int tables)
+{
+    return state == group && (group != FactState::NotYet || table <= tables);
+}
+
+} // namespace
+
+QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables)
 {
     QList<Fact> order;
-    for (const FactState group : {FactState::Again, FactState::Practising, FactState::NotYet}) {
+    for (const FactState group : Groups) {
         QList<Fact> facts;
         for (qint16 i = 0; i < 81; ++i) {
-            if (states[size_t(i)] == group)
+            if (asked(states[size_t(i)], qint16(i / 9 + 1), group, tables))
                 facts << Fact{qint16(i / 9 + 1), qint16(i % 9 + 1)};
         }
         // Fisher-Yates from the last place down: every order equally likely.
@@ -33,6 +45,16 @@ QList<Fact> PracticeOrder(const std::array<FactState, 81> &states)
         order << facts;
     }
     return order;
+}
+
+int PracticeSize(const std::array<FactState, 81> &states, int tables)
+{
+    int size = 0;
+    for (const FactState group : Groups) {
+        for (qint16 i = 0; i < 81; ++i)
+            size += asked(states[size_t(i)], qint16(i / 9 + 1), group, tables) ? 1 : 0;
+    }
+    return size;
 }
 
 void AskAgainLater(QList<Fact> &left, const Fact &fact)

@@ -23,8 +23,12 @@ struct Fact
 std::array<FactState, 81> FactStates(const platform::RecordSummary &record);
 
 // The facts a practice asks, all that are not known: those to learn again first, then those
-// being practised, then those never asked; each group shuffled with platform::Rnd.
-QList<Fact> PracticeOrder(const std::array<FactState, 81> &states);
+// being practised, then those never asked; each group shuffled with platform::Rnd. Facts
+// never asked come only from the tables up to `tables` (the challenge's level), so that a
+// practice asks nothing the child's level has not reached; the others from every table.
+QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables = 9);
+// How many facts that practice asks, without drawing any random number.
+int PracticeSize(const std::array<FactState, 81> &states, int tables = 9);
 
 // A fact answered wrong is asked again once this many others have come between, so that the
 // child recalls it rather than copying the correction just shown.

@@ -308,7 +308,8 @@ void RunChallenge()
 void RunPractice()
 {
     // The order is fixed at the start; the answers given meanwhile change only the card.
-    QList<Fact> left = PracticeOrder(FactStates(platform::ReadRecordSummary(QDate::currentDate())));
+    QList<Fact> left = PracticeOrder(FactStates(platform::ReadRecordSummary(QDate::currentDate())),
+                                     g_state.AnkiLevel);
     for (bool first = true; !left.isEmpty(); first = false) {
         const Fact fact = left.takeFirst();
         const Judged judged = AskQuestion(fact.a, fact.b, first);

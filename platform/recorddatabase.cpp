@@ -1,5 +1,7 @@
 #include "recorddatabase.h"
 
+#include "platform/recordsalvage.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -49,6 +51,27 @@ const QList<QStringList> &migrationSteps()
     return steps;
 }
 
+// The tables a damaged record's rows are copied from, in an order that puts each row's
+// references before it; the answers are what the card counts as kept.
+const QStringList &salvagedTables()
+{
+    static const QStringList tables{QStringLiteral("answer")};
+    return tables;
+}
+const QString AnswerTable = QStringLiteral("answer");
+
+bool isDamage(const QSqlError &error)
+{
+    const int code = sqliteCode(error);
+    return code == SqliteCorrupt || code == SqliteNotADatabase;
+}
+
+void removeWithSidecars(const QString &path)
+{
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        QFile::remove(path + QLatin1String(suffix));
+}
+
 struct Header
 {
     bool present = false; // a file with content
@@ -94,11 +117,17 @@ bool RecordDatabase::open(const QString &folder)
         return false;
     }
     m_path = QDir(folder).filePath(fileName());
+    finishSalvage();
+    return openPath();
+}
+
+bool RecordDatabase::openPath()
+{
     // A file set aside makes room for a new one; a second failure is not the file's.
     for (int attempt = 0; attempt < 2; ++attempt) {
         const Header header = readHeader(m_path);
         QString why;
-        Outcome outcome = Outcome::NotOurs;
+        Outcome outcome = Outcome::Damaged;
         // A newer tovik's file is told by SQLite, after the lock: one that runs keeps it.
         if (header.present && !header.sqlite)
             why = QStringLiteral("is not a database");
@@ -107,6 +136,8 @@ bool RecordDatabase::open(const QString &folder)
         switch (outcome) {
         case Outcome::Opened:
             m_open = true;
+            // Left by a salvage cut short; with the file taken, no other copy is making it.
+            removeWithSidecars(salvagePath());
             return true;
         case Outcome::Locked:
             disconnect();
@@ -119,9 +150,22 @@ bool RecordDatabase::open(const QString &folder)
                                "kept")
                         .arg(m_path, why));
             return false;
-        case Outcome::NotOurs:
+        case Outcome::NotOurs: {
             disconnect();
-            if (!setAside(m_path, why))
+            const QString target = setAside(m_path);
+            if (target.isEmpty()) {
+                say(QStringLiteral("%1 %2 and cannot be set aside; no record of the answers is "
+                                   "kept")
+                            .arg(m_path, why));
+                return false;
+            }
+            say(QStringLiteral("%1 %2; set aside as %3, a new record begins")
+                        .arg(m_path, why, target));
+            break;
+        }
+        case Outcome::Damaged:
+            disconnect();
+            if (!salvage(why, header.sqlite))
                 return false;
             break;
         }
@@ -155,7 +199,7 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
             return Outcome::Locked;
         case SqliteCorrupt:
         case SqliteNotADatabase:
-            return Outcome::NotOurs;
+            return Outcome::Damaged;
         default:
             return Outcome::Unusable;
         }
@@ -180,6 +224,21 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
             why = QStringLiteral("holds another program's tables");
             return Outcome::NotOurs;
         }
+    }
+    // Damage the first page does not show is found now, before anything is written, rather
+    // than by a write that fails halfway through the child's session.
+    if (version > 0) {
+        if (!one(QStringLiteral("PRAGMA quick_check(1)")))
+            return failed(query.lastError());
+        if (query.value(0).toString() != QLatin1String("ok")) {
+            // One line: the check names the schema on a line of its own first.
+            QStringList said = query.value(0).toString().split(QLatin1Char('\n'));
+            said.removeIf(
+                    [](const QString &line) { return line.startsWith(QLatin1String("***")); });
+            why = said.join(QLatin1Char(' ')).simplified();
+            return Outcome::Damaged;
+        }
+        query.finish();
     }
     if (!one(QStringLiteral("PRAGMA journal_mode = WAL")))
         return failed(query.lastError());
@@ -226,36 +285,136 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
     return Outcome::Opened;
 }
 
-bool RecordDatabase::setAside(const QString &path, const QString &why)
+// The file and its log under a name of their own beside it; empty when they cannot be moved.
+QString RecordDatabase::setAside(const QString &path)
 {
     const QString stamp =
             QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd'T'HHmmss'Z'"));
     QString target = QStringLiteral("%1.broken-%2").arg(path, stamp);
     for (int n = 2; QFileInfo::exists(target) || QFileInfo::exists(target + "-wal"); ++n)
         target = QStringLiteral("%1.broken-%2-%3").arg(path, stamp).arg(n);
-    if (!QFile::rename(path, target)) {
-        say(QStringLiteral("%1 %2 and cannot be set aside; no record of the answers is kept")
-                    .arg(path, why));
-        return false;
-    }
+    if (!QFile::rename(path, target))
+        return {};
     // Its log goes with it: left behind, SQLite would read it into the new file.
     for (const char *suffix : {"-wal", "-shm", "-journal"}) {
         const QString sidecar = path + QLatin1String(suffix);
         if (QFileInfo::exists(sidecar) && !QFile::rename(sidecar, target + QLatin1String(suffix))) {
-            say(QStringLiteral("%1 %2; set aside as %3, but %4 cannot be moved; no record of the "
-                               "answers is kept")
-                        .arg(path, why, target, sidecar));
+            say(QStringLiteral("%1 was set aside as %2, but %3 cannot be moved")
+                        .arg(path, target, sidecar));
+            return {};
+        }
+    }
+    return target;
+}
+
+// The answers still readable go into a new record made beside the damaged one, which takes
+// its place only once it is whole: a kill at any moment leaves either the damaged file where
+// it was, to be salvaged at the next start, or the new record ready to take over.
+bool RecordDatabase::salvage(const QString &why, bool readable)
+{
+    const QString kept = salvagePath();
+    int count = 0;
+    if (readable) {
+        const QString name = m_connectionName + QStringLiteral("-damaged");
+        {
+            QSqlDatabase from = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            from.setDatabaseName(m_path);
+            from.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=1000"));
+            const bool opened = from.open();
+            if (opened) {
+                QSqlQuery query(from);
+                // Taken again at once, so that no copy started meanwhile salvages it too.
+                query.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE"));
+                query.exec(QStringLiteral("PRAGMA query_only = 1"));
+                // A file cut short is read as far as it goes rather than refused whole.
+                query.exec(QStringLiteral("PRAGMA writable_schema = 1"));
+                query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+            }
+            // What a salvage cut short left is of no use: the damaged file is still here.
+            removeWithSidecars(kept);
+            QString unused;
+            count = connect(kept, unused) == Outcome::Opened ? (opened ? copyInto(from) : 0) : -1;
+            disconnect();
+            from.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        if (count < 0) {
+            // A full disk, say: the damaged file stays for a later start to salvage.
+            removeWithSidecars(kept);
+            say(QStringLiteral("%1 is damaged (%2) and its answers cannot be copied out now; no "
+                               "record of the answers is kept")
+                        .arg(m_path, why));
             return false;
         }
     }
-    say(QStringLiteral("%1 %2; set aside as %3, a new record begins").arg(path, why, target));
+    const QString target = setAside(m_path);
+    if (target.isEmpty()) {
+        removeWithSidecars(kept);
+        say(QStringLiteral("%1 is damaged (%2) and cannot be set aside; no record of the answers "
+                           "is kept")
+                    .arg(m_path, why));
+        return false;
+    }
+    if (readable && !QFile::rename(kept, m_path)) {
+        removeWithSidecars(kept);
+        count = 0;
+    }
+    m_damagedFile = target;
+    m_answersKept = count;
+    say(QStringLiteral("%1 is damaged (%2); set aside as %3, a new record begins with the %4 "
+                       "answers that could still be read")
+                .arg(m_path, why, target)
+                .arg(count));
     return true;
+}
+
+int RecordDatabase::copyInto(const QSqlDatabase &from)
+{
+    int kept = 0;
+    for (const QString &table : salvagedTables()) {
+        const int copied = CopyReadableRows(from, m_db, table);
+        if (copied < 0)
+            return -1;
+        if (table == AnswerTable)
+            kept = copied;
+    }
+    return kept;
+}
+
+void RecordDatabase::finishSalvage()
+{
+    // Made whole and closed before the damaged file was moved: it is the record now.
+    if (!QFileInfo::exists(m_path) && QFileInfo::exists(salvagePath()))
+        QFile::rename(salvagePath(), m_path);
+}
+
+bool RecordDatabase::recover(const QString &why)
+{
+    disconnect();
+    return salvage(why, true) && openPath();
 }
 
 bool RecordDatabase::add(const AnswerRecord &answer)
 {
     if (!m_open)
         return false;
+    QSqlError error;
+    if (insert(answer, error))
+        return true;
+    // Damage is told from a full disk: only damage sets the file aside, and the answer goes
+    // into the record that takes its place.
+    if (isDamage(error)) {
+        if (!recover(error.text()))
+            return false;
+        if (insert(answer, error))
+            return true;
+    }
+    giveUp(error.text());
+    return false;
+}
+
+bool RecordDatabase::insert(const AnswerRecord &answer, QSqlError &error)
+{
     const QDateTime at = answer.atUtc.isValid() ? answer.atUtc : QDateTime::currentDateTimeUtc();
     m_insert.bindValue(0, at.toUTC().toString(Qt::ISODateWithMs));
     m_insert.bindValue(1, int(answer.a));
@@ -266,18 +425,18 @@ bool RecordDatabase::add(const AnswerRecord &answer)
     m_insert.bindValue(5, answer.right ? 1 : 0);
     m_insert.bindValue(6, answer.ms);
     if (!m_db.transaction()) {
-        giveUp(m_db.lastError().text());
+        error = m_db.lastError();
         return false;
     }
     if (!m_insert.exec()) {
-        const QString why = m_insert.lastError().text();
+        error = m_insert.lastError();
         m_db.rollback();
-        giveUp(why);
         return false;
     }
     m_insert.finish();
     if (!m_db.commit()) {
-        giveUp(m_db.lastError().text());
+        error = m_db.lastError();
+        m_db.rollback();
         return false;
     }
     return true;
@@ -285,24 +444,51 @@ bool RecordDatabase::add(const AnswerRecord &answer)
 
 RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
 {
-    RecordSummary summary;
+    RecordSummary empty;
     for (int a = 1; a <= 9; ++a) {
         for (int b = 1; b <= 9; ++b) {
-            FactRecord &fact = summary.facts[size_t((a - 1) * 9 + (b - 1))];
+            FactRecord &fact = empty.facts[size_t((a - 1) * 9 + (b - 1))];
             fact.a = qint16(a);
             fact.b = qint16(b);
         }
     }
     for (int i = dayCount - 1; i >= 0; --i)
-        summary.days.append(DayRecord{today.addDays(-i), 0, 0});
-    if (!m_open)
-        return summary;
+        empty.days.append(DayRecord{today.addDays(-i), 0, 0});
 
+    RecordSummary summary = empty;
+    QSqlError error;
+    bool read = m_open && readSummary(summary, error);
+    if (m_open && !read && isDamage(error) && recover(error.text())) {
+        summary = empty;
+        read = readSummary(summary, error);
+    }
+    if (!read) {
+        // Nothing half read: the card shows all of the record or why it cannot.
+        summary = empty;
+        if (m_open) {
+            summary.readError = error.text();
+            if (!m_saidReadError)
+                say(QStringLiteral("cannot read the record in %1 (%2); the answers are still "
+                                   "recorded")
+                            .arg(m_path, summary.readError));
+            m_saidReadError = true;
+        }
+    }
+    summary.available = read;
+    summary.damagedFile = m_damagedFile;
+    summary.answersKept = m_answersKept;
+    return summary;
+}
+
+bool RecordDatabase::readSummary(RecordSummary &summary, QSqlError &error)
+{
     QSqlQuery facts(m_db);
     facts.setForwardOnly(true);
     if (!facts.exec(QStringLiteral("SELECT a, b, count(*), total(correct = 0) FROM answer "
-                                   "GROUP BY a, b")))
-        return summary;
+                                   "GROUP BY a, b"))) {
+        error = facts.lastError();
+        return false;
+    }
     while (facts.next()) {
         const int a = facts.value(0).toInt();
         const int b = facts.value(1).toInt();
@@ -312,43 +498,58 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
         fact.asked = facts.value(2).toInt();
         fact.missed = facts.value(3).toInt();
     }
+    if (facts.lastError().isValid()) {
+        error = facts.lastError();
+        return false;
+    }
 
     QSqlQuery recent(m_db);
     recent.setForwardOnly(true);
     if (!recent.prepare(QStringLiteral("SELECT correct, ms FROM answer WHERE a = ? AND b = ? "
-                                       "ORDER BY id DESC LIMIT ?")))
-        return summary;
+                                       "ORDER BY id DESC LIMIT ?"))) {
+        error = recent.lastError();
+        return false;
+    }
     for (FactRecord &fact : summary.facts) {
         if (fact.asked == 0)
             continue;
         recent.bindValue(0, int(fact.a));
         recent.bindValue(1, int(fact.b));
         recent.bindValue(2, tovikbas::KnownAfterRightInARow);
-        if (!recent.exec())
-            return summary;
+        if (!recent.exec()) {
+            error = recent.lastError();
+            return false;
+        }
         while (recent.next())
             fact.recent.append({recent.value(0).toInt() != 0, recent.value(1).toInt()});
+        if (recent.lastError().isValid()) {
+            error = recent.lastError();
+            return false;
+        }
     }
 
     // Local days, each from its own midnight: a day that changes the clock is 23 or 25 h.
     QSqlQuery perDay(m_db);
     perDay.setForwardOnly(true);
     if (!perDay.prepare(QStringLiteral("SELECT count(*), total(correct) FROM answer "
-                                       "WHERE answered_at >= ? AND answered_at < ?")))
-        return summary;
+                                       "WHERE answered_at >= ? AND answered_at < ?"))) {
+        error = perDay.lastError();
+        return false;
+    }
     for (DayRecord &day : summary.days) {
         auto utc = [](const QDate &date) {
             return date.startOfDay().toUTC().toString(Qt::ISODateWithMs);
         };
         perDay.bindValue(0, utc(day.day));
         perDay.bindValue(1, utc(day.day.addDays(1)));
-        if (!perDay.exec() || !perDay.next())
-            return summary;
+        if (!perDay.exec() || !perDay.next()) {
+            error = perDay.lastError();
+            return false;
+        }
         day.answers = perDay.value(0).toInt();
         day.right = perDay.value(1).toInt();
     }
-    summary.available = true;
-    return summary;
+    return true;
 }
 
 bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers,

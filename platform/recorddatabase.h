@@ -3,14 +3,16 @@
 #include "platform/recordstore.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QString>
 
 namespace platform {
 
 // The record's SQLite file, used from one thread only. Opening it takes it for this run
-// alone, sets aside what cannot be ours and brings the schema up to date; a file that
-// cannot be used is never written.
+// alone, checks it whole, sets aside what cannot be ours and brings the schema up to date;
+// a file that cannot be used is never written. Damage is told from a full disk: only damage
+// sets the file aside.
 class RecordDatabase
 {
 public:
@@ -23,11 +25,14 @@ public:
     RecordDatabase &operator=(const RecordDatabase &) = delete;
 
     // Opens folder/tovik.sqlite; false, with one line on standard error, when this run
-    // keeps no record.
+    // keeps no record. A damaged file, found then or at any later use, is set aside after
+    // the answers it still holds are copied into a new record.
     bool open(const QString &folder);
     bool isOpen() const { return m_open; }
     // One transaction; false (said once on standard error) ends the record for this run.
     bool add(const AnswerRecord &answer);
+    // A read that fails for another reason than damage says why in the summary, and once
+    // on standard error.
     RecordSummary summary(const QDate &today, int dayCount);
     // Up to limit answers after the one with afterId, oldest first; lastId becomes the last
     // one's. False when no record is open or it cannot be read.
@@ -37,11 +42,20 @@ public:
     static QString fileName() { return QStringLiteral("tovik.sqlite"); }
 
 private:
-    enum class Outcome { Opened, Locked, NotOurs, Unusable };
+    enum class Outcome { Opened, Locked, NotOurs, Damaged, Unusable };
 
+    bool openPath();
     Outcome connect(const QString &path, QString &why);
-    bool migrate(int from, QString &why);
-    bool setAside(const QString &path, const QString &why);
+    bool insert(const AnswerRecord &answer, QSqlError &error);
+    bool readSummary(RecordSummary &summary, QSqlError &error);
+    // Damage found after opening: the file is set aside as if found at opening.
+    bool recover(const QString &why);
+    // readable: SQLite can read the file; otherwise nothing of it can be kept.
+    bool salvage(const QString &why, bool readable);
+    int copyInto(const QSqlDatabase &from);
+    void finishSalvage();
+    QString salvagePath() const { return m_path + QStringLiteral(".salvage"); }
+    QString setAside(const QString &path);
     void disconnect();
     void giveUp(const QString &why);
 
@@ -50,6 +64,9 @@ private:
     QSqlDatabase m_db;
     QSqlQuery m_insert;
     bool m_open = false;
+    bool m_saidReadError = false;
+    QString m_damagedFile;
+    int m_answersKept = 0;
 };
 
 } // namespace platform

@@ -48,6 +48,12 @@ struct DayRecord
 struct RecordSummary
 {
     bool available = false; // false: no record is kept (or it cannot be read)
+    // Not empty: the record is kept, but reading it failed for this reason.
+    QString readError;
+    // Not empty: a damaged record was set aside under this name during this run, and the
+    // new record began with the answers that could still be read from it.
+    QString damagedFile;
+    int answersKept = 0;
     // facts[(a - 1) * 9 + (b - 1)] for a, b from 1 to 9.
     std::array<FactRecord, 81> facts{};
     // The days from today - (dayCount - 1) to today, oldest first, also those without answers.

@@ -6,10 +6,13 @@
 
 #include "drill/tovikbas.h"
 #include "platform/random.h"
+#include "platform/recordstore.h"
 #include "windows/cardprinting.h"
 #include "windows/form1.h"
 #include "windows/kukucard.h"
 #include "windows/paperbuttons.h"
+#include "windows/parentsection.h"
+#include "windows/recordnotice.h"
 
 #include <QAction>
 #include <QApplication>
@@ -200,6 +203,7 @@ private slots:
     void otherPaper_data();
     void otherPaper();
     void printDialog();
+    void buttonsBesideTheRecordsNews();
 };
 
 void CardPaperTest::worksheetOrder_data()
@@ -458,6 +462,31 @@ void CardPaperTest::printDialog()
     QVERIFY2(buttons->lblPaper()->text().startsWith(QStringLiteral("印刷できませんでした")),
              qPrintable(buttons->lblPaper()->text()));
     QVERIFY(buttons->cmdPrint()->isEnabled());
+}
+
+void CardPaperTest::buttonsBesideTheRecordsNews()
+{
+    FreshStart start;
+    paperFromTheRecord(Progress);
+    KukuCard &card = *tovikbas::form1().kukuCard();
+    platform::RecordSummary record = platform::ReadRecordSummary(QDate::currentDate());
+    record.damagedFile = start.recordFile() + QStringLiteral(".broken-20261220T100000Z");
+    record.answersKept = 120;
+    card.ShowRecord(record);
+    QCoreApplication::processEvents();
+
+    // The news of the record comes under the buttons, and all of it stays on the card.
+    const RecordNotice *notice = card.lblRecordNotice();
+    const PaperButtons *paper = card.paper();
+    QVERIFY(notice->isVisible());
+    const QRect noticeOnCard(notice->mapTo(&card, QPoint(0, 0)), notice->size());
+    const QRect paperOnCard(paper->mapTo(&card, QPoint(0, 0)), paper->size());
+    QVERIFY(!noticeOnCard.intersects(paperOnCard));
+    QVERIFY(noticeOnCard.top() >= paperOnCard.bottom());
+    QVERIFY(card.rect().contains(noticeOnCard));
+    QVERIFY(card.rect().contains(paperOnCard));
+    QVERIFY(card.grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/card-with-notice.png")));
 }
 
 QTEST_MAIN(CardPaperTest)

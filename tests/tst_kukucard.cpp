@@ -15,12 +15,17 @@
 #include "windows/kukucard.h"
 #include "windows/kukucell.h"
 #include "windows/kukugrid.h"
+#include "windows/parentsection.h"
+#include "windows/recordnotice.h"
 #include "windows/rowstamp.h"
 
 #include <QAccessible>
 #include <QAction>
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPushButton>
@@ -145,6 +150,12 @@ private slots:
     void mostMissed();
     void noRecordKept();
     void daysForTheParent();
+    void toldToTheParent_data();
+    void toldToTheParent();
+    void damagedRecordOnTheCard();
+    void daysMoveOnAtMidnight();
+    void minimizedCardComesBack();
+    void practiceRestoresTheMainWindow();
     void opensBesideTheMainWindow();
     void drillsGoOnUnderneath();
     void readsTheRecordWhenOpenedAndAfterAnswers();
@@ -292,6 +303,153 @@ void KukuCardTest::daysForTheParent()
                      .arg(twoDaysAgo.day())
                      .arg(QDate::currentDate().month())
                      .arg(QDate::currentDate().day()));
+}
+
+// What the parent's section says beside the chart: a damaged record set aside and what was
+// kept of it, or why the record cannot be read, each in one place that nothing covers.
+void KukuCardTest::toldToTheParent_data()
+{
+    QTest::addColumn<QString>("damagedFile");
+    QTest::addColumn<int>("kept");
+    QTest::addColumn<QString>("readError");
+    QTest::addColumn<QStringList>("said"); // in the notice under the chart
+    QTest::addColumn<QString>("instead");  // in place of the chart, when it cannot be shown
+
+    const QString aside = QStringLiteral("/home/kazu/.local/share/Mivalo/"
+                                         "tovik.sqlite.broken-20260314T083000Z");
+    QTest::newRow("nothing to tell") << QString() << 0 << QString() << QStringList() << QString();
+    QTest::newRow("answers kept from a damaged record")
+            << aside << 2914 << QString() << QStringList{QStringLiteral("2914件"), aside}
+            << QString();
+    QTest::newRow("nothing could be kept")
+            << aside << 0 << QString() << QStringList{QStringLiteral("読み出せなかった"), aside}
+            << QString();
+    QTest::newRow("the record cannot be read")
+            << QString() << 0 << QStringLiteral("disk I/O error") << QStringList()
+            << QStringLiteral("記録を読み出せませんでした（disk I/O error）");
+}
+
+void KukuCardTest::toldToTheParent()
+{
+    QFETCH(QString, damagedFile);
+    QFETCH(int, kept);
+    QFETCH(QString, readError);
+    QFETCH(QStringList, said);
+    QFETCH(QString, instead);
+
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    const int plainHeight = card.height();
+    RecordSummary record = summaryOf(Progress);
+    record.damagedFile = damagedFile;
+    record.answersKept = kept;
+    record.readError = readError;
+    record.available = readError.isEmpty();
+    card.ShowRecord(record);
+
+    RecordNotice *notice = card.lblRecordNotice();
+    QCOMPARE(notice->isVisible(), !said.isEmpty());
+    for (const QString &part : said)
+        QVERIFY2(notice->text().contains(part), qPrintable(notice->text()));
+    if (notice->isVisible()) {
+        // The card grows for it: the chart and the list keep their room.
+        QVERIFY(card.height() > plainHeight);
+        const QRect place(notice->mapTo(&card, QPoint(0, 0)), notice->size());
+        QVERIFY(card.rect().contains(place));
+        QVERIFY(card.fraParents()->geometry().contains(place));
+        const QRect chart(card.chart()->mapTo(&card, QPoint(0, 0)), card.chart()->size());
+        QVERIFY(!place.intersects(chart));
+        QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
+    } else {
+        QCOMPARE(card.height(), plainHeight);
+    }
+    QCOMPARE(card.lblNoRecord()->isVisible(), !instead.isEmpty());
+    if (!instead.isEmpty()) {
+        QVERIFY2(card.lblNoRecord()->text().startsWith(instead),
+                 qPrintable(card.lblNoRecord()->text()));
+        QVERIFY(!card.chart()->isVisible());
+    }
+}
+
+// A damaged file at the start: the card tells where it was put.
+void KukuCardTest::damagedRecordOnTheCard()
+{
+    FreshStart start;
+    QDir().mkpath(QFileInfo(start.recordFile()).path());
+    writeFile(start.recordFile(), QByteArray(4096, '\0'));
+    atTheMenu();
+    KukuCard &card = openCard();
+
+    const QFileInfo record(start.recordFile());
+    const QStringList aside =
+            record.dir().entryList({record.fileName() + QStringLiteral(".broken-*")}, QDir::Files);
+    QCOMPARE(aside.size(), 1);
+    QVERIFY(card.lblRecordNotice()->isVisible());
+    QVERIFY2(card.lblRecordNotice()->text().contains(record.dir().filePath(aside[0])),
+             qPrintable(card.lblRecordNotice()->text()));
+    QVERIFY(card.chart()->isVisible());
+}
+
+// Left open across local midnight, the chart's last day becomes the new day.
+void KukuCardTest::daysMoveOnAtMidnight()
+{
+    FreshStart start;
+    recordAnswers(2, 3, QStringLiteral("r2"));
+    atTheMenu();
+    KukuCard &card = openCard();
+    const QDateTime beforeMidnight(QDate(2026, 3, 14), QTime(23, 59, 59, 600));
+    QElapsedTimer running;
+    running.start();
+    card.setWallClock([&] { return beforeMidnight.addMSecs(running.elapsed()); });
+    QCOMPARE(card.chart()->days().last().day, QDate(2026, 3, 14));
+
+    QTRY_COMPARE_WITH_TIMEOUT(card.chart()->days().last().day, QDate(2026, 3, 15), 3000);
+    QCOMPARE(card.chart()->days().size(), 14);
+    QCOMPARE(card.chart()->days().first().day, QDate(2026, 3, 2));
+}
+
+// Chosen while it lies minimized, the card comes back up with the keyboard.
+void KukuCardTest::minimizedCardComesBack()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    card.showMinimized();
+    QCoreApplication::processEvents();
+    QVERIFY(card.isMinimized());
+
+    openCard();
+    QVERIFY(!card.isMinimized());
+    QVERIFY(card.isVisible());
+    QTRY_COMPARE(QApplication::activeWindow(), &card);
+}
+
+// The practice started from the card while the main window lies minimized: the main window
+// comes back up, and the child's typing goes into its answer field.
+void KukuCardTest::practiceRestoresTheMainWindow()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    form.showMinimized();
+    QCoreApplication::processEvents();
+    QVERIFY(form.isMinimized());
+
+    bool minimized = true;
+    QWidget *active = nullptr;
+    QWidget *focus = nullptr;
+    start.clock().at(500, [&] {
+        minimized = form.isMinimized();
+        active = QApplication::activeWindow();
+        focus = QApplication::focusWidget();
+    });
+    start.clock().at(1000, [&] { click(form.Command4()); });
+    QTest::mouseClick(card.cmdPractise(), Qt::LeftButton);
+
+    QVERIFY(!minimized);
+    QCOMPARE(active, &form);
+    QCOMPARE(focus, form.Text1());
 }
 
 void KukuCardTest::opensBesideTheMainWindow()

@@ -116,6 +116,8 @@ private slots:
     void order_data();
     void order();
     void everyFactForANewChild();
+    void neverAskedOnlyWithinTheLevel_data();
+    void neverAskedOnlyWithinTheLevel();
     void missedFactComesBack_data();
     void missedFactComesBack();
     void timeline();
@@ -123,6 +125,7 @@ private slots:
     void buttonOnlyAtTheMenu_data();
     void buttonOnlyAtTheMenu();
     void nothingLeftToPractise();
+    void nothingWithinTheLevel();
 };
 
 void PracticeTest::order_data()
@@ -182,6 +185,47 @@ void PracticeTest::everyFactForANewChild()
             all << QStringLiteral("%1×%2").arg(a).arg(b);
     }
     QCOMPARE(child.asked, all);
+}
+
+// Facts never asked come only from the tables the level reaches; those answered before come
+// from every table, whatever the level.
+void PracticeTest::neverAskedOnlyWithinTheLevel_data()
+{
+    QTest::addColumn<int>("levelItem");
+    QTest::addColumn<QString>("picture");
+    QTest::addColumn<QStringList>("asked");
+
+    const QString spread = allKnownBut(
+            {{"8×1", 'a'}, {"7×2", 'p'}, {"2×5", '.'}, {"3×9", '.'}, {"5×5", '.'}, {"9×9", '.'}});
+    QTest::newRow("レベル1: まだ of tables 1 to 3")
+            << 0 << spread << QStringList{"8×1", "7×2", "2×5", "3×9"};
+    QTest::newRow("レベル2: まだ of tables 1 to 6")
+            << 1 << spread << QStringList{"8×1", "7×2", "2×5", "3×9", "5×5"};
+    QTest::newRow("レベル3: まだ of every table")
+            << 2 << spread << QStringList{"8×1", "7×2", "2×5", "3×9", "5×5", "9×9"};
+    QTest::newRow("a new child at レベル1: the first three tables")
+            << 0 << QString(81, QLatin1Char('.'))
+            << QStringList{"1×1", "1×2", "1×3", "1×4", "1×5", "1×6", "1×7", "1×8", "1×9",
+                           "2×1", "2×2", "2×3", "2×4", "2×5", "2×6", "2×7", "2×8", "2×9",
+                           "3×1", "3×2", "3×3", "3×4", "3×5", "3×6", "3×7", "3×8", "3×9"};
+}
+
+void PracticeTest::neverAskedOnlyWithinTheLevel()
+{
+    QFETCH(int, levelItem);
+    QFETCH(QString, picture);
+    QFETCH(QStringList, asked);
+
+    FreshStart start;
+    recordStates(picture);
+    Form1 &form = atTheMenu();
+    form.lvl(levelItem)->trigger();
+    KukuCard &card = openCard();
+    platform::SetRandomSource([] { return 0.9999f; });
+    Child child(start.clock());
+    QTest::mouseClick(card.cmdPractise(), Qt::LeftButton);
+
+    QCOMPARE(child.asked, asked);
 }
 
 void PracticeTest::missedFactComesBack_data()
@@ -409,6 +453,20 @@ void PracticeTest::nothingLeftToPractise()
     QTest::mouseClick(card.cmdPractise(), Qt::LeftButton);
     QVERIFY(!form.Frame1()->isHidden());
     QCOMPARE(start.clock().nowMs(), 0);
+}
+
+// Nothing within the level: a fact never asked beyond it waits for a higher one.
+void PracticeTest::nothingWithinTheLevel()
+{
+    FreshStart start;
+    recordStates(allKnownBut({{"9×9", '.'}}));
+    Form1 &form = atTheMenu();
+    form.lvl(0)->trigger();
+    KukuCard &card = openCard();
+    QVERIFY(!card.cmdPractise()->isEnabled());
+    form.lvl(2)->trigger();
+    card.Refresh();
+    QVERIFY(card.cmdPractise()->isEnabled());
 }
 
 QTEST_MAIN(PracticeTest)

@@ -21,6 +21,10 @@
 #include <QTimeZone>
 #include <QtTest>
 
+#include <algorithm>
+#include <csignal>
+
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -136,6 +140,82 @@ platform::AnswerRecord answer(const QDateTime &at, int a, int b, bool right, int
     return record;
 }
 
+// A record of the program's own holding `count` answers, closed; its rows as Sql::rows gives
+// them, in the order of their ids.
+QStringList filledRecord(FreshStart &start, int count)
+{
+    platform::RecordAnswer(
+            answer(QDateTime(QDate(2026, 2, 1), QTime(8, 0), Qt::UTC), 1, 1, true, 700));
+    platform::CloseRecordStore();
+    Sql sql(start.recordFile());
+    sql.rows(QStringLiteral(
+                     "WITH RECURSIVE n(i) AS (SELECT 2 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                     "INSERT INTO answer (answered_at, a, b, typed, value, correct, ms) "
+                     "SELECT strftime('%Y-%m-%dT%H:%M:%fZ', '2026-02-01T08:00:00', "
+                     "i || ' seconds'), i % 9 + 1, i / 9 % 9 + 1, 'x' || i, i % 90, i % 3 > 0, "
+                     "500 + i FROM n")
+                     .arg(count));
+    return sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
+}
+
+QStringList pagesOf(const QString &path, const QString &name, const QString &type)
+{
+    Sql sql(path);
+    return sql.rows(
+            QStringLiteral("SELECT pageno FROM dbstat WHERE name = '%1' AND pagetype = '%2' "
+                           "ORDER BY pageno")
+                    .arg(name, type));
+}
+
+// Overwrites whole pages (numbered from 1) with what random damage leaves.
+void overwritePages(const QString &path, const QStringList &pages, int pageSize)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite))
+        qFatal("cannot open %s", qPrintable(path));
+    for (const QString &page : pages) {
+        file.seek(qint64(page.toInt() - 1) * pageSize);
+        file.write(QByteArray(pageSize, '\xa5'));
+    }
+}
+
+enum class Damage { IndexRoot, TableLeaf, CutShort, ZeroedHeader };
+
+// Damages a closed record as a failing disk or a cut copy may; returns the pages lost.
+void damage(const QString &path, Damage how)
+{
+    int pageSize = 0;
+    {
+        Sql sql(path);
+        pageSize = sql.one(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    switch (how) {
+    case Damage::IndexRoot: {
+        Sql sql(path);
+        const QString root = sql.one(
+                QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'answer_by_fact'"));
+        overwritePages(path, {root}, pageSize);
+        break;
+    }
+    case Damage::TableLeaf: {
+        const QStringList leaves = pagesOf(path, QStringLiteral("answer"), QStringLiteral("leaf"));
+        overwritePages(path, {leaves.at(leaves.size() / 2)}, pageSize);
+        break;
+    }
+    case Damage::CutShort: {
+        QFile file(path);
+        file.resize(file.size() / 2 / pageSize * pageSize);
+        break;
+    }
+    case Damage::ZeroedHeader: {
+        QFile file(path);
+        file.open(QIODevice::ReadWrite);
+        file.write(QByteArray(100, '\0'));
+        break;
+    }
+    }
+}
+
 } // namespace
 
 class RecordStoreTest : public QObject
@@ -150,6 +230,11 @@ private slots:
     void summary();
     void brokenFile_data();
     void brokenFile();
+    void damagedRecord_data();
+    void damagedRecord();
+    void salvageCutShort();
+    void damageFoundLater();
+    void fullDiskIsNotDamage();
     void lockedFile_data();
     void lockedFile();
     void noFolder_data();
@@ -345,6 +430,185 @@ void RecordStoreTest::brokenFile()
     Sql sql(start.recordFile());
     QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed FROM answer")),
              QStringList{QStringLiteral("3|4|12")});
+}
+
+// Damage SQLite finds only once it reads past the first page: the answers that can still be
+// read start the new record, the damaged file is set aside as it was found, and the parent
+// is told how many were kept.
+void RecordStoreTest::damagedRecord_data()
+{
+    QTest::addColumn<Damage>("how");
+    QTest::addColumn<QString>("kept"); // "all", "some" (one run of ids lost) or "none"
+    QTest::newRow("a damaged index page") << Damage::IndexRoot << QStringLiteral("all");
+    QTest::newRow("a damaged table page") << Damage::TableLeaf << QStringLiteral("some");
+    QTest::newRow("a file cut short") << Damage::CutShort << QStringLiteral("some");
+    QTest::newRow("a zeroed header") << Damage::ZeroedHeader << QStringLiteral("none");
+}
+
+void RecordStoreTest::damagedRecord()
+{
+    QFETCH(Damage, how);
+    QFETCH(QString, kept);
+    constexpr int Answers = 3000;
+    FreshStart start;
+    const QStringList before = filledRecord(start, Answers);
+    QCOMPARE(before.size(), Answers);
+    damage(start.recordFile(), how);
+    const QByteArray damaged = contentOf(start.recordFile());
+
+    StandardError errors;
+    QCOMPARE(oneAnswer(start), OneAnswerSeen);
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    platform::CloseRecordStore();
+
+    const QStringList aside = setAside(start.recordFile());
+    QCOMPARE(aside.size(), 1);
+    const QString asidePath = QFileInfo(start.recordFile()).dir().filePath(aside[0]);
+    QCOMPARE(contentOf(asidePath), damaged);
+
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    QStringList after = sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
+    QVERIFY(!after.isEmpty());
+    // The program went on recording after the answers it kept.
+    const QString last = after.takeLast();
+    QVERIFY2(last.contains(QLatin1String("|3|4|12|12|1|")), qPrintable(last));
+    if (kept == QLatin1String("all")) {
+        QCOMPARE(after, before);
+    } else if (kept == QLatin1String("none")) {
+        QCOMPARE(after, QStringList());
+    } else {
+        // Each kept row as it was; what is lost is the damaged page's rows, one run of ids.
+        QVERIFY2(after.size() > Answers / 3 && after.size() < Answers,
+                 qPrintable(QString::number(after.size())));
+        const qsizetype firstLost =
+                std::mismatch(after.begin(), after.end(), before.begin()).first - after.begin();
+        const qsizetype lost = before.size() - after.size();
+        QCOMPARE(after.mid(firstLost), before.mid(firstLost + lost));
+        QCOMPARE(after.mid(0, firstLost), before.mid(0, firstLost));
+    }
+
+    QCOMPARE(summary.available, true);
+    QCOMPARE(summary.damagedFile, asidePath);
+    QCOMPARE(summary.answersKept, int(after.size()));
+    const QStringList lines = errors.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QCOMPARE(lines.size(), 1);
+    QVERIFY2(lines[0].contains(aside[0])
+                     && lines[0].contains(QStringLiteral("with the %1 answers").arg(after.size())),
+             qPrintable(lines[0]));
+}
+
+// A salvage cut short by a kill: before the damaged file moved, the next start salvages
+// again; after it, the new record takes over. Neither loses a kept answer.
+void RecordStoreTest::salvageCutShort()
+{
+    FreshStart start;
+    const QStringList before = filledRecord(start, 200);
+    damage(start.recordFile(), Damage::IndexRoot);
+    const QString salvage = start.recordFile() + QStringLiteral(".salvage");
+
+    // Killed while copying: a half-made new record beside the damaged one.
+    writeFile(salvage, "half made");
+    {
+        StandardError errors;
+        QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+        platform::CloseRecordStore();
+    }
+    QVERIFY(!QFileInfo::exists(salvage));
+    {
+        Sql sql(start.recordFile());
+        QCOMPARE(sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id")), before);
+    }
+
+    // Killed between setting the damaged file aside and putting the new record in its place.
+    QVERIFY(QFile::rename(start.recordFile(), salvage));
+    StandardError errors;
+    QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+    platform::CloseRecordStore();
+    QCOMPARE(errors.text(), QString());
+    QVERIFY(!QFileInfo::exists(salvage));
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id")), before);
+}
+
+// Damage that comes after opening is found by the first read that meets it and handled as
+// at opening.
+void RecordStoreTest::damageFoundLater()
+{
+    // More than SQLite keeps of a file in memory, so that the damaged pages are read again.
+    constexpr int Answers = 200000;
+    FreshStart start;
+    const QStringList before = filledRecord(start, Answers);
+    const QStringList byTime =
+            pagesOf(start.recordFile(), QStringLiteral("answer_by_time"), QStringLiteral("leaf"));
+    int pageSize = 0;
+    {
+        Sql sql(start.recordFile());
+        pageSize = sql.one(QStringLiteral("PRAGMA page_size")).toInt();
+    }
+    StandardError errors;
+    // Opened and checked whole; today has no answers, so the days read only the index's end.
+    const platform::RecordSummary opened = platform::ReadRecordSummary(QDate::currentDate());
+    QVERIFY(opened.available && opened.damagedFile.isEmpty());
+    overwritePages(start.recordFile(), byTime.mid(byTime.size() / 4, byTime.size() / 2), pageSize);
+
+    // The record's own days: every answer is read again through the damaged index.
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate(2026, 2, 10));
+    QVERIFY(summary.available);
+    QCOMPARE(summary.answersKept, Answers);
+    QVERIFY(!summary.damagedFile.isEmpty());
+    int answersOfTheDays = 0;
+    for (const platform::DayRecord &day : summary.days)
+        answersOfTheDays += day.answers;
+    QCOMPARE(answersOfTheDays, Answers);
+    platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 3, 4, true, 900));
+    platform::CloseRecordStore();
+
+    QCOMPARE(setAside(start.recordFile()).size(), 1);
+    Sql sql(start.recordFile());
+    QStringList after = sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
+    QVERIFY(after.takeLast().contains(QLatin1String("|3|4|12|12|1|900")));
+    QCOMPARE(after, before);
+    const QString said = errors.text();
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QLatin1String("is damaged")), qPrintable(said));
+}
+
+// A disk that fills up in the middle of a run is no damage: the record stops for this run,
+// and the file stays where it is with every answer written before.
+void RecordStoreTest::fullDiskIsNotDamage()
+{
+    FreshStart start;
+    const QStringList before = filledRecord(start, 50);
+    StandardError errors;
+    QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+
+    // Files of this process cannot grow past this: the log fills up after a few answers.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit unlimited{};
+    getrlimit(RLIMIT_FSIZE, &unlimited);
+    rlimit full = unlimited;
+    full.rlim_cur = 256 * 1024;
+    setrlimit(RLIMIT_FSIZE, &full);
+    for (int i = 0; i < 100; ++i)
+        platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 5, 5, true, 900));
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    setrlimit(RLIMIT_FSIZE, &unlimited);
+    platform::CloseRecordStore();
+    const QString said = errors.text();
+
+    QVERIFY(!summary.available);
+    QCOMPARE(summary.damagedFile, QString());
+    QCOMPARE(setAside(start.recordFile()), QStringList());
+    QCOMPARE(said.count(QLatin1Char('\n')), 1);
+    QVERIFY2(said.contains(QLatin1String("the rest of this run is not recorded")),
+             qPrintable(said));
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+    const QStringList after = sql.rows(QStringLiteral("SELECT * FROM answer ORDER BY id"));
+    QVERIFY2(after.size() > before.size() && after.size() < before.size() + 100,
+             qPrintable(QString::number(after.size())));
+    QCOMPARE(after.mid(0, before.size()), before);
 }
 
 // A second copy of the program leaves the first one's file alone and keeps no record.

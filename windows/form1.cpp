@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "bringforward.h"
 #include "captionpanel.h"
 #include "elements.h"
 #include "kukucard.h"
@@ -392,9 +393,8 @@ void Form1::StartPractice()
 {
     if (!CanStartPractice())
         return;
-    // Started from the card, which stays open behind.
-    raise();
-    activateWindow();
+    // Started from the card, which stays open behind; the question takes the keyboard.
+    windows::BringForward(*this);
     m_Frame2->move(m_Frame1->pos());
     m_Frame1->hide();
     m_Frame2->show();

@@ -1,8 +1,9 @@
 #include "kukucard.h"
 
+#include "bringforward.h"
+#include "daychart.h"
 #include "elements.h"
 #include "form1.h"
-#include "daychart.h"
 #include "hanamarubar.h"
 #include "kukugrid.h"
 #include "parentsection.h"
@@ -16,6 +17,7 @@
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QTimer>
 
 #include <algorithm>
 
@@ -68,6 +70,11 @@ KukuCard::KukuCard(Form1 &main)
     m_fraParents->move(Margin, buttonTop + ButtonHeight + 6);
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
 
+    m_wallClock = [] { return QDateTime::currentDateTime(); };
+    m_midnight = new QTimer(this);
+    m_midnight->setSingleShot(true);
+    platform::ConnectHandler(m_midnight, &QTimer::timeout, this, &KukuCard::dayMayHaveChanged);
+
     main.Frame1()->installEventFilter(this);
     tovikbas::AddDrillListener(this);
     updatePractise();
@@ -103,14 +110,25 @@ PaperButtons *KukuCard::paper() const
     return m_fraParents->paper();
 }
 
+RecordNotice *KukuCard::lblRecordNotice() const
+{
+    return m_fraParents->lblRecordNotice();
+}
+
 void KukuCard::Open()
 {
     if (isHidden()) {
         centreOnMain();
         show();
     }
-    raise();
-    activateWindow();
+    windows::BringForward(*this);
+}
+
+void KukuCard::setWallClock(std::function<QDateTime()> now)
+{
+    m_wallClock = std::move(now);
+    if (!isHidden())
+        Refresh();
 }
 
 void KukuCard::centreOnMain()
@@ -133,17 +151,38 @@ void KukuCard::centreOnMain()
 void KukuCard::Refresh()
 {
     m_stale = false;
-    ShowRecord(platform::ReadRecordSummary(QDate::currentDate(), DayCount));
+    m_shownDay = m_wallClock().date();
+    ShowRecord(platform::ReadRecordSummary(m_shownDay, DayCount));
+    watchForMidnight();
+}
+
+void KukuCard::watchForMidnight()
+{
+    const QDateTime now = m_wallClock();
+    const qint64 toMidnight = now.msecsTo(now.date().addDays(1).startOfDay());
+    // A timer counts no time while the computer sleeps: it looks again at least every minute.
+    m_midnight->start(int(std::clamp<qint64>(toMidnight + 20, 20, 60000)));
+}
+
+void KukuCard::dayMayHaveChanged()
+{
+    if (isHidden())
+        return;
+    if (m_wallClock().date() != m_shownDay)
+        Refresh();
+    else
+        watchForMidnight();
 }
 
 void KukuCard::ShowRecord(const platform::RecordSummary &record)
 {
-    const std::array<tovikbas::FactState, 81> states = tovikbas::FactStates(record);
-    m_grid->setStates(states);
-    m_bar->setKnown(int(std::count(states.begin(), states.end(), tovikbas::FactState::Known)));
-    m_toPractise = int(tovikbas::PracticeOrder(states).size());
+    m_states = tovikbas::FactStates(record);
+    m_grid->setStates(m_states);
+    m_bar->setKnown(int(std::count(m_states.begin(), m_states.end(), tovikbas::FactState::Known)));
 
+    // The section grows when it has news for the parent.
     m_fraParents->ShowRecord(record);
+    setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
     updatePractise();
 }
 
@@ -151,6 +190,12 @@ void KukuCard::showEvent(QShowEvent *event)
 {
     Refresh();
     QWidget::showEvent(event);
+}
+
+void KukuCard::hideEvent(QHideEvent *event)
+{
+    m_midnight->stop();
+    QWidget::hideEvent(event);
 }
 
 void KukuCard::keyPressEvent(QKeyEvent *event)
@@ -222,7 +267,9 @@ void KukuCard::refreshSoon()
 
 void KukuCard::updatePractise()
 {
-    m_cmdPractise->setEnabled(m_main.CanStartPractice() && m_toPractise > 0);
+    // The level may have changed since the record was read.
+    m_cmdPractise->setEnabled(m_main.CanStartPractice()
+                              && tovikbas::PracticeSize(m_states, tovikbas::state().AnkiLevel) > 0);
 }
 
 void KukuCard::cmdPractise_Click()

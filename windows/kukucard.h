@@ -1,10 +1,13 @@
 #pragma once
 
 #include "drill/drilllisteners.h"
+#include "drill/factrule.h"
 
+#include <QDate>
 #include <QWidget>
 
 #include <array>
+#include <functional>
 
 class DayChart;
 class Form1;
@@ -14,6 +17,8 @@ class PaperButtons;
 class ParentSection;
 class QLabel;
 class QPushButton;
+class QTimer;
+class RecordNotice;
 
 namespace platform {
 struct RecordSummary;
@@ -45,9 +50,14 @@ public:
     QLabel *lblMissedCount(int rank) const;
     QLabel *lblNoRecord() const;
     PaperButtons *paper() const;
+    RecordNotice *lblRecordNotice() const;
+
+    // The local time the card takes its days from; tests put a clock of their own here.
+    void setWallClock(std::function<QDateTime()> now);
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -59,12 +69,18 @@ protected:
 
 private:
     void centreOnMain();
+    void watchForMidnight();
+    void dayMayHaveChanged();
     void refreshSoon();
     void updatePractise();
     void cmdPractise_Click();
 
     Form1 &m_main;
-    int m_toPractise = 0;
+    std::array<tovikbas::FactState, 81> m_states{};
+    std::function<QDateTime()> m_wallClock;
+    // The last day of the chart, which moves on at local midnight.
+    QDate m_shownDay;
+    QTimer *m_midnight = nullptr;
     // Answers came since the last read.
     bool m_stale = false;
     bool m_refreshPending = false;

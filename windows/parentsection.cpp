@@ -3,6 +3,7 @@
 #include "daychart.h"
 #include "elements.h"
 #include "paperbuttons.h"
+#include "recordnotice.h"
 #include "windowfonts.h"
 
 #include "drill/practiceorder.h"
@@ -23,6 +24,11 @@ constexpr int PaperHeight = 36;
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x80);
+
+constexpr int NoticeHeight = 58;
+
+const QString NoRecordText = QStringLiteral("記録を保存できないため、ここには何も出ません。"
+                                            "練習はいつもどおりできます。");
 
 } // namespace
 
@@ -57,20 +63,29 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
                            QString(), QColor(0xFF, 0xC0, 0xFF), listFont, row.adjusted(0, 0, -8, 0),
                            Qt::AlignRight, false);
     }
-    m_lblNoRecord = SetUpLabel(new QLabel(this), "lblNoRecord",
-                               QStringLiteral("記録を保存できないため、ここには何も出ません。"
-                                              "練習はいつもどおりできます。"),
-                               White, listFont, QRect(16, 40, panelWidth - 32, 60));
+    m_lblNoRecord = SetUpLabel(new QLabel(this), "lblNoRecord", NoRecordText, White, listFont,
+                               QRect(16, 40, panelWidth - 32, 60));
     m_lblNoRecord->hide();
 
     m_paper = new PaperButtons(this);
     m_paper->setGeometry(12, size.height() - PaperHeight - 4, panelWidth - 22, PaperHeight);
+
+    m_plainHeight = size.height();
+    m_lblRecordNotice = new RecordNotice(this);
+    m_lblRecordNotice->setFont(listFont);
+    // Set apart from the chart above it: it is news, not part of the figures.
+    elements::SetColours(m_lblRecordNotice, Yellow, QColor(0x10, 0x58, 0x10));
+    m_lblRecordNotice->setGeometry(10, m_plainHeight - 2, panelWidth - 20, NoticeHeight - 8);
 }
 
 void ParentSection::ShowRecord(const platform::RecordSummary &record)
 {
     m_paper->setStates(tovikbas::FactStates(record));
     m_paper->setRecordAvailable(record.available);
+    resize(width(), m_plainHeight + (m_lblRecordNotice->tell(record) ? NoticeHeight : 0));
+    m_lblNoRecord->setText(record.readError.isEmpty()
+                                   ? NoRecordText
+                                   : RecordNotice::readFailedText(record.readError));
     m_lblNoRecord->setVisible(!record.available);
     m_chart->setVisible(record.available);
     m_lblMissed->setVisible(record.available);

@@ -7,21 +7,24 @@
 class DayChart;
 class PaperButtons;
 class QLabel;
+class RecordNotice;
 
 namespace platform {
 struct RecordSummary;
 }
 
 // The card's section for the parent: the answers of the last days and the facts most often
-// missed, in the words a parent reads, and below them the way to paper and files.
+// missed, in the words a parent reads, the way to paper and files below them, and news of
+// the record under those when there is any.
 class ParentSection : public CaptionPanel
 {
     Q_OBJECT
 
 public:
-    // Laid out for its size, which stays.
+    // Laid out for its size, which stays but for the news of the record below.
     ParentSection(const QSize &size, QWidget *parent);
 
+    // Grows or shrinks by the news of the record.
     void ShowRecord(const platform::RecordSummary &record);
 
     DayChart *chart() const { return m_chart; }
@@ -29,12 +32,15 @@ public:
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
     PaperButtons *paper() const { return m_paper; }
+    RecordNotice *lblRecordNotice() const { return m_lblRecordNotice; }
 
 private:
+    int m_plainHeight = 0;
     DayChart *m_chart = nullptr;
     QLabel *m_lblMissed = nullptr;
     std::array<QLabel *, 5> m_lblMissedFact{};
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
     PaperButtons *m_paper = nullptr;
+    RecordNotice *m_lblRecordNotice = nullptr;
 };

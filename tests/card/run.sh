@@ -2,8 +2,9 @@
 # The くくカード with the real program under a real X server and a window manager, driven
 # from outside as a child and a parent would: open it from the right-click menu, see it
 # centred on the main window and the challenge still working underneath, start the
-# practice from it, miss one question, finish, see the miss on the card, and save the
-# record as CSV through the save dialog.
+# practice from it, miss one question, finish, and see the miss on the card; save the
+# record as CSV and print the card to a PDF file through the dialogs; then both windows
+# minimized and brought back by what the child chooses.
 #
 #   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
 set -euo pipefail
@@ -13,7 +14,8 @@ set -euo pipefail
 tovik=$1
 shots=$2
 
-skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert pdfinfo pdftotext
+skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert compare xprop \
+    pdfinfo pdftotext
 make_scratch
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
@@ -154,6 +156,44 @@ else
     sleep 0.3
     shot "$card" card-after-print
 fi
+
+# Minimized windows come back up. The practice started while the main window is minimized
+# restores it and gives its answer field the keyboard; くくカード chosen while the card is
+# minimized restores the card.
+wm_state() { xprop -id "$1" WM_STATE 2>/dev/null | sed -n 's/.*window state: //p'; }
+differing() { # shot shot: pixels that differ
+    # compare's status says whether they differ, which is no failure here.
+    { compare -metric AE -fuzz 2% "$shots/$1.png" "$shots/$2.png" null: 2>&1 || true; } | tr -dc 0-9
+}
+xdotool windowminimize --sync "$main"
+check "the main window is minimized ($(wm_state "$main"))" test "$(wm_state "$main")" = Iconic
+xdotool windowactivate --sync "$card"
+sleep 0.3
+xdotool mousemove --window "$card" 306 394 click 1
+sleep 1
+check "the practice restores the main window ($(wm_state "$main"))" test "$(wm_state "$main")" = Normal
+check "the practice brings the restored main window forward" test "$(xdotool getactivewindow)" = "$main"
+shot "$main" restored-question
+xdotool type --delay 50 "100"
+sleep 0.3
+shot "$main" restored-typed
+typed=$(differing restored-question restored-typed)
+check "the typing goes into the answer field ($typed pixels changed)" test "${typed:-0}" -gt 150
+xdotool key Return
+sleep 3.5
+xdotool mousemove --window "$main" 484 356 click 1
+sleep 2.5
+
+xdotool windowminimize --sync "$card"
+check "the card is minimized ($(wm_state "$card"))" test "$(wm_state "$card")" = Iconic
+xdotool windowactivate --sync "$main"
+xdotool mousemove --window "$main" 300 175 click 3
+sleep 0.5
+xdotool key Up Return
+sleep 1
+check "くくカード restores the minimized card ($(wm_state "$card"))" test "$(wm_state "$card")" = Normal
+check "the restored card has the keyboard" test "$(xdotool getactivewindow)" = "$card"
+shot "$card" card-restored
 
 # Closing the card closes it alone.
 wmctrl -i -c "$card"
