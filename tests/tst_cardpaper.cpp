@@ -70,20 +70,21 @@ std::array<FactState, 81> statesOf(const QString &picture)
     return states;
 }
 
-// The worksheet's order of groups: to learn again, being practised, never asked, known.
-int rank(FactState state)
+// The worksheet's order of groups: to learn again, being practised, never asked within the
+// level's tables, known, never asked beyond them.
+int rank(const std::array<FactState, 81> &states, int index, int tables = 9)
 {
-    switch (state) {
+    switch (states[size_t(index)]) {
     case FactState::Again:
         return 0;
     case FactState::Practising:
         return 1;
     case FactState::NotYet:
-        return 2;
+        return index / 9 + 1 <= tables ? 2 : 4;
     case FactState::Known:
         return 3;
     }
-    return 4;
+    return 5;
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -209,9 +210,13 @@ private slots:
 void CardPaperTest::worksheetOrder_data()
 {
     QTest::addColumn<QString>("picture");
+    QTest::addColumn<int>("tables");
 
-    QTest::newRow("more than thirty to learn") << Progress;
-    QTest::newRow("only never asked") << QString(81, QLatin1Char('.'));
+    QTest::newRow("more than thirty to learn") << Progress << 9;
+    QTest::newRow("only never asked") << QString(81, QLatin1Char('.')) << 9;
+    // Level 1 reaches the tables 1 to 3: 27 facts, and three more from beyond to make 30.
+    QTest::newRow("only never asked, level 1") << QString(81, QLatin1Char('.')) << 3;
+    QTest::newRow("some weeks in, level 2") << Progress << 6;
     QTest::newRow("a few left, known ones fill up") << QStringLiteral("kkkkkkkkk"
                                                                       "kkkkkkkkk"
                                                                       "kkkkkkkkk"
@@ -220,20 +225,33 @@ void CardPaperTest::worksheetOrder_data()
                                                                       "kkkkkkkkk"
                                                                       "kk.kkkkkk"
                                                                       "kkkkpkkka"
-                                                                      "kkkkkkkkk");
-    QTest::newRow("all known") << QString(81, QLatin1Char('k'));
+                                                                      "kkkkkkkkk")
+                                                    << 9;
+    QTest::newRow("a few left at level 1, known ones before the tables beyond")
+            << QStringLiteral("kkkkkkkkk"
+                              "kkkkkkkak"
+                              "kkkkkkkkk"
+                              "kkkkkkkkk"
+                              "......kkk"
+                              "kkkkkkkkk"
+                              "kkkkkkkkk"
+                              "kkkkkkkkk"
+                              "kkkkkkkkk")
+            << 3;
+    QTest::newRow("all known") << QString(81, QLatin1Char('k')) << 9;
     QTest::newRow("more to learn again than fit") << QString(36, QLatin1Char('a'))
                     + QString(9, QLatin1Char('p')) + QString(27, QLatin1Char('.'))
-                    + QString(9, QLatin1Char('k'));
+                    + QString(9, QLatin1Char('k')) << 9;
 }
 
 void CardPaperTest::worksheetOrder()
 {
     QFETCH(QString, picture);
+    QFETCH(int, tables);
     const std::array<FactState, 81> states = statesOf(picture);
 
     for (int draw = 0; draw < 3; ++draw) {
-        const QList<Fact> facts = cardprinting::WorksheetFacts(states);
+        const QList<Fact> facts = cardprinting::WorksheetFacts(states, tables);
         QCOMPARE(facts.size(), cardprinting::WorksheetQuestions);
         QSet<int> seen;
         int lastRank = 0;
@@ -242,7 +260,7 @@ void CardPaperTest::worksheetOrder()
             const int index = (fact.a - 1) * 9 + (fact.b - 1);
             QVERIFY2(!seen.contains(index), "a fact asked twice");
             seen.insert(index);
-            const int r = rank(states[size_t(index)]);
+            const int r = rank(states, index, tables);
             QVERIFY2(r >= lastRank,
                      qPrintable(QStringLiteral("%1×%2 out of its group's turn")
                                         .arg(fact.a)
@@ -252,7 +270,7 @@ void CardPaperTest::worksheetOrder()
         }
         // A group is reached only once every fact of the groups before it is on the sheet.
         for (int i = 0; i < 81; ++i) {
-            if (rank(states[size_t(i)]) < highestTaken)
+            if (rank(states, i, tables) < highestTaken)
                 QVERIFY2(seen.contains(i), qPrintable(QStringLiteral("fact %1 left out").arg(i)));
         }
     }
@@ -262,17 +280,22 @@ void CardPaperTest::pagesReadBack_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<bool>("withTests");
+    QTest::addColumn<int>("tables");
 
-    QTest::newRow("one child, no tests") << QString() << false;
-    QTest::newRow("a named child with tests") << QStringLiteral("ゆい") << true;
+    QTest::newRow("one child, no tests") << QString() << false << 9;
+    QTest::newRow("a named child with tests") << QStringLiteral("ゆい") << true << 9;
+    // Level 1: nothing never asked from beyond the third table, known facts fill up.
+    QTest::newRow("one child at level 1") << QString() << false << 3;
 }
 
 void CardPaperTest::pagesReadBack()
 {
     QFETCH(QString, name);
     QFETCH(bool, withTests);
+    QFETCH(int, tables);
 
     FreshStart start;
+    start.storeSetting(QStringLiteral("AnkiLevel"), QString::number(tables));
     CardPaper paper = paperFromTheRecord(Progress);
     paper.childName = name;
     if (withTests)
@@ -322,12 +345,15 @@ void CardPaperTest::pagesReadBack()
         QCOMPARE(asked[i].answer, -1);
         QCOMPARE(answered[i].fact, asked[i].fact);
         QCOMPARE(answered[i].answer, asked[i].fact.a * asked[i].fact.b);
-        const int r = rank(states[size_t((asked[i].fact.a - 1) * 9 + asked[i].fact.b - 1)]);
+        const int r = rank(states, (asked[i].fact.a - 1) * 9 + asked[i].fact.b - 1, tables);
         QVERIFY(r >= lastRank);
-        QVERIFY(r < 3); // 42 facts are still to learn: no known one is needed
+        // At level 3, 42 facts are still to learn: no known one is needed. At level 1 the
+        // 21 to learn again or being practised come first, then known ones.
+        QVERIFY(r < (tables == 9 ? 3 : 4));
+        QCOMPARE(r == 3, tables == 3 && i >= 21);
         lastRank = r;
     }
-    QCOMPARE(rank(states[size_t((asked[0].fact.a - 1) * 9 + asked[0].fact.b - 1)]), 0);
+    QCOMPARE(rank(states, (asked[0].fact.a - 1) * 9 + asked[0].fact.b - 1), 0);
 }
 
 void CardPaperTest::fontsAndPicturesAtPrintSize()

@@ -370,33 +370,49 @@ void drawWorksheet(QPainter &painter, const CardPaper &paper, bool withAnswers)
 
 } // namespace
 
-QList<Fact> WorksheetFacts(const std::array<FactState, 81> &states)
+namespace {
+
+// Every order equally likely, drawn as the practice draws its own.
+void shuffle(QList<Fact> &facts)
 {
-    QList<Fact> facts = tovikbas::PracticeOrder(states);
-    if (facts.size() < WorksheetQuestions) {
-        QList<Fact> known;
-        for (qint16 i = 0; i < 81; ++i) {
-            if (states[size_t(i)] == FactState::Known)
-                known << Fact{qint16(i / 9 + 1), qint16(i % 9 + 1)};
-        }
-        for (qsizetype i = known.size() - 1; i > 0; --i) {
-            const auto j = qsizetype(std::floor(double(platform::Rnd()) * double(i + 1)));
-            known.swapItemsAt(i, std::clamp<qsizetype>(j, 0, i));
-        }
-        facts << known.mid(0, WorksheetQuestions - facts.size());
+    for (qsizetype i = facts.size() - 1; i > 0; --i) {
+        const auto j = qsizetype(std::floor(double(platform::Rnd()) * double(i + 1)));
+        facts.swapItemsAt(i, std::clamp<qsizetype>(j, 0, i));
+    }
+}
+
+} // namespace
+
+QList<Fact> WorksheetFacts(const std::array<FactState, 81> &states, int tables)
+{
+    QList<Fact> facts = tovikbas::PracticeOrder(states, tables);
+    QList<Fact> known;
+    QList<Fact> beyond;
+    for (qint16 i = 0; i < 81; ++i) {
+        const Fact fact{qint16(i / 9 + 1), qint16(i % 9 + 1)};
+        if (states[size_t(i)] == FactState::Known)
+            known << fact;
+        else if (!facts.contains(fact))
+            beyond << fact;
+    }
+    for (QList<Fact> *more : {&known, &beyond}) {
+        if (facts.size() >= WorksheetQuestions)
+            break;
+        shuffle(*more);
+        facts << more->mid(0, WorksheetQuestions - facts.size());
     }
     return facts.mid(0, WorksheetQuestions);
 }
 
 CardPaper PaperFor(const std::array<FactState, 81> &states, const QString &childName,
-                   const std::optional<std::array<RowTests, 9>> &tests)
+                   const std::optional<std::array<RowTests, 9>> &tests, int tables)
 {
     CardPaper paper;
     paper.childName = childName;
     paper.date = QDate::currentDate();
     paper.states = states;
     paper.tests = tests;
-    paper.worksheet = WorksheetFacts(states);
+    paper.worksheet = WorksheetFacts(states, tables);
     return paper;
 }
 

@@ -36,12 +36,15 @@ struct CardPaper
 constexpr int WorksheetQuestions = 30;
 
 // The worksheet's questions: the facts to learn again first, then those being practised,
-// then those never asked, each group shuffled with platform::Rnd; known ones fill it up.
-QList<tovikbas::Fact> WorksheetFacts(const std::array<tovikbas::FactState, 81> &states);
+// then those never asked from the tables up to `tables` (the challenge's level, as the
+// practice asks them), each group shuffled with platform::Rnd; known ones fill it up, and
+// only where even they are too few, facts of the tables beyond the level.
+QList<tovikbas::Fact> WorksheetFacts(const std::array<tovikbas::FactState, 81> &states,
+                                     int tables = 9);
 
-// The paper for today with its worksheet drawn.
+// The paper for today with its worksheet drawn for the challenge's level.
 CardPaper PaperFor(const std::array<tovikbas::FactState, 81> &states, const QString &childName,
-                   const std::optional<std::array<RowTests, 9>> &tests);
+                   const std::optional<std::array<RowTests, 9>> &tests, int tables = 9);
 
 // Paints pages fromPage to toPage of the three (1: the card, 2: the worksheet, 3: its
 // answers) on the device's paper, whatever its size; usable off the GUI thread. False when

@@ -3,6 +3,7 @@
 #include "elements.h"
 #include "windowfonts.h"
 
+#include "drill/tovikbas.h"
 #include "platform/handlers.h"
 
 #include <QApplication>
@@ -89,7 +90,7 @@ void PaperButtons::setRecordAvailable(bool available)
 
 cardprinting::CardPaper PaperButtons::paper() const
 {
-    return cardprinting::PaperFor(m_states, m_childName, m_tests);
+    return cardprinting::PaperFor(m_states, m_childName, m_tests, tovikbas::state().AnkiLevel);
 }
 
 void PaperButtons::updateButtons()
