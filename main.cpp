@@ -6,6 +6,10 @@
 #include "platform/programend.h"
 #include "platform/recordstore.h"
 #include "platform/sessionend.h"
+#include "platform/singleinstance.h"
+#include "platform/startupnotice.h"
+#include "windows/accessibletree.h"
+#include "windows/bringforward.h"
 #include "windows/form1.h"
 #include "windows/windowfonts.h"
 
@@ -16,16 +20,51 @@
 
 #include <cstdio>
 
+namespace {
+
+// A later start asked this copy to come forward: the window the child sees comes to the
+// front with the keyboard, whatever it is doing. A copy saying goodbye is ending and says
+// so, so that the later start waits for it.
+bool presentRunningWindow()
+{
+    if (platform::ProgramHasEnded() || tovikbas::SayingGoodbye())
+        return false;
+    QWidget *window = nullptr;
+    if (tovikbas::form1Loaded() && tovikbas::form1().isVisible())
+        window = &tovikbas::form1();
+    for (QWidget *candidate : QApplication::topLevelWidgets()) {
+        if (!window && candidate->isVisible()
+            && (candidate->windowType() == Qt::Window || candidate->windowType() == Qt::Tool))
+            window = candidate;
+    }
+    // Between the opening and the main window there is nothing to show yet.
+    if (!window)
+        return true;
+    windows::BringForward(*window);
+    return true;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
     platform::KeepHeapSmall();
+    // The toolkit takes the launcher's startup id out of the environment as it starts.
+    const QByteArray startupId = qgetenv("DESKTOP_STARTUP_ID");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("tovik"));
     QApplication::setDesktopFileName(QStringLiteral("tovik"));
+    // A second start (a double click too many) hands over before it draws anything.
+    if (platform::HandOverToRunningCopy()) {
+        platform::EndStartupNotice(startupId);
+        return 0;
+    }
+    platform::OnPresentRequest(presentRunningWindow);
     QApplication::setStyle(QStringLiteral("Fusion"));
     // Only the farewell ends the program, never a window that happens to close.
     QApplication::setQuitOnLastWindowClosed(false);
     windowfonts::InstallSubstitutions();
+    accessibletree::Install();
     // Menus and tooltips are windows of their own and take the application's font: the
     // windows' Gothic keeps them to the one Japanese font file the program already has open.
     QApplication::setFont(windowfonts::Font(windowfonts::Gothic, 9));

@@ -11,7 +11,7 @@ build="${TOVIK_BUILD_DIR:-$here/build}"
 packages=(
     cmake ninja-build g++ pkg-config
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-multimedia-dev
-    libqt6multimedia6 libqt6sql6-sqlite libgl-dev
+    libqt6multimedia6 libqt6sql6-sqlite libgl-dev libxcb1-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 fontconfig
     xvfb xauth xdotool x11-utils
     openbox wmctrl imagemagick bc
@@ -26,6 +26,10 @@ packages=(
     # A desktop's session bus; dbus-x11 is what most desktops have, and the tests must pass
     # with it there.
     dbus dbus-x11
+    # A Japanese input method, as on a Japanese desktop, for the tests.
+    fcitx5 fcitx5-mozc fcitx5-frontend-qt6
+    # The desktop's accessibility bus and a client of it, as a screen reader uses them.
+    at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 )
 
 install_missing() {

@@ -79,6 +79,8 @@ private slots:
     void initTestCase();
     void rightClickTargets_data();
     void rightClickTargets();
+    void keysOpenTheMenuAtTheMascot_data();
+    void keysOpenTheMenuAtTheMascot();
     void menuLeavesTheDrillRunning();
     void choices_data();
     void choices();
@@ -198,6 +200,70 @@ void SettingsMenuTest::rightClickTargets()
     QCOMPARE(opened, opens);
     if (opens)
         QCOMPARE(menuAt, clickedAt);
+}
+
+void SettingsMenuTest::keysOpenTheMenuAtTheMascot_data()
+{
+    QTest::addColumn<QString>("scene");
+    QTest::addColumn<QString>("focused");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<bool>("opens");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("menu key on a table button")
+            << "menu"
+            << "Command1_0" << int(Qt::Key_Menu) << none << true;
+    QTest::newRow("Shift+F10 on a table button")
+            << "menu"
+            << "Command1_0" << int(Qt::Key_F10) << shift << true;
+    QTest::newRow("menu key in the answer box") << "challenge"
+                                                << "Text1" << int(Qt::Key_Menu) << none << true;
+    QTest::newRow("Shift+F10 in the answer box") << "challenge"
+                                                 << "Text1" << int(Qt::Key_F10) << shift << true;
+    QTest::newRow("F10 alone") << "menu"
+                               << "Command1_0" << int(Qt::Key_F10) << none << false;
+    QTest::newRow("Ctrl+F10") << "menu"
+                              << "Command1_0" << int(Qt::Key_F10) << int(Qt::ControlModifier)
+                              << false;
+}
+
+void SettingsMenuTest::keysOpenTheMenuAtTheMascot()
+{
+    QFETCH(QString, scene);
+    QFETCH(QString, focused);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(bool, opens);
+
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    bool opened = false;
+    QPoint menuAt;
+    auto press = [&] {
+        auto *target = form.findChild<QWidget *>(focused);
+        QVERIFY2(target && target->isVisible(), qPrintable(focused));
+        QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        opened = form.Pmenu()->isVisible();
+        menuAt = form.Pmenu()->pos();
+        form.Pmenu()->hide();
+    };
+    if (scene == QLatin1String("challenge")) {
+        start.clock().at(500, press);
+        start.clock().at(1000, [&] { click(form.Command4()); });
+        click(form.Command2());
+    } else {
+        press();
+    }
+
+    QCOMPARE(opened, opens);
+    // At the mascot: its corner on her picture.
+    if (opens) {
+        const QRect mascot(form.kukupic()->mapToGlobal(QPoint()), form.kukupic()->size());
+        QVERIFY2(mascot.contains(menuAt),
+                 qPrintable(QStringLiteral("menu at %1,%2").arg(menuAt.x()).arg(menuAt.y())));
+    }
 }
 
 void SettingsMenuTest::menuLeavesTheDrillRunning()

@@ -1,5 +1,6 @@
 #include "form1.h"
 
+#include "answerbox.h"
 #include "bringforward.h"
 #include "captionpanel.h"
 #include "elements.h"
@@ -23,6 +24,7 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QContextMenuEvent>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
@@ -219,7 +221,7 @@ void Form1::createChallengePanel()
     m_Shape2->setGeometry(TwipsRect(840, 120, 2055, 2055));
     m_Shape2->hide();
 
-    m_Text1 = new QLineEdit(m_Frame2);
+    m_Text1 = new AnswerBox(m_Frame2);
     m_Text1->setObjectName(QStringLiteral("Text1"));
     m_Text1->setGeometry(TwipsRect(1320, 720, 1335, 615));
     m_Text1->setFont(windowfonts::Font(windowfonts::Gothic, 27.75));
@@ -355,8 +357,31 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
         m_Pmenu->popup(event->globalPosition().toPoint());
 }
 
+void Form1::popupMenuAtMascot()
+{
+    if (m_Pmenu->isVisible())
+        return;
+    // Beside her face, below her shoulder, so that she stays in sight while it is open.
+    m_Pmenu->popup(
+            m_kukupic->mapToGlobal(QPoint(m_kukupic->width() * 3 / 4, m_kukupic->height() / 2)));
+}
+
+void Form1::contextMenuEvent(QContextMenuEvent *event)
+{
+    // The mouse opens it on release, over the places that take it; the menu key here.
+    if (event->reason() == QContextMenuEvent::Keyboard)
+        popupMenuAtMascot();
+}
+
 void Form1::keyPressEvent(QKeyEvent *event)
 {
+    // The menu key and Shift+F10, as everywhere on the desktop, open the right-click menu.
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if ((event->key() == Qt::Key_Menu && modifiers == Qt::NoModifier)
+        || (event->key() == Qt::Key_F10 && modifiers == Qt::ShiftModifier)) {
+        popupMenuAtMascot();
+        return;
+    }
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     // The keypad's Enter carries the keypad modifier; it is the same key to a child.
     const bool plain = (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier;

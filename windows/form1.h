@@ -71,6 +71,7 @@ protected:
     void closeEvent(QCloseEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void createBubble();
@@ -80,6 +81,8 @@ private:
     void createSettingsMenu();
     void createCardItem();
     void setTabOrder();
+    // From the keyboard: the right-click menu, opened at the mascot.
+    void popupMenuAtMascot();
 
     void Command1_Click(int index);
     void Command2_Click();

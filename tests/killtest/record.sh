@@ -5,7 +5,7 @@
 # the last one. Each chain of runs shares one user, so whatever a kill leaves behind (a
 # write-ahead log, a half-made first file) meets the next start, and every chain ends with
 # a run that must close normally and keep all of its answers, while a second copy started
-# beside it finds the record in use and leaves it alone.
+# beside it from another session finds the record in use and leaves it alone.
 #
 # Kill moments: anywhere from the start (the file being made) to past the last answer;
 # and, where strace is installed, inside the write itself, whose writes and syncs are then
@@ -57,11 +57,16 @@ rows() { # database
     case $n in ''|*[!0-9]*) echo 0 ;; *) echo "$n" ;; esac
 }
 
-# A second copy started beside the running one finds the record in use, says so in one
-# line and leaves the file alone; it is killed once it has said it.
+# A second copy started beside the running one from another session (no bus and no
+# runtime folder in common, so it cannot hand over to the running copy) finds the record
+# in use, says so in one line and leaves the file alone; it is killed once it has said it.
 second_copy() { # home run
     local log=$1/second$2.log second said=
-    (cd "$data" && exec "$tovik") >"$log" 2>&1 &
+    (
+        export DBUS_SESSION_BUS_ADDRESS=unix:path=$1/no-bus XDG_RUNTIME_DIR=$1/runtime-other
+        mkdir -p -m 700 "$XDG_RUNTIME_DIR"
+        cd "$data" && exec "$tovik"
+    ) >"$log" 2>&1 &
     second=$!
     for _ in $(seq 60); do
         said=$(grep -c '^tovik:' "$log" || true)

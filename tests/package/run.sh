@@ -199,6 +199,9 @@ icon_name=$(sed -n 's/^Icon=//p' "$desktop")
 grep -q '<launchable type="desktop-id">tovik.desktop</launchable>' "$metainfo" ||
     fail "the metainfo does not launch tovik.desktop"
 
+# Launchers show the start until the window whose class the entry names appears.
+grep -qx 'StartupNotify=true' "$desktop" || fail "the desktop entry does not say StartupNotify=true"
+grep -qx 'StartupWMClass=tovik' "$desktop" || fail "the desktop entry does not name the window class tovik"
 if command -v desktop-file-validate >/dev/null; then
     desktop-file-validate "$desktop" || fail "desktop-file-validate"
 else

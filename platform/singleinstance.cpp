@@ -1,0 +1,213 @@
+#include "singleinstance.h"
+
+#include "programend.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QThread>
+
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+const QString ServiceName = QStringLiteral("org.mivalo.Tovik");
+const QString ObjectPath = QStringLiteral("/org/mivalo/Tovik");
+const QString InterfaceName = QStringLiteral("org.mivalo.Tovik");
+const QByteArray PresentRequest = QByteArrayLiteral("present\n");
+const QByteArray ShownReply = QByteArrayLiteral("shown\n");
+const QByteArray EndingReply = QByteArrayLiteral("ending\n");
+
+// A copy saying goodbye ends within about two seconds; one that takes longer than this
+// is not waited for.
+constexpr int WaitForEndingMs = 5000;
+constexpr int AnswerMs = 1000;
+constexpr int RetryMs = 50;
+
+std::function<bool()> g_present;
+
+bool present()
+{
+    bool shown = false;
+    RunHandler([&shown] { shown = g_present && g_present(); });
+    return shown;
+}
+
+// The running copy's side on the session bus.
+class BusPresenter : public QObject
+{
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.mivalo.Tovik")
+
+public:
+    using QObject::QObject;
+
+public slots:
+    Q_SCRIPTABLE bool Present() { return present(); }
+};
+
+QString socketPath()
+{
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    if (folder.isEmpty())
+        folder = QDir::tempPath();
+    return QDir(folder).filePath(QStringLiteral("tovik.instance"));
+}
+
+// What a running copy holds for as long as it runs: its name on the bus, or its socket.
+struct Claim
+{
+    std::unique_ptr<BusPresenter> presenter;
+    std::unique_ptr<QLocalServer> server;
+};
+Claim *g_claim = nullptr;
+
+void releaseClaim()
+{
+    // Run as the application object goes, after the record is closed: a start waiting for
+    // this copy to end then finds the record free.
+    delete g_claim;
+    g_claim = nullptr;
+}
+
+void keep(Claim *claim)
+{
+    g_claim = claim;
+    qAddPostRoutine(releaseClaim);
+}
+
+enum class Answer { Shown, Ending, Nobody };
+
+Answer answerOf(const QByteArray &reply)
+{
+    if (reply == ShownReply)
+        return Answer::Shown;
+    if (reply == EndingReply)
+        return Answer::Ending;
+    return Answer::Nobody;
+}
+
+// The bus's own answer to a name taken: the name then goes with the connection, at exit.
+bool claimOnBus(QDBusConnection &bus)
+{
+    auto presenter = std::make_unique<BusPresenter>();
+    if (!bus.registerObject(ObjectPath, presenter.get(), QDBusConnection::ExportScriptableSlots))
+        return false;
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply =
+            bus.interface()->registerService(ServiceName,
+                                             QDBusConnectionInterface::DontQueueService,
+                                             QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        bus.unregisterObject(ObjectPath);
+        return false;
+    }
+    keep(new Claim{std::move(presenter), nullptr});
+    return true;
+}
+
+Answer askOnBus(QDBusConnection &bus)
+{
+    const QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName,
+                                                             QStringLiteral("Present"));
+    const QDBusMessage reply = bus.call(call, QDBus::Block, AnswerMs);
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
+        return Answer::Nobody;
+    return reply.arguments().constFirst().toBool() ? Answer::Shown : Answer::Ending;
+}
+
+void answerOnSocket(QLocalSocket *socket)
+{
+    if (!socket->canReadLine())
+        return;
+    if (socket->readLine() == PresentRequest)
+        socket->write(present() ? ShownReply : EndingReply);
+    socket->disconnectFromServer();
+}
+
+Answer askOnSocket(const QString &path)
+{
+    QLocalSocket socket;
+    socket.connectToServer(path);
+    if (!socket.waitForConnected(AnswerMs))
+        return Answer::Nobody;
+    socket.write(PresentRequest);
+    if (!socket.waitForBytesWritten(AnswerMs))
+        return Answer::Nobody;
+    QElapsedTimer waited;
+    waited.start();
+    while (!socket.canReadLine() && waited.elapsed() < AnswerMs) {
+        if (!socket.waitForReadyRead(int(AnswerMs - waited.elapsed())))
+            break;
+    }
+    return socket.canReadLine() ? answerOf(socket.readLine()) : Answer::Nobody;
+}
+
+bool listenOnSocket(const QString &path)
+{
+    // Without access options the socket is bound in place, so that binding fails where
+    // another copy's socket stands (with them it would be renamed over it); the runtime
+    // folder is the user's own.
+    auto server = std::make_unique<QLocalServer>();
+    if (!server->listen(path)) {
+        if (server->serverError() != QAbstractSocket::AddressInUseError)
+            return false;
+        // A socket nobody answers on was left by a copy that was killed.
+        QLocalSocket probe;
+        probe.connectToServer(path);
+        if (probe.waitForConnected(AnswerMs))
+            return false;
+        QLocalServer::removeServer(path);
+        if (!server->listen(path))
+            return false;
+    }
+    QObject::connect(server.get(), &QLocalServer::newConnection, server.get(),
+                     [raw = server.get()] {
+                         while (QLocalSocket *socket = raw->nextPendingConnection()) {
+                             QObject::connect(socket, &QLocalSocket::disconnected, socket,
+                                              &QObject::deleteLater);
+                             QObject::connect(socket, &QLocalSocket::readyRead, socket,
+                                              [socket] { answerOnSocket(socket); });
+                         }
+                     });
+    keep(new Claim{nullptr, std::move(server)});
+    return true;
+}
+
+} // namespace
+
+bool HandOverToRunningCopy()
+{
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    const bool onBus = bus.isConnected();
+    const QString path = socketPath();
+    QElapsedTimer waited;
+    waited.start();
+    for (;;) {
+        if (onBus ? claimOnBus(bus) : listenOnSocket(path))
+            return false;
+        if ((onBus ? askOnBus(bus) : askOnSocket(path)) == Answer::Shown)
+            return true;
+        // Ending, or between its end and the name's release: a moment more.
+        if (waited.elapsed() >= WaitForEndingMs)
+            return false;
+        QThread::msleep(RetryMs);
+    }
+}
+
+void OnPresentRequest(std::function<bool()> presentHandler)
+{
+    g_present = std::move(presentHandler);
+}
+
+} // namespace platform
+
+#include "singleinstance.moc"

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QLineEdit>
+
+// The challenge's answer box: digits typed as they are, also where an input method is
+// turned on. Left in hiragana mode, an input method would compose the digits into
+// full-width text waiting for a Return of its own, so the box says it takes none; a line
+// edit otherwise says so whatever its attributes are.
+class AnswerBox : public QLineEdit
+{
+    Q_OBJECT
+
+public:
+    explicit AnswerBox(QWidget *parent = nullptr);
+
+    QVariant inputMethodQuery(Qt::InputMethodQuery query) const override;
+};
