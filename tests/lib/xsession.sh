@@ -35,39 +35,57 @@ remove_scratch() {
 # at the same time cannot take the same one; exports DISPLAY, its pid is in $x_pid. What
 # follows the folder (a timeout, say) is put before the server's command.
 start_x_server() { # name folder [command...]
-    local name=$1 folder=$2 display
+    local name=$1 folder=$2 display attempt
     shift 2
-    "$@" Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$folder/display" \
-        >"$folder/xvfb.log" 2>&1 &
-    # shellcheck disable=SC2034 # for the caller
-    x_pid=$!
-    for _ in $(seq 100); do
-        [ -s "$folder/display" ] && break
-        sleep 0.05
-    done
-    if [ ! -s "$folder/display" ]; then
-        echo "$name: Xvfb did not start" >&2
+    # A server that says its display and then cannot be reached (seen with many servers
+    # starting and ending at once) is replaced rather than failing the test.
+    for attempt in 1 2 3; do
+        rm -f "$folder/display"
+        "$@" Xvfb -displayfd 9 -screen 0 1024x768x24 -nolisten tcp 9>"$folder/display" \
+            >"$folder/xvfb.log" 2>&1 &
+        # shellcheck disable=SC2034 # for the caller
+        x_pid=$!
+        for _ in $(seq 100); do
+            [ -s "$folder/display" ] && break
+            sleep 0.05
+        done
+        if [ -s "$folder/display" ]; then
+            display=$(tr -dc 0-9 <"$folder/display")
+            export DISPLAY=:$display
+            for _ in $(seq 50); do
+                xdpyinfo >/dev/null 2>&1 && return 0
+                kill -0 "$x_pid" 2>/dev/null || break
+                sleep 0.1
+            done
+        fi
+        echo "$name: Xvfb did not start (attempt $attempt)" >&2
         cat "$folder/xvfb.log" >&2
-        exit 1
-    fi
-    display=$(tr -dc 0-9 <"$folder/display")
-    export DISPLAY=:$display
+        kill "$x_pid" 2>/dev/null || true
+        wait "$x_pid" 2>/dev/null || true
+    done
+    exit 1
 }
 
 # openbox on $DISPLAY: it is what turns a close request into WM_DELETE_WINDOW. Its pid is
 # in $wm_pid. What follows the folder goes to openbox (a --config-file, say).
 start_window_manager() { # name folder [option...]
-    local name=$1 folder=$2
+    local name=$1 folder=$2 attempt
     shift 2
-    openbox "$@" >"$folder/openbox.log" 2>&1 &
-    # shellcheck disable=SC2034 # for the caller
-    wm_pid=$!
-    for _ in $(seq 200); do
-        wmctrl -m >/dev/null 2>&1 && return 0
-        sleep 0.1
+    for attempt in 1 2 3; do
+        openbox "$@" >"$folder/openbox.log" 2>&1 &
+        # shellcheck disable=SC2034 # for the caller
+        wm_pid=$!
+        for _ in $(seq 200); do
+            wmctrl -m >/dev/null 2>&1 && return 0
+            # One that could not reach the server is started again.
+            kill -0 "$wm_pid" 2>/dev/null || break
+            sleep 0.1
+        done
+        echo "$name: openbox did not start (attempt $attempt)" >&2
+        cat "$folder/openbox.log" >&2
+        kill "$wm_pid" 2>/dev/null || true
+        wait "$wm_pid" 2>/dev/null || true
     done
-    echo "$name: openbox did not start" >&2
-    cat "$folder/openbox.log" >&2
     exit 1
 }
 
