@@ -147,7 +147,8 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     local title="$1"
     shift
     local started=$SECONDS
-    rm -f "$XDG_CONFIG_HOME/Mivalo.ini" "$HOME"/.local/share/Mivalo/tovik.sqlite*
+    # A family's run keeps the record made for it.
+    [ "${family:-0}" = 1 ] || rm -f "$XDG_CONFIG_HOME/Mivalo.ini" "$HOME"/.local/share/Mivalo/tovik.sqlite*
     (cd "$build/data" && exec /usr/bin/time -v -o "$scratch/time" "$@") &
     local timer=$!
     local window pid
@@ -172,7 +173,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
         sleep 0.5
         xdotool key Up Return
         local card
-        card=$("$xwait" wait "くくカード" 10) || true
+        card=$("$xwait" wait "$card_title" 10) || true
         if [ -n "$card" ]; then
             sleep 1
             xdotool mousemove --window "$card" 306 394 click 1
@@ -190,6 +191,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time")
     echo "$idle $rss $((SECONDS - started))"
 }
+card_title=くくカード
 read -r idle idle_wakeups rss seconds < <(whole_run "$main_title" "$build/tovik")
 read -r ref_idle ref_wakeups ref_rss _ < <(whole_run "$reference_title" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window)
 row "CPU idle at the menu, 10 s (% of a core)" "$idle" "$ref_idle" "<= 0.5" "$(holds "$idle" 0.5)"
@@ -200,3 +202,26 @@ row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb
 stored=$([ -s "$scratch/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
 note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード and practice, farewell);" \
     "the farewell $stored; the record holds $(cat "$scratch/recorded") of the 5 answers"
+
+# The same run for a family of four whose record holds 100 000 answers, dealt to them in
+# turn; the second child answers and opens the card. The program makes the record first.
+rm -f "$XDG_CONFIG_HOME/Mivalo.ini" "$HOME"/.local/share/Mivalo/tovik.sqlite*
+(cd "$build/data" && exec "$build/tovik") >/dev/null 2>&1 &
+maker=$!
+"$xwait" wait "$main_title" 30 >/dev/null
+"$xwait" close "$main_title"
+wait "$maker" || true
+sqlite3 "$HOME/.local/share/Mivalo/tovik.sqlite" "
+    UPDATE child SET name = 'ゆい' WHERE id = 1;
+    INSERT INTO child (name) VALUES ('けん'), ('はな'), ('りく');
+    WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < 99999)
+    INSERT INTO answer (answered_at, a, b, typed, value, correct, ms, child)
+        SELECT strftime('%Y-%m-%dT%H:%M:%fZ', 'now', '-' || (i * 52) || ' seconds'),
+               i % 9 + 1, i / 9 % 9 + 1, '1', 1, i % 5 <> 0, 800 + i % 8000, i % 4 + 1 FROM n;"
+printf '[Tovik]\nChild=" 2"\n' >"$XDG_CONFIG_HOME/Mivalo.ini"
+card_title="けんの くくカード"
+read -r _ _ family_rss family_seconds < <(family=1 whole_run "$main_title" "$build/tovik")
+family_mb=$(awk -v k="$family_rss" 'BEGIN { printf "%.1f", k / 1024 }')
+row "peak RSS of a family's whole run (MB)" "$family_mb" "$ref_mb" "<= 50" "$(holds "$family_mb" 50)"
+note "four children, 100 000 answers in the record, the second child's run took $family_seconds s;" \
+    "the record holds $(cat "$scratch/recorded") answers afterwards"

@@ -12,6 +12,7 @@
 //   tovik_bench --voice [--quick]       the voice's figures alone
 //   tovik_bench --paper [--quick]       the card's printing and the record's CSV alone
 #include "drill/answerrecorder.h"
+#include "drill/children.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
@@ -542,8 +543,9 @@ void fidelityFigures(double scale, bool wholeTable)
 // the time to read what the card shows from a record of 100 000 answers.
 
 // Adds answers straight to the closed record in one transaction, spread over the last
-// sixty days: what a year of practice leaves.
-void fillRecord(int total)
+// sixty days: what a year of practice leaves; with more children than the first, the
+// others are added and the answers dealt to them in turn.
+void fillRecord(int total, int children = 1)
 {
     platform::CloseRecordStore();
     const QString name = QStringLiteral("bench-fill");
@@ -555,8 +557,18 @@ void fillRecord(int total)
         query.exec(QStringLiteral("SELECT count(*) FROM answer"));
         const int already = query.next() ? query.value(0).toInt() : 0;
         db.transaction();
+        QList<int> ids;
+        query.exec(QStringLiteral("SELECT id FROM child ORDER BY id"));
+        while (query.next())
+            ids << query.value(0).toInt();
+        for (int child = int(ids.size()); child < children; ++child) {
+            query.prepare(QStringLiteral("INSERT INTO child (name) VALUES (?)"));
+            query.addBindValue(QStringLiteral("こども%1").arg(QChar(u'あ' + child)));
+            query.exec();
+            ids << query.lastInsertId().toInt();
+        }
         query.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
-                                     "correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)"));
+                                     "correct, ms, child) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
         std::mt19937 random(20040401);
         const QDateTime now = QDateTime::currentDateTimeUtc();
         const qint64 span = 60LL * 24 * 3600 * 1000;
@@ -572,6 +584,7 @@ void fillRecord(int total)
             query.addBindValue(value);
             query.addBindValue(right ? 1 : 0);
             query.addBindValue(800 + int(random() % 8000));
+            query.addBindValue(ids.value(i % std::max(1, children), 1));
             query.exec();
         }
         db.commit();
@@ -884,6 +897,40 @@ void cardFigures(double scale)
                  .arg(fillMs, 0, 'f', 0)
                  .arg(full.painted && empty.painted ? QStringLiteral("yes")
                                                     : QStringLiteral("NO")));
+    platform::CloseRecordStore();
+
+    // Brothers and sisters: as many answers dealt to four children, the card of the second.
+    constexpr int Children = 4;
+    QTemporaryDir family;
+    qputenv("XDG_DATA_HOME", QFile::encodeName(family.path()));
+    tovikbas::Unload();
+    tovikbas::LoadData();
+    const double familyFillMs = timedMs([answers] { fillRecord(answers, Children); });
+    tovikbas::Unload();
+    tovikbas::LoadData();
+    tovikbas::form1().show();
+    tovikbas::form1().Frame1()->show();
+    const qint32 second = tovikbas::Children().value(1).id;
+    tovikbas::ChooseChild(second);
+    QCoreApplication::processEvents();
+    const Openings shared = openCard(times);
+    const double sharedAgain = median(shared.againMs);
+    const double sharedMax = *std::max_element(shared.againMs.begin(), shared.againMs.end());
+    const int own = platform::CountChildAnswers(second);
+    print({QStringLiteral("open the card, %1 children, first time (ms)").arg(Children),
+           shared.firstMs, empty.firstMs, 2, QStringLiteral("<= 100"), shared.firstMs <= 100});
+    print({QStringLiteral("open the card, %1 children, again: median (ms)").arg(Children),
+           sharedAgain, median(empty.againMs), 2, QStringLiteral("<= 100"), sharedMax <= 100});
+    note(QStringLiteral("again: max %1 ms; the card of the second child, %2 of the %3 answers his "
+                        "(%4 children in the record); recorded in %5 ms; every opening painted "
+                        "the grid: %6")
+                 .arg(sharedMax, 0, 'f', 1)
+                 .arg(own)
+                 .arg(answers)
+                 .arg(tovikbas::Children().size())
+                 .arg(familyFillMs, 0, 'f', 0)
+                 .arg(shared.painted ? QStringLiteral("yes") : QStringLiteral("NO")));
+
     // Closed while its driver is still there, before its folder goes.
     platform::CloseRecordStore();
     qputenv("XDG_DATA_HOME", dataHome);

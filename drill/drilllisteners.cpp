@@ -13,6 +13,7 @@ void DrillListener::rowsLeaving() { }
 void DrillListener::questionPosed(qint16, qint16, bool) { }
 void DrillListener::answerJudged(qint16, qint16, const QString &, qint16, bool) { }
 void DrillListener::programEnding() { }
+void DrillListener::childrenChanged() { }
 
 namespace {
 
@@ -84,6 +85,11 @@ void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool r
 void ProgramEnding()
 {
     tellAll([](DrillListener &l) { l.programEnding(); });
+}
+
+void ChildrenChanged()
+{
+    tellAll([](DrillListener &l) { l.childrenChanged(); });
 }
 
 } // namespace tell

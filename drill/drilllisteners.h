@@ -32,6 +32,8 @@ public:
     virtual void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
     // The farewell is over and the program ends now.
     virtual void programEnding();
+    // Another child answers from now on, or the children's names or number changed.
+    virtual void childrenChanged();
 };
 
 // Listeners are told in the order they were added; the caller keeps ownership.
@@ -48,6 +50,7 @@ void RowsLeaving();
 void QuestionPosed(qint16 a, qint16 b, bool first);
 void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
 void ProgramEnding();
+void ChildrenChanged();
 } // namespace tell
 
 } // namespace tovikbas

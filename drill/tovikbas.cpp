@@ -1,5 +1,6 @@
 #include "tovikbas.h"
 
+#include "children.h"
 #include "drilllisteners.h"
 #include "menuchoices.h"
 #include "practiceorder.h"
@@ -161,6 +162,7 @@ void Unload()
     g_state = DrillState{};
     g_sayingGoodbye = false;
     g_lastTyped.clear();
+    ForgetChildren();
 }
 
 bool SayingGoodbye()
@@ -219,15 +221,21 @@ void LoadData()
     form1().lvl(ItemOfValue(LevelChoices, g_state.AnkiLevel))->setChecked(true);
     g_state.Voice = storedVoice();
     form1().voice(ItemOfValue(VoiceChoices, g_state.Voice))->setChecked(true);
+    LoadChild();
+    form1().ShowChildren();
 }
 
 void StoreSettings()
 {
-    // Speed first, then level, then the voice, in one replacement of the store's file.
-    platform::SaveSettings(Application, Section,
-                           {{QStringLiteral("AnkiSpeed"), signedDecimal(g_state.AnkiSpeed)},
-                            {QStringLiteral("AnkiLevel"), signedDecimal(g_state.AnkiLevel)},
-                            {QStringLiteral("Voice"), signedDecimal(g_state.Voice)}});
+    // Speed first, then level, then the voice and the child, in one replacement of the
+    // store's file.
+    QList<QPair<QString, QString>> entries{
+            {QStringLiteral("AnkiSpeed"), signedDecimal(g_state.AnkiSpeed)},
+            {QStringLiteral("AnkiLevel"), signedDecimal(g_state.AnkiLevel)},
+            {QStringLiteral("Voice"), signedDecimal(g_state.Voice)}};
+    if (const QString child = StoredChildValue(); !child.isEmpty())
+        entries.append({QStringLiteral("Child"), child});
+    platform::SaveSettings(Application, Section, entries);
 }
 
 void SpeakTimed(const QString &text, qint16 duration, qint16 pose)

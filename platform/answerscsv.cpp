@@ -106,7 +106,7 @@ void AnswersCsv::row(const ExportedAnswer &answer)
     m_buffer += when.toLatin1();
     if (m_columns.child) {
         m_buffer += ',';
-        m_buffer += Field(answer.child);
+        m_buffer += Field(answer.child.isEmpty() ? m_columns.unnamedChild : answer.child);
     }
     m_buffer += ',';
     m_buffer += QByteArray::number(answer.a);

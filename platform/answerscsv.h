@@ -19,6 +19,8 @@ struct CsvColumns
 {
     bool child = false;
     bool testKind = false;
+    // Written for a child the record keeps without a name.
+    QString unnamedChild;
 };
 
 // The record's answers as a CSV file a spreadsheet opens as it is: UTF-8 with a byte order

@@ -27,38 +27,15 @@ int sqliteCode(const QSqlError &error)
     return ok ? code & 0xff : -1;
 }
 
-// The steps from each schema version to the next; step i takes a file from version i to
-// i + 1. A new version appends its step and never changes the ones before.
-const QList<QStringList> &migrationSteps()
-{
-    static const QList<QStringList> steps{
-            {
-                    QStringLiteral("CREATE TABLE answer ("
-                                   " id INTEGER PRIMARY KEY,"
-                                   " answered_at TEXT NOT NULL," // UTC, ISO 8601 with ms
-                                   " a INTEGER NOT NULL,"
-                                   " b INTEGER NOT NULL,"
-                                   " typed TEXT NOT NULL,"
-                                   " value INTEGER NOT NULL,"
-                                   " correct INTEGER NOT NULL,"
-                                   " ms INTEGER NOT NULL)"),
-                    // The card reads every fact's counts and its latest answers from this
-                    // one index alone, without touching the table.
-                    QStringLiteral("CREATE INDEX answer_by_fact ON answer (a, b, id, correct, ms)"),
-                    QStringLiteral("CREATE INDEX answer_by_time ON answer (answered_at, correct)"),
-            },
-    };
-    return steps;
-}
-
 // The tables a damaged record's rows are copied from, in an order that puts each row's
 // references before it; the answers are what the card counts as kept.
 const QStringList &salvagedTables()
 {
-    static const QStringList tables{QStringLiteral("answer")};
+    static const QStringList tables{QStringLiteral("child"), QStringLiteral("answer")};
     return tables;
 }
 const QString AnswerTable = QStringLiteral("answer");
+const QString ChildTable = QStringLiteral("child");
 
 bool isDamage(const QSqlError &error)
 {
@@ -100,6 +77,47 @@ void say(const QString &line)
 }
 
 } // namespace
+
+// The steps from each schema version to the next. A new version appends its step and never
+// changes the ones before.
+const QList<QStringList> &RecordDatabase::migrationSteps()
+{
+    static const QList<QStringList> steps{
+            {
+                    QStringLiteral("CREATE TABLE answer ("
+                                   " id INTEGER PRIMARY KEY,"
+                                   " answered_at TEXT NOT NULL," // UTC, ISO 8601 with ms
+                                   " a INTEGER NOT NULL,"
+                                   " b INTEGER NOT NULL,"
+                                   " typed TEXT NOT NULL,"
+                                   " value INTEGER NOT NULL,"
+                                   " correct INTEGER NOT NULL,"
+                                   " ms INTEGER NOT NULL)"),
+                    // The card reads every fact's counts and its latest answers from this
+                    // one index alone, without touching the table.
+                    QStringLiteral("CREATE INDEX answer_by_fact ON answer (a, b, id, correct, ms)"),
+                    QStringLiteral("CREATE INDEX answer_by_time ON answer (answered_at, correct)"),
+            },
+            {
+                    // Brothers and sisters share the computer: every answer is one child's.
+                    // The first child, not yet named, gets every answer already kept.
+                    QStringLiteral("CREATE TABLE child ("
+                                   " id INTEGER PRIMARY KEY,"
+                                   " name TEXT NOT NULL UNIQUE)"), // '': not named yet
+                    QStringLiteral("INSERT INTO child (id, name) VALUES (1, '')"),
+                    QStringLiteral(
+                            "ALTER TABLE answer ADD COLUMN child INTEGER NOT NULL DEFAULT 1"),
+                    // The card reads one child's answers: the child leads both indexes.
+                    QStringLiteral("DROP INDEX answer_by_fact"),
+                    QStringLiteral("DROP INDEX answer_by_time"),
+                    QStringLiteral("CREATE INDEX answer_by_child_fact"
+                                   " ON answer (child, a, b, id, correct, ms)"),
+                    QStringLiteral("CREATE INDEX answer_by_child_time"
+                                   " ON answer (child, answered_at, correct)"),
+            },
+    };
+    return steps;
+}
 
 RecordDatabase::RecordDatabase(const QString &connectionName) : m_connectionName(connectionName) { }
 
@@ -249,6 +267,10 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
     // Each answer is on the disk before the next comes: a power cut loses no more than a kill.
     if (!query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
         return failed(query.lastError());
+    // A family's long record would fill SQLite's 2 MB page cache; the pages the card reads
+    // stay in the system's file cache anyway.
+    if (!query.exec(QStringLiteral("PRAGMA cache_size = -512")))
+        return failed(query.lastError());
 
     // Every step in a transaction of its own, its version stored with it: a kill during a
     // migration leaves the file at the step before. A file already up to date gets an empty
@@ -280,8 +302,11 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
 
     m_insert = QSqlQuery(m_db);
     if (!m_insert.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
-                                         "correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)")))
+                                         "correct, ms, child) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
         return failed(m_insert.lastError());
+    if (!one(QStringLiteral("SELECT min(id) FROM child")))
+        return failed(query.lastError());
+    m_child = query.value(0).toInt();
     return Outcome::Opened;
 }
 
@@ -371,9 +396,18 @@ bool RecordDatabase::salvage(const QString &why, bool readable)
 int RecordDatabase::copyInto(const QSqlDatabase &from)
 {
     int kept = 0;
+    QSqlQuery query(m_db);
     for (const QString &table : salvagedTables()) {
+        // The damaged record's children, its first one's name too, in place of the new one's.
+        if (table == ChildTable && !query.exec(QStringLiteral("DELETE FROM child")))
+            return -1;
         const int copied = CopyReadableRows(from, m_db, table);
         if (copied < 0)
+            return -1;
+        // None readable, or a record from before the children: the first child as new.
+        if (table == ChildTable
+            && !query.exec(QStringLiteral("INSERT INTO child (id, name) SELECT 1, '' "
+                                          "WHERE NOT EXISTS (SELECT 1 FROM child)")))
             return -1;
         if (table == AnswerTable)
             kept = copied;
@@ -424,6 +458,7 @@ bool RecordDatabase::insert(const AnswerRecord &answer, QSqlError &error)
     m_insert.bindValue(4, int(answer.value));
     m_insert.bindValue(5, answer.right ? 1 : 0);
     m_insert.bindValue(6, answer.ms);
+    m_insert.bindValue(7, m_child);
     if (!m_db.transaction()) {
         error = m_db.lastError();
         return false;
@@ -484,8 +519,10 @@ bool RecordDatabase::readSummary(RecordSummary &summary, QSqlError &error)
 {
     QSqlQuery facts(m_db);
     facts.setForwardOnly(true);
-    if (!facts.exec(QStringLiteral("SELECT a, b, count(*), total(correct = 0) FROM answer "
-                                   "GROUP BY a, b"))) {
+    facts.prepare(QStringLiteral("SELECT a, b, count(*), total(correct = 0) FROM answer "
+                                 "WHERE child = ? GROUP BY a, b"));
+    facts.bindValue(0, m_child);
+    if (!facts.exec()) {
         error = facts.lastError();
         return false;
     }
@@ -505,17 +542,18 @@ bool RecordDatabase::readSummary(RecordSummary &summary, QSqlError &error)
 
     QSqlQuery recent(m_db);
     recent.setForwardOnly(true);
-    if (!recent.prepare(QStringLiteral("SELECT correct, ms FROM answer WHERE a = ? AND b = ? "
-                                       "ORDER BY id DESC LIMIT ?"))) {
+    if (!recent.prepare(QStringLiteral("SELECT correct, ms FROM answer WHERE child = ? AND a = ? "
+                                       "AND b = ? ORDER BY id DESC LIMIT ?"))) {
         error = recent.lastError();
         return false;
     }
     for (FactRecord &fact : summary.facts) {
         if (fact.asked == 0)
             continue;
-        recent.bindValue(0, int(fact.a));
-        recent.bindValue(1, int(fact.b));
-        recent.bindValue(2, tovikbas::KnownAfterRightInARow);
+        recent.bindValue(0, m_child);
+        recent.bindValue(1, int(fact.a));
+        recent.bindValue(2, int(fact.b));
+        recent.bindValue(3, tovikbas::KnownAfterRightInARow);
         if (!recent.exec()) {
             error = recent.lastError();
             return false;
@@ -531,8 +569,9 @@ bool RecordDatabase::readSummary(RecordSummary &summary, QSqlError &error)
     // Local days, each from its own midnight: a day that changes the clock is 23 or 25 h.
     QSqlQuery perDay(m_db);
     perDay.setForwardOnly(true);
-    if (!perDay.prepare(QStringLiteral("SELECT count(*), total(correct) FROM answer "
-                                       "WHERE answered_at >= ? AND answered_at < ?"))) {
+    if (!perDay.prepare(
+                QStringLiteral("SELECT count(*), total(correct) FROM answer "
+                               "WHERE child = ? AND answered_at >= ? AND answered_at < ?"))) {
         error = perDay.lastError();
         return false;
     }
@@ -540,8 +579,9 @@ bool RecordDatabase::readSummary(RecordSummary &summary, QSqlError &error)
         auto utc = [](const QDate &date) {
             return date.startOfDay().toUTC().toString(Qt::ISODateWithMs);
         };
-        perDay.bindValue(0, utc(day.day));
-        perDay.bindValue(1, utc(day.day.addDays(1)));
+        perDay.bindValue(0, m_child);
+        perDay.bindValue(1, utc(day.day));
+        perDay.bindValue(2, utc(day.day.addDays(1)));
         if (!perDay.exec() || !perDay.next()) {
             error = perDay.lastError();
             return false;
@@ -561,8 +601,9 @@ bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswe
     query.setForwardOnly(true);
     // SQLite reads the stored time itself, far quicker than parsing it here row by row.
     if (!query.prepare(QStringLiteral(
-                "SELECT id, CAST(round((julianday(answered_at) - 2440587.5) * 86400000.0) AS "
-                "INTEGER), a, b, typed, correct, ms FROM answer WHERE id > ? ORDER BY id LIMIT ?")))
+                "SELECT answer.id, CAST(round((julianday(answered_at) - 2440587.5) * 86400000.0) "
+                "AS INTEGER), a, b, typed, correct, ms, child.name FROM answer LEFT JOIN child "
+                "ON child.id = answer.child WHERE answer.id > ? ORDER BY answer.id LIMIT ?")))
         return false;
     query.bindValue(0, afterId);
     query.bindValue(1, limit);
@@ -578,9 +619,168 @@ bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswe
         answer.typed = query.value(4).toString();
         answer.right = query.value(5).toInt() != 0;
         answer.ms = query.value(6).toInt();
+        answer.child = query.value(7).toString();
         answers.append(std::move(answer));
     }
     return query.lastError().type() == QSqlError::NoError;
+}
+
+QList<ChildRecord> RecordDatabase::children()
+{
+    QList<ChildRecord> children;
+    if (!m_open)
+        return children;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    if (!query.exec(QStringLiteral("SELECT id, name FROM child ORDER BY id"))) {
+        giveUp(QStringLiteral("read the children"), query.lastError());
+        return children;
+    }
+    while (query.next())
+        children.append({query.value(0).toInt(), query.value(1).toString()});
+    return children;
+}
+
+qint32 RecordDatabase::firstChild()
+{
+    QSqlQuery query(m_db);
+    if (!query.exec(QStringLiteral("SELECT min(id) FROM child")) || !query.next()) {
+        giveUp(QStringLiteral("read the children"), query.lastError());
+        return 0;
+    }
+    return query.value(0).toInt();
+}
+
+qint32 RecordDatabase::chooseChild(qint32 id)
+{
+    if (!m_open)
+        return 0;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT id FROM child WHERE id = ?"));
+    query.bindValue(0, id);
+    if (!query.exec()) {
+        giveUp(QStringLiteral("read the children"), query.lastError());
+        return 0;
+    }
+    m_child = query.next() ? id : firstChild();
+    return m_child;
+}
+
+bool RecordDatabase::nameTaken(const QString &name, qint32 except, bool &ok)
+{
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    ok = query.exec(QStringLiteral("SELECT id, name FROM child"));
+    if (!ok)
+        return false;
+    const QString folded = name.toCaseFolded();
+    while (query.next()) {
+        if (query.value(0).toInt() != except && query.value(1).toString().toCaseFolded() == folded)
+            return true;
+    }
+    return false;
+}
+
+ChildChange RecordDatabase::addChild(const QString &name, qint32 *id)
+{
+    if (!m_open)
+        return ChildChange::NoRecord;
+    bool ok = false;
+    if (nameTaken(name, 0, ok))
+        return ChildChange::Duplicate;
+    QSqlQuery query(m_db);
+    if (!ok || !query.prepare(QStringLiteral("INSERT INTO child (name) VALUES (?)"))) {
+        giveUp(QStringLiteral("add a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    query.bindValue(0, name);
+    if (!query.exec()) {
+        giveUp(QStringLiteral("add a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    if (id)
+        *id = query.lastInsertId().toInt();
+    return ChildChange::Done;
+}
+
+ChildChange RecordDatabase::renameChild(qint32 id, const QString &name)
+{
+    if (!m_open)
+        return ChildChange::NoRecord;
+    bool ok = false;
+    if (nameTaken(name, id, ok))
+        return ChildChange::Duplicate;
+    QSqlQuery query(m_db);
+    if (!ok || !query.prepare(QStringLiteral("UPDATE child SET name = ? WHERE id = ?"))) {
+        giveUp(QStringLiteral("rename a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    query.bindValue(0, name);
+    query.bindValue(1, id);
+    if (!query.exec()) {
+        giveUp(QStringLiteral("rename a child"), query.lastError());
+        return ChildChange::NoRecord;
+    }
+    return query.numRowsAffected() == 1 ? ChildChange::Done : ChildChange::NotFound;
+}
+
+int RecordDatabase::countAnswers(qint32 id)
+{
+    if (!m_open)
+        return -1;
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT count(*) FROM answer WHERE child = ?"));
+    query.bindValue(0, id);
+    if (!query.exec() || !query.next())
+        return -1;
+    return query.value(0).toInt();
+}
+
+ChildChange RecordDatabase::removeChild(qint32 id)
+{
+    if (!m_open)
+        return ChildChange::NoRecord;
+    QSqlQuery query(m_db);
+    auto fail = [&] {
+        const QSqlError error = query.lastError();
+        query.exec(QStringLiteral("ROLLBACK"));
+        giveUp(QStringLiteral("remove a child"), error);
+        return ChildChange::NoRecord;
+    };
+    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE")))
+        return fail();
+    auto done = [&](ChildChange change) {
+        if (!query.exec(QStringLiteral("COMMIT")))
+            return fail();
+        return change;
+    };
+    if (!query.exec(QStringLiteral("SELECT count(*), total(id = %1) FROM child").arg(id))
+        || !query.next())
+        return fail();
+    if (query.value(1).toInt() == 0)
+        return done(ChildChange::NotFound);
+    if (query.value(0).toInt() < 2)
+        return done(ChildChange::LastChild);
+    // Every table that keeps a child's rows, also those of later versions.
+    if (!query.exec(QStringLiteral("SELECT m.name FROM sqlite_master AS m, "
+                                   "pragma_table_info(m.name) AS c WHERE m.type = 'table' "
+                                   "AND m.name <> 'child' AND c.name = 'child'")))
+        return fail();
+    QStringList tables;
+    while (query.next())
+        tables << query.value(0).toString();
+    for (const QString &table : std::as_const(tables)) {
+        QString quoted = table;
+        quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        if (!query.exec(QStringLiteral("DELETE FROM \"%1\" WHERE child = %2").arg(quoted).arg(id)))
+            return fail();
+    }
+    if (!query.exec(QStringLiteral("DELETE FROM child WHERE id = %1").arg(id)))
+        return fail();
+    const ChildChange change = done(ChildChange::Done);
+    if (change == ChildChange::Done && m_child == id)
+        m_child = firstChild();
+    return change;
 }
 
 void RecordDatabase::close()
@@ -591,12 +791,20 @@ void RecordDatabase::close()
 void RecordDatabase::disconnect()
 {
     m_open = false;
+    m_child = 0;
     m_insert = QSqlQuery();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();
     if (QSqlDatabase::contains(m_connectionName))
         QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+void RecordDatabase::giveUp(const QString &what, const QSqlError &error)
+{
+    say(QStringLiteral("could not %1 in %2 (%3); the rest of this run is not recorded")
+                .arg(what, m_path, error.text()));
+    disconnect();
 }
 
 void RecordDatabase::giveUp(const QString &why)

@@ -17,7 +17,9 @@ class RecordDatabase
 {
 public:
     // The schema this program writes; each version has one step from the one before.
-    static constexpr int SchemaVersion = 1;
+    static constexpr int SchemaVersion = 2;
+    // migrationSteps()[i] takes a file from version i to i + 1.
+    static const QList<QStringList> &migrationSteps();
 
     explicit RecordDatabase(const QString &connectionName);
     ~RecordDatabase();
@@ -31,13 +33,22 @@ public:
     bool isOpen() const { return m_open; }
     // One transaction; false (said once on standard error) ends the record for this run.
     bool add(const AnswerRecord &answer);
-    // A read that fails for another reason than damage says why in the summary, and once
-    // on standard error.
+    // Of the chosen child. A read that fails for another reason than damage says why in the
+    // summary, and once on standard error.
     RecordSummary summary(const QDate &today, int dayCount);
     // Up to limit answers after the one with afterId, oldest first; lastId becomes the last
     // one's. False when no record is open or it cannot be read.
     bool answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers, qint64 &lastId);
     void close();
+
+    QList<ChildRecord> children();
+    // The child whose answers are added and read from now on; see ChooseRecordChild.
+    qint32 chooseChild(qint32 id);
+    qint32 chosenChild() const { return m_child; }
+    ChildChange addChild(const QString &name, qint32 *id);
+    ChildChange renameChild(qint32 id, const QString &name);
+    int countAnswers(qint32 id);
+    ChildChange removeChild(qint32 id);
 
     static QString fileName() { return QStringLiteral("tovik.sqlite"); }
 
@@ -58,12 +69,17 @@ private:
     QString setAside(const QString &path);
     void disconnect();
     void giveUp(const QString &why);
+    void giveUp(const QString &what, const QSqlError &error);
+    qint32 firstChild();
+    // Another child's name the same but for case: one name, one child.
+    bool nameTaken(const QString &name, qint32 except, bool &ok);
 
     QString m_connectionName;
     QString m_path;
     QSqlDatabase m_db;
     QSqlQuery m_insert;
     bool m_open = false;
+    qint32 m_child = 0;
     bool m_saidReadError = false;
     QString m_damagedFile;
     int m_answersKept = 0;

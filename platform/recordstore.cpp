@@ -25,10 +25,16 @@ QString recordFolder()
     return data.isEmpty() ? QString() : QDir(data).filePath(QStringLiteral("Mivalo"));
 }
 
+// The child chosen last: a record opened again goes on with that child.
+qint32 g_chosen = 0;
+
 RecordWriter &started()
 {
-    if (!writer())
+    if (!writer()) {
         writer() = std::make_unique<RecordWriter>(recordFolder());
+        if (g_chosen != 0)
+            writer()->chooseChild(g_chosen);
+    }
     return *writer();
 }
 
@@ -48,6 +54,46 @@ void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
                     std::function<void(bool readable)> end)
 {
     started().readAnswers(std::move(take), std::move(end));
+}
+
+QList<ChildRecord> ReadChildren()
+{
+    return started().ask<QList<ChildRecord>>(
+            [](RecordDatabase &database) { return database.children(); });
+}
+
+qint32 ChooseRecordChild(qint32 id)
+{
+    g_chosen = started().ask<qint32>(
+            [id](RecordDatabase &database) { return database.chooseChild(id); });
+    return g_chosen;
+}
+
+ChildChange AddChild(const QString &name, qint32 *id)
+{
+    qint32 added = 0;
+    const ChildChange change = started().ask<ChildChange>(
+            [&name, &added](RecordDatabase &database) { return database.addChild(name, &added); });
+    if (id)
+        *id = added;
+    return change;
+}
+
+ChildChange RenameChild(qint32 id, const QString &name)
+{
+    return started().ask<ChildChange>(
+            [id, &name](RecordDatabase &database) { return database.renameChild(id, name); });
+}
+
+int CountChildAnswers(qint32 id)
+{
+    return started().ask<int>([id](RecordDatabase &database) { return database.countAnswers(id); });
+}
+
+ChildChange RemoveChild(qint32 id)
+{
+    return started().ask<ChildChange>(
+            [id](RecordDatabase &database) { return database.removeChild(id); });
 }
 
 QString RecordFilePath()

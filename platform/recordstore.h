@@ -25,8 +25,31 @@ struct AnswerRecord
     qint32 ms = 0; // from the question appearing to the answer
 };
 
-// Hands the answer to the writer and returns at once.
+// Hands the answer to the writer and returns at once; it is the chosen child's.
 void RecordAnswer(const AnswerRecord &answer);
+
+// A child who answers. The first one a record gets has no name until a parent gives one.
+struct ChildRecord
+{
+    qint32 id = 0;
+    QString name; // empty: not named yet
+    friend bool operator==(const ChildRecord &, const ChildRecord &) = default;
+};
+
+enum class ChildChange { Done, Duplicate, NotFound, LastChild, NoRecord };
+
+// Every child, oldest first; none when no record is kept.
+QList<ChildRecord> ReadChildren();
+// Makes id's child the one whose answers are recorded and read from now on, and gives its id:
+// an id the record does not know gives the first child, no record 0.
+qint32 ChooseRecordChild(qint32 id);
+// The name is taken as given: checking it is the caller's. On Done, *id is the new child's.
+ChildChange AddChild(const QString &name, qint32 *id = nullptr);
+ChildChange RenameChild(qint32 id, const QString &name);
+// How many answers the child has; -1 without a record.
+int CountChildAnswers(qint32 id);
+// Everything of that child's in one transaction; the last child stays.
+ChildChange RemoveChild(qint32 id);
 
 struct FactRecord
 {
@@ -60,7 +83,8 @@ struct RecordSummary
     QList<DayRecord> days;
 };
 
-// What the card shows, read after every answer handed over so far is written.
+// What the card shows of the chosen child, read after every answer handed over so far is
+// written.
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount = 14);
 
 // One recorded answer as a file of the record shows it.

@@ -2,8 +2,6 @@
 
 #include "platform/recorddatabase.h"
 
-#include <future>
-
 namespace platform {
 
 RecordWriter::RecordWriter(const QString &folder)
@@ -26,14 +24,16 @@ void RecordWriter::add(const AnswerRecord &answer)
     post([answer](RecordDatabase &database) { database.add(answer); });
 }
 
+void RecordWriter::chooseChild(qint32 id)
+{
+    post([id](RecordDatabase &database) { database.chooseChild(id); });
+}
+
 RecordSummary RecordWriter::summary(const QDate &today, int dayCount)
 {
-    std::promise<RecordSummary> read;
-    std::future<RecordSummary> summary = read.get_future();
-    post([&read, today, dayCount](RecordDatabase &database) {
-        read.set_value(database.summary(today, dayCount));
+    return ask<RecordSummary>([today, dayCount](RecordDatabase &database) {
+        return database.summary(today, dayCount);
     });
-    return summary.get();
 }
 
 struct RecordWriter::Reading

@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -26,9 +27,14 @@ public:
     RecordWriter &operator=(const RecordWriter &) = delete;
 
     void add(const AnswerRecord &answer);
+    // Without waiting: the answers and reads that come after are that child's.
+    void chooseChild(qint32 id);
     RecordSummary summary(const QDate &today, int dayCount);
     void readAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
                      std::function<void(bool readable)> end);
+    // Runs on the record's thread, after what came before, and gives its result.
+    template<typename Result>
+    Result ask(std::function<Result(RecordDatabase &)> question);
 
 private:
     using Job = std::function<void(RecordDatabase &)>;
@@ -45,5 +51,14 @@ private:
     bool m_stopping = false;
     std::thread m_thread;
 };
+
+template<typename Result>
+Result RecordWriter::ask(std::function<Result(RecordDatabase &)> question)
+{
+    std::promise<Result> answer;
+    std::future<Result> result = answer.get_future();
+    post([&answer, &question](RecordDatabase &database) { answer.set_value(question(database)); });
+    return result.get();
+}
 
 } // namespace platform

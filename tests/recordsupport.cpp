@@ -1,7 +1,15 @@
 #include "recordsupport.h"
 
 #include "drill/factrule.h"
+#include "platform/recorddatabase.h"
 #include "platform/recordstore.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
 
 #include <QRegularExpression>
 #include <QtTest>
@@ -44,6 +52,53 @@ void recordStates(const QString &picture)
             break;
         }
     }
+}
+
+namespace {
+
+// Runs the statements in order on path; the rows of the last one, columns joined by '|'.
+QStringList runOn(const QString &path, const QStringList &statements)
+{
+    const QString name = QStringLiteral("testsupport-record");
+    QStringList rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        if (!db.open())
+            qFatal("cannot open %s", qPrintable(path));
+        QSqlQuery query(db);
+        for (const QString &statement : statements) {
+            if (!query.exec(statement))
+                qFatal("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+        }
+        while (query.isSelect() && query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i)
+                columns << query.value(i).toString();
+            rows << columns.join(QLatin1Char('|'));
+        }
+        query = QSqlQuery();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return rows;
+}
+
+} // namespace
+
+void makeRecordAtVersion(const QString &path, int version, const QStringList &statements)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QStringList all{QStringLiteral("PRAGMA journal_mode = WAL")};
+    for (int step = 0; step < version; ++step)
+        all << platform::RecordDatabase::migrationSteps().at(step);
+    all << QStringLiteral("PRAGMA user_version = %1").arg(version) << statements;
+    runOn(path, all);
+}
+
+QStringList recordRows(const QString &path, const QString &sql)
+{
+    return runOn(path, {sql});
 }
 
 } // namespace testsupport

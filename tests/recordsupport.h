@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 // Answers put into the record of the current FreshStart.
 namespace testsupport {
@@ -13,5 +14,12 @@ void recordAnswers(int a, int b, const QString &spelled, int daysAgo = 0);
 // asked (まだ), 'p' practising (れんしゅうちゅう), 'a' to learn again (もういちど), 'k' known
 // (はなまる).
 void recordStates(const QString &picture);
+
+// A record file as an earlier tovik left it: the program's first `version` schema steps, then
+// the statements (answers as that version wrote them, say).
+void makeRecordAtVersion(const QString &path, int version, const QStringList &statements = {});
+
+// SQL on a record file beside the program's own connection, which must not hold it then.
+QStringList recordRows(const QString &path, const QString &sql);
 
 } // namespace testsupport

@@ -3,9 +3,11 @@
 // change of the clock, and files that cannot be written leaving nothing behind.
 #include "testsupport.h"
 
+#include "drill/children.h"
 #include "drill/tovikbas.h"
 #include "platform/answerscsv.h"
 #include "platform/recordstore.h"
+#include "windows/cardprinting.h"
 #include "windows/form1.h"
 #include "windows/kukucard.h"
 #include "windows/paperbuttons.h"
@@ -143,6 +145,7 @@ private slots:
     void awkwardTextsReadBack();
     void localTimeAcrossAClockChange();
     void fromTheRecord();
+    void childrenInTheFileAndOnPaper();
     void manyAnswersWhileAnswering();
     void saveDialog();
     void readOnlyFolder();
@@ -194,7 +197,7 @@ void AnswersCsvTest::awkwardTextsReadBack()
                                QStringLiteral("あがり")};
 
     for (const bool extra : {false, true}) {
-        const CsvColumns columns{extra, extra};
+        const CsvColumns columns{extra, extra, QString()};
         const QString path = folder.filePath(QStringLiteral("answers-%1.csv").arg(extra));
         QVERIFY(write(path, columns, {before, awkward, after}));
 
@@ -291,6 +294,49 @@ void AnswersCsvTest::fromTheRecord()
                               QString::number(1000 + i)}));
     }
     QCOMPARE(filesIn(start.workingDir()).filter(QStringLiteral(".csv")).size(), 1);
+}
+
+void AnswersCsvTest::childrenInTheFileAndOnPaper()
+{
+    FreshStart start;
+    PaperButtons &buttons = cardButtons();
+    // The first child has no name yet; a sister is added with a name a CSV must quote.
+    platform::RecordAnswer({QDateTime::currentDateTimeUtc().addSecs(-10), 2, 3, QStringLiteral("6"),
+                            6, true, 900});
+    qint32 sister = 0;
+    QCOMPARE(platform::AddChild(QStringLiteral("ゆい, \"2ねん\""), &sister),
+             platform::ChildChange::Done);
+    start.storeSetting(QStringLiteral("Child"), QString::number(sister));
+    tovikbas::LoadChild();
+    QCOMPARE(tovikbas::CurrentChild(), sister);
+    platform::RecordAnswer(
+            {QDateTime::currentDateTimeUtc(), 4, 5, QStringLiteral("２０"), 20, true, 1100});
+
+    QSignalSpy done(&buttons, &PaperButtons::paperDone);
+    const QString path = start.workingDir() + QStringLiteral("/family.csv");
+    buttons.SaveCsv(path);
+    QTRY_COMPARE(done.count(), 1);
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0], header({true, false, QString()}));
+    QCOMPARE(rows[1].mid(1),
+             (QStringList{tovikbas::UnnamedChildName(), QStringLiteral("2×3"), QStringLiteral("6"),
+                          QStringLiteral("○"), QStringLiteral("900")}));
+    QCOMPARE(rows[2].mid(1),
+             (QStringList{QStringLiteral("ゆい, \"2ねん\""), QStringLiteral("4×5"),
+                          QStringLiteral("２０"), QStringLiteral("○"), QStringLiteral("1100")}));
+
+    // The pages are the current child's, under her name.
+    QCOMPARE(buttons.paper().childName, QStringLiteral("ゆい, \"2ねん\""));
+    const QString pdf = start.workingDir() + QStringLiteral("/family.pdf");
+    QVERIFY(cardprinting::PrintToPdf(pdf, buttons.paper()));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .contains(QStringLiteral("ゆい, \"2ねん\"の くくカード")));
 }
 
 void AnswersCsvTest::manyAnswersWhileAnswering()

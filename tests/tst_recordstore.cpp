@@ -5,6 +5,7 @@
 #include "testsupport.h"
 
 #include "drill/answerrecorder.h"
+#include "platform/recorddatabase.h"
 #include "platform/recordstore.h"
 #include "platform/virtualclock.h"
 #include "windows/form1.h"
@@ -122,6 +123,12 @@ QByteArray databaseFile(const QStringList &statements)
     return contentOf(path);
 }
 
+QString newerVersion()
+{
+    return QStringLiteral("PRAGMA user_version = %1")
+            .arg(platform::RecordDatabase::SchemaVersion + 1);
+}
+
 QDateTime localTime(const QDate &day, int h, int m, int s = 0, int ms = 0)
 {
     return QDateTime(day, QTime(h, m, s, ms)).toUTC();
@@ -192,8 +199,8 @@ void damage(const QString &path, Damage how)
     switch (how) {
     case Damage::IndexRoot: {
         Sql sql(path);
-        const QString root = sql.one(
-                QStringLiteral("SELECT rootpage FROM sqlite_master WHERE name = 'answer_by_fact'"));
+        const QString root = sql.one(QStringLiteral(
+                "SELECT rootpage FROM sqlite_master WHERE name = 'answer_by_child_fact'"));
         overwritePages(path, {root}, pageSize);
         break;
     }
@@ -280,13 +287,18 @@ void RecordStoreTest::newFile()
     QCOMPARE(errors.text(), QString());
 
     Sql sql(start.recordFile());
-    QCOMPARE(sql.one(QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA user_version")),
+             QString::number(platform::RecordDatabase::SchemaVersion));
     QCOMPARE(sql.one(QStringLiteral("PRAGMA journal_mode")), QStringLiteral("wal"));
-    QCOMPARE(sql.rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name")),
-             QStringList({QStringLiteral("table|answer"), QStringLiteral("index|answer_by_fact"),
-                          QStringLiteral("index|answer_by_time")}));
-    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed, value, correct, ms FROM answer")),
-             QStringList{QStringLiteral("2|3|6|6|1|800")});
+    const QStringList schema =
+            sql.rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name"));
+    for (const char *part : {"table|answer", "index|answer_by_child_fact",
+                             "index|answer_by_child_time", "table|child"})
+        QVERIFY2(schema.contains(QLatin1String(part)), qPrintable(schema.join(QLatin1Char(' '))));
+    // A first start has one child, not named yet, who gave the answer.
+    QCOMPARE(sql.rows(QStringLiteral("SELECT id, name FROM child")), QStringList{"1|"});
+    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, typed, value, correct, ms, child FROM answer")),
+             QStringList{QStringLiteral("2|3|6|6|1|800|1")});
     QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
@@ -394,10 +406,10 @@ void RecordStoreTest::brokenFile_data()
                                     << QStringLiteral("is not a database");
     QTest::newRow("binary bytes") << QByteArray(4096, '\xa5')
                                   << QStringLiteral("is not a database");
-    QTest::newRow("a newer tovik's") << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
-                                                      QStringLiteral("CREATE TABLE streak (y)"),
-                                                      QStringLiteral("PRAGMA user_version = 2")})
-                                     << QStringLiteral("was written by a newer tovik");
+    QTest::newRow("a newer tovik's")
+            << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
+                             QStringLiteral("CREATE TABLE streak (y)"), newerVersion()})
+            << QStringLiteral("was written by a newer tovik");
     QTest::newRow("another program's database")
             << databaseFile({QStringLiteral("CREATE TABLE notes (text)"),
                              QStringLiteral("INSERT INTO notes VALUES ('mine')")})
@@ -539,8 +551,8 @@ void RecordStoreTest::damageFoundLater()
     constexpr int Answers = 200000;
     FreshStart start;
     const QStringList before = filledRecord(start, Answers);
-    const QStringList byTime =
-            pagesOf(start.recordFile(), QStringLiteral("answer_by_time"), QStringLiteral("leaf"));
+    const QStringList byTime = pagesOf(start.recordFile(), QStringLiteral("answer_by_child_time"),
+                                       QStringLiteral("leaf"));
     int pageSize = 0;
     {
         Sql sql(start.recordFile());
@@ -620,9 +632,7 @@ void RecordStoreTest::lockedFile_data()
     QTest::newRow("another process") << true << QByteArray();
     // Set aside when idle, but a newer copy that runs keeps its file.
     QTest::newRow("a newer tovik's, in another process")
-            << true
-            << databaseFile({QStringLiteral("CREATE TABLE answer (x)"),
-                             QStringLiteral("PRAGMA user_version = 2")});
+            << true << databaseFile({QStringLiteral("CREATE TABLE answer (x)"), newerVersion()});
 }
 
 void RecordStoreTest::lockedFile()

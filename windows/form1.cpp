@@ -12,6 +12,7 @@
 #include "svgpictures.h"
 #include "windowfonts.h"
 
+#include "drill/children.h"
 #include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
@@ -107,6 +108,7 @@ Form1::Form1(QWidget *parent)
     createStrips();
     createChallengePanel();
     createSettingsMenu();
+    createChildMenu();
     createCardItem();
     setTabOrder();
 }
@@ -290,6 +292,48 @@ void Form1::createSettingsMenu()
     }
 }
 
+void Form1::createChildMenu()
+{
+    m_mnuChild = m_Pmenu->addMenu(QStringLiteral("だれが やる？"));
+    m_mnuChild->setObjectName(QStringLiteral("mnuChild"));
+    m_childGroup = new QActionGroup(m_mnuChild);
+    // A family of one child sees the menu as it always was.
+    m_mnuChild->menuAction()->setVisible(false);
+    ConnectHandler(m_Pmenu, &QMenu::aboutToShow, this, &Form1::Pmenu_AboutToShow);
+}
+
+void Form1::ShowChildren()
+{
+    const QList<platform::ChildRecord> &children = tovikbas::Children();
+    // The items are kept and renamed: one of them may be the item being chosen now.
+    while (m_child.size() > children.size())
+        delete m_child.takeLast();
+    for (qsizetype i = 0; i < children.size(); ++i) {
+        if (i == m_child.size()) {
+            QAction *action = m_mnuChild->addAction(QString());
+            action->setObjectName(QStringLiteral("child_%1").arg(i));
+            action->setCheckable(true);
+            m_childGroup->addAction(action);
+            ConnectHandler(action, &QAction::triggered, this, [this, i] { child_Click(int(i)); });
+            m_child.append(action);
+        }
+        // A name is the parent's text, never a shortcut's.
+        QString caption = tovikbas::ShownName(children[i]);
+        caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+        m_child[i]->setText(caption);
+        m_child[i]->setChecked(children[i].id == tovikbas::CurrentChild());
+    }
+    m_mnuChild->menuAction()->setVisible(children.size() > 1);
+}
+
+void Form1::Pmenu_AboutToShow()
+{
+    // Who answers stays the same until the questions end.
+    const bool answering = tovikbas::Answering();
+    for (QAction *action : std::as_const(m_child))
+        action->setEnabled(!answering || action->isChecked());
+}
+
 // After the settings: the card is no setting, so it comes last.
 void Form1::createCardItem()
 {
@@ -446,6 +490,15 @@ void Form1::mnuCard_Click()
     if (!m_kukuCard)
         m_kukuCard = std::make_unique<KukuCard>(*this);
     m_kukuCard->Open();
+}
+
+void Form1::child_Click(int index)
+{
+    if (index < tovikbas::Children().size())
+        tovikbas::ChooseChild(tovikbas::Children()[index].id);
+    // Refused or not, the mark stays on the child who answers.
+    for (qsizetype i = 0; i < m_child.size(); ++i)
+        m_child[i]->setChecked(tovikbas::Children().value(i).id == tovikbas::CurrentChild());
 }
 
 void Form1::lvl_Click(int index)

@@ -10,6 +10,7 @@ class KukuCard;
 class LineElement;
 class ShapeElement;
 class QAction;
+class QActionGroup;
 class QFrame;
 class QLabel;
 class QLineEdit;
@@ -54,6 +55,12 @@ public:
     QAction *spd(int index) const { return m_spd.at(size_t(index)); }
     QAction *voice(int index) const { return m_voice.at(size_t(index)); }
 
+    // だれが やる？: the children, the one answering checked; shown with two or more.
+    QMenu *mnuChild() const { return m_mnuChild; }
+    QAction *child(int index) const { return m_child.value(index); }
+    // Puts the record's children into the menu.
+    void ShowChildren();
+
     QAction *mnuCard() const { return m_mnuCard; }
     // The くくカード once it has been opened.
     KukuCard *kukuCard() const { return m_kukuCard.get(); }
@@ -79,6 +86,7 @@ private:
     void createStrips();
     void createChallengePanel();
     void createSettingsMenu();
+    void createChildMenu();
     void createCardItem();
     void setTabOrder();
     // From the keyboard: the right-click menu, opened at the mascot.
@@ -93,6 +101,8 @@ private:
     void lvl_Click(int index);
     void spd_Click(int index);
     void voice_Click(int index);
+    void child_Click(int index);
+    void Pmenu_AboutToShow();
 
     CaptionPanel *m_Frame2 = nullptr;
     QPushButton *m_Command4 = nullptr;
@@ -124,6 +134,9 @@ private:
     std::array<QAction *, 3> m_spd{};
     QMenu *m_mnuVoice = nullptr;
     std::array<QAction *, 2> m_voice{};
+    QMenu *m_mnuChild = nullptr;
+    QActionGroup *m_childGroup = nullptr;
+    QList<QAction *> m_child;
     QAction *m_mnuCard = nullptr;
     std::unique_ptr<KukuCard> m_kukuCard;
 };

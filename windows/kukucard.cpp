@@ -1,6 +1,7 @@
 #include "kukucard.h"
 
 #include "bringforward.h"
+#include "childrow.h"
 #include "daychart.h"
 #include "elements.h"
 #include "form1.h"
@@ -9,6 +10,7 @@
 #include "parentsection.h"
 #include "windowfonts.h"
 
+#include "drill/children.h"
 #include "drill/practiceorder.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
@@ -32,8 +34,8 @@ constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-// The parent's section with its row of buttons for paper and files at the foot.
-constexpr int ParentsHeight = 208;
+// The parent's section with its rows for paper and files and for the children at the foot.
+constexpr int ParentsHeight = 256;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -76,7 +78,9 @@ KukuCard::KukuCard(Form1 &main)
     platform::ConnectHandler(m_midnight, &QTimer::timeout, this, &KukuCard::dayMayHaveChanged);
 
     main.Frame1()->installEventFilter(this);
+    main.Frame2()->installEventFilter(this);
     tovikbas::AddDrillListener(this);
+    showChild();
     updatePractise();
 }
 
@@ -186,6 +190,22 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     updatePractise();
 }
 
+void KukuCard::showChild()
+{
+    const QString name = tovikbas::CurrentChildName();
+    setWindowTitle(name.isEmpty() ? QStringLiteral("くくカード")
+                                  : QStringLiteral("%1の くくカード").arg(name));
+    m_fraParents->childRow()->ShowChildren();
+}
+
+void KukuCard::childrenChanged()
+{
+    // Only here, not at every read: a parent may be typing a name while a child answers.
+    showChild();
+    if (!isHidden())
+        Refresh();
+}
+
 void KukuCard::showEvent(QShowEvent *event)
 {
     Refresh();
@@ -270,6 +290,7 @@ void KukuCard::updatePractise()
     // The level may have changed since the record was read.
     m_cmdPractise->setEnabled(m_main.CanStartPractice()
                               && tovikbas::PracticeSize(m_states, tovikbas::state().AnkiLevel) > 0);
+    m_fraParents->childRow()->setAnswering(tovikbas::Answering());
 }
 
 void KukuCard::cmdPractise_Click()

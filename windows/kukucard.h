@@ -66,9 +66,12 @@ protected:
     void bubbleClosed() override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
+    // Another child's card, or the same child's new name.
+    void childrenChanged() override;
 
 private:
     void centreOnMain();
+    void showChild();
     void watchForMidnight();
     void dayMayHaveChanged();
     void refreshSoon();

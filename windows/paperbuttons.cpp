@@ -3,6 +3,7 @@
 #include "elements.h"
 #include "windowfonts.h"
 
+#include "drill/children.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 
@@ -15,6 +16,8 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QTranslator>
+
+#include <algorithm>
 
 namespace {
 
@@ -90,7 +93,8 @@ void PaperButtons::setRecordAvailable(bool available)
 
 cardprinting::CardPaper PaperButtons::paper() const
 {
-    return cardprinting::PaperFor(m_states, m_childName, m_tests, tovikbas::state().AnkiLevel);
+    return cardprinting::PaperFor(m_states, tovikbas::CurrentChildName(), m_tests,
+                                  tovikbas::state().AnkiLevel);
 }
 
 void PaperButtons::updateButtons()
@@ -171,7 +175,14 @@ void PaperButtons::SaveCsv(const QString &path)
     m_saving = true;
     updateButtons();
     say(QStringLiteral("ほぞんしています…"));
-    platform::SaveAnswersCsv(path, m_columns, this,
+    platform::CsvColumns columns;
+    const QList<platform::ChildRecord> children = platform::ReadChildren();
+    columns.child = children.size() > 1
+            || std::any_of(children.begin(), children.end(),
+                           [](const platform::ChildRecord &child) { return !child.name.isEmpty(); });
+    columns.unnamedChild = tovikbas::UnnamedChildName();
+    columns.testKind = m_testKindColumn;
+    platform::SaveAnswersCsv(path, columns, this,
                              [this](bool saved, qint64, const QString &message) {
                                  platform::RunHandler([&] {
                                      m_saving = false;

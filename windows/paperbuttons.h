@@ -19,18 +19,18 @@ public:
     explicit PaperButtons(QWidget *parent = nullptr);
 
     void setStates(const std::array<tovikbas::FactState, 81> &states);
-    // Left out of the pages and the file while empty and absent.
-    void setChildName(const QString &name) { m_childName = name; }
+    // Left out of the pages and the file while absent.
     void setTests(const std::optional<std::array<cardprinting::RowTests, 9>> &tests)
     {
         m_tests = tests;
     }
-    void setCsvColumns(platform::CsvColumns columns) { m_columns = columns; }
+    void setTestKindColumn(bool shown) { m_testKindColumn = shown; }
     void setRecordAvailable(bool available);
 
-    // What the pages show now.
+    // What the pages show now: the current child's name when it has one.
     cardprinting::CardPaper paper() const;
-    // Saves the record to path, as the save dialog does once a file is chosen.
+    // Saves the record to path, as the save dialog does once a file is chosen: every child's
+    // answers, with a column naming the child once the family has more than one or a name.
     void SaveCsv(const QString &path);
 
     QPushButton *cmdPrint() const { return m_cmdPrint; }
@@ -51,9 +51,8 @@ private:
     void updateButtons();
 
     std::array<tovikbas::FactState, 81> m_states{};
-    QString m_childName;
     std::optional<std::array<cardprinting::RowTests, 9>> m_tests;
-    platform::CsvColumns m_columns;
+    bool m_testKindColumn = false;
     bool m_available = true;
     bool m_printing = false;
     bool m_saving = false;

@@ -1,5 +1,6 @@
 #include "parentsection.h"
 
+#include "childrow.h"
 #include "daychart.h"
 #include "elements.h"
 #include "paperbuttons.h"
@@ -25,6 +26,7 @@ const QColor White(0xFF, 0xFF, 0xFF);
 const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x80);
 
+constexpr int ChildRowHeight = 46;
 constexpr int NoticeHeight = 58;
 
 const QString NoRecordText = QStringLiteral("記録を保存できないため、ここには何も出ません。"
@@ -42,7 +44,9 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
 
     const int panelWidth = size.width();
     m_chart = new DayChart(this);
-    m_chart->setGeometry(8, 20, 340, size.height() - PaperHeight - 26);
+    const int top = 20;
+    const int bottom = size.height() - ChildRowHeight - PaperHeight - 8;
+    m_chart->setGeometry(8, top, 340, bottom - top);
 
     const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
     const int listLeft = 364;
@@ -68,8 +72,10 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     m_lblNoRecord->hide();
 
     m_paper = new PaperButtons(this);
-    m_paper->setGeometry(12, size.height() - PaperHeight - 4, panelWidth - 22, PaperHeight);
+    m_paper->setGeometry(12, bottom + 2, panelWidth - 22, PaperHeight);
 
+    m_childRow = new ChildRow(this);
+    m_childRow->setGeometry(10, bottom + PaperHeight + 4, panelWidth - 20, ChildRowHeight);
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);
@@ -89,6 +95,7 @@ void ParentSection::ShowRecord(const platform::RecordSummary &record)
     m_lblNoRecord->setVisible(!record.available);
     m_chart->setVisible(record.available);
     m_lblMissed->setVisible(record.available);
+    m_childRow->setVisible(record.available);
     m_chart->setDays(record.days);
     std::array<int, 81> byMissed{};
     std::iota(byMissed.begin(), byMissed.end(), 0);

@@ -4,6 +4,7 @@
 
 #include <array>
 
+class ChildRow;
 class DayChart;
 class PaperButtons;
 class QLabel;
@@ -13,9 +14,9 @@ namespace platform {
 struct RecordSummary;
 }
 
-// The card's section for the parent: the answers of the last days and the facts most often
-// missed, in the words a parent reads, the way to paper and files below them, and news of
-// the record under those when there is any.
+// The card's section for the parent: the answers of the last days, the facts most often
+// missed, the way to paper and files and the children, in the words a parent reads, and
+// news of the record under them when there is any.
 class ParentSection : public CaptionPanel
 {
     Q_OBJECT
@@ -28,6 +29,7 @@ public:
     void ShowRecord(const platform::RecordSummary &record);
 
     DayChart *chart() const { return m_chart; }
+    ChildRow *childRow() const { return m_childRow; }
     QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
@@ -42,5 +44,6 @@ private:
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
     PaperButtons *m_paper = nullptr;
+    ChildRow *m_childRow = nullptr;
     RecordNotice *m_lblRecordNotice = nullptr;
 };

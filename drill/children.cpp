@@ -1,0 +1,182 @@
+#include "children.h"
+
+#include "drilllisteners.h"
+#include "tovikbas.h"
+
+#include "platform/settingsstore.h"
+#include "windows/captionpanel.h"
+#include "windows/form1.h"
+
+#include <algorithm>
+
+namespace tovikbas {
+
+namespace {
+
+qint32 g_child = 0;
+// As found in the store: kept as it was while no record is there to settle it.
+QString g_storedChild;
+QList<platform::ChildRecord> g_children;
+
+bool isBlank(char32_t c)
+{
+    return c == U' ' || c == U'\t' || c == U'\u3000';
+}
+
+bool allowed(char32_t c)
+{
+    // Joined names: Anne-Marie, O'Neil, ジョン・ポール, and kana's long vowel.
+    if (c == U'-' || c == U'\'' || c == U'・' || c == U'ー' || c == U' ')
+        return true;
+    if (!QChar::isLetter(c) && QChar::category(c) != QChar::Mark_NonSpacing)
+        return false;
+    switch (QChar::script(c)) {
+    case QChar::Script_Latin:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Han:
+    case QChar::Script_Inherited:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+QString UnnamedChildName()
+{
+    return QStringLiteral("なまえ なし");
+}
+
+QString ShownName(const platform::ChildRecord &child)
+{
+    return child.name.isEmpty() ? UnnamedChildName() : child.name;
+}
+
+QString CleanChildName(const QString &typed)
+{
+    const QList<uint> codes = typed.normalized(QString::NormalizationForm_KC).toUcs4();
+    QString name;
+    bool blank = false;
+    for (const uint code : codes) {
+        const char32_t c = char32_t(code);
+        if (isBlank(c)) {
+            blank = !name.isEmpty();
+            continue;
+        }
+        if (blank)
+            name += QLatin1Char(' ');
+        blank = false;
+        name += QString::fromUcs4(&c, 1);
+    }
+    return name;
+}
+
+NameProblem CheckChildName(const QString &name, const QList<platform::ChildRecord> &others)
+{
+    const QList<uint> codes = name.toUcs4();
+    if (codes.isEmpty())
+        return NameProblem::Empty;
+    if (codes.size() > LongestChildName)
+        return NameProblem::TooLong;
+    if (!std::all_of(codes.begin(), codes.end(), [](uint c) { return allowed(char32_t(c)); })
+        || !QChar::isLetter(char32_t(codes.front())))
+        return NameProblem::NotALetter;
+    const QString folded = name.toCaseFolded();
+    for (const platform::ChildRecord &other : others) {
+        if (ShownName(other).toCaseFolded() == folded)
+            return NameProblem::Duplicate;
+    }
+    return NameProblem::None;
+}
+
+QString NameProblemText(NameProblem problem)
+{
+    switch (problem) {
+    case NameProblem::None:
+        return QString();
+    case NameProblem::Empty:
+        return QStringLiteral("名前を入れてください。");
+    case NameProblem::TooLong:
+        return QStringLiteral("名前は%1文字までです。").arg(LongestChildName);
+    case NameProblem::NotALetter:
+        return QStringLiteral("かな・漢字・ローマ字で入れてください。");
+    case NameProblem::Duplicate:
+        return QStringLiteral("同じ名前の子がもういます。");
+    }
+    return QString();
+}
+
+void LoadChild()
+{
+    g_storedChild = platform::GetSetting(QStringLiteral("Mivalo"), QStringLiteral("Tovik"),
+                                         QStringLiteral("Child"));
+    bool ok = false;
+    const qint32 stored = g_storedChild.trimmed().toInt(&ok);
+    g_child = platform::ChooseRecordChild(ok ? stored : 0);
+    g_children = platform::ReadChildren();
+}
+
+QString StoredChildValue()
+{
+    if (g_child == 0)
+        return g_storedChild;
+    return QLatin1Char(' ') + QString::number(g_child);
+}
+
+void ForgetChildren()
+{
+    g_child = 0;
+    g_storedChild.clear();
+    g_children.clear();
+}
+
+const QList<platform::ChildRecord> &Children()
+{
+    return g_children;
+}
+
+qint32 CurrentChild()
+{
+    return g_child;
+}
+
+QString CurrentChildName()
+{
+    for (const platform::ChildRecord &child : std::as_const(g_children)) {
+        if (child.id == g_child)
+            return child.name;
+    }
+    return QString();
+}
+
+bool Answering()
+{
+    return form1Loaded() && !form1().Frame2()->isHidden();
+}
+
+bool ChooseChild(qint32 id)
+{
+    if (Answering())
+        return false;
+    if (id != g_child) {
+        g_child = platform::ChooseRecordChild(id);
+        if (form1Loaded())
+            form1().ShowChildren();
+        tell::ChildrenChanged();
+    }
+    return true;
+}
+
+void ChildrenEdited()
+{
+    g_children = platform::ReadChildren();
+    // A child removed leaves the record at its first one.
+    g_child = platform::ChooseRecordChild(g_child);
+    if (form1Loaded())
+        form1().ShowChildren();
+    tell::ChildrenChanged();
+}
+
+} // namespace tovikbas
