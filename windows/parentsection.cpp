@@ -45,7 +45,7 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     const int panelWidth = size.width();
     m_chart = new DayChart(this);
     const int top = 20;
-    const int bottom = size.height() - ChildRowHeight - PaperHeight - 8;
+    const int bottom = size.height() - PaperHeight - ChildRowHeight - 8;
     m_chart->setGeometry(8, top, 340, bottom - top);
 
     const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
@@ -71,11 +71,12 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
                                QRect(16, 40, panelWidth - 32, 60));
     m_lblNoRecord->hide();
 
-    m_paper = new PaperButtons(this);
-    m_paper->setGeometry(12, bottom + 2, panelWidth - 22, PaperHeight);
-
     m_childRow = new ChildRow(this);
-    m_childRow->setGeometry(10, bottom + PaperHeight + 4, panelWidth - 20, ChildRowHeight);
+    m_childRow->setGeometry(10, bottom + 4, panelWidth - 20, ChildRowHeight);
+
+    // Paper and files at the foot, for the whole family's record.
+    m_paper = new PaperButtons(this);
+    m_paper->setGeometry(12, bottom + ChildRowHeight + 4, panelWidth - 22, PaperHeight);
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);

@@ -15,7 +15,7 @@ struct RecordSummary;
 }
 
 // The card's section for the parent: the answers of the last days, the facts most often
-// missed, the way to paper and files and the children, in the words a parent reads, and
+// missed, the children and the way to paper and files, in the words a parent reads, and
 // news of the record under them when there is any.
 class ParentSection : public CaptionPanel
 {
