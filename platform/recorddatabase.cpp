@@ -721,6 +721,39 @@ bool RecordDatabase::readTests(RecordSummary &summary, QSqlError &error)
     return true;
 }
 
+bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers,
+                                  qint64 &lastId)
+{
+    if (!m_open)
+        return false;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    // SQLite reads the stored time itself, far quicker than parsing it here row by row.
+    if (!query.prepare(QStringLiteral(
+                "SELECT answer.id, CAST(round((julianday(answered_at) - 2440587.5) * 86400000.0) "
+                "AS INTEGER), a, b, typed, correct, ms, child.name FROM answer LEFT JOIN child "
+                "ON child.id = answer.child WHERE answer.id > ? ORDER BY answer.id LIMIT ?")))
+        return false;
+    query.bindValue(0, afterId);
+    query.bindValue(1, limit);
+    if (!query.exec())
+        return false;
+    answers.reserve(limit);
+    while (query.next()) {
+        ExportedAnswer answer;
+        lastId = query.value(0).toLongLong();
+        answer.atMsUtc = query.value(1).toLongLong();
+        answer.a = qint16(query.value(2).toInt());
+        answer.b = qint16(query.value(3).toInt());
+        answer.typed = query.value(4).toString();
+        answer.right = query.value(5).toInt() != 0;
+        answer.ms = query.value(6).toInt();
+        answer.child = query.value(7).toString();
+        answers.append(std::move(answer));
+    }
+    return query.lastError().type() == QSqlError::NoError;
+}
+
 QList<ChildRecord> RecordDatabase::children()
 {
     QList<ChildRecord> children;

@@ -39,6 +39,9 @@ public:
     // Of the chosen child. A read that fails for another reason than damage says why in the
     // summary, and once on standard error.
     RecordSummary summary(const QDate &today, int dayCount);
+    // Up to limit answers after the one with afterId, oldest first; lastId becomes the last
+    // one's. False when no record is open or it cannot be read.
+    bool answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers, qint64 &lastId);
     void close();
 
     QList<ChildRecord> children();

@@ -55,6 +55,12 @@ RecordSummary ReadRecordSummary(const QDate &today, int dayCount)
     return started().summary(today, dayCount);
 }
 
+void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                    std::function<void(bool readable)> end)
+{
+    started().readAnswers(std::move(take), std::move(end));
+}
+
 QList<ChildRecord> ReadChildren()
 {
     return started().ask<QList<ChildRecord>>(

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 // The record of every judged answer, one database per user. Writing never holds up the
 // child; a record that cannot be kept means no record, and the drills run as before.
@@ -117,6 +118,26 @@ constexpr int LatestTestCount = 6;
 // What the card shows of the chosen child, read after every answer handed over so far is
 // written.
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount = 14);
+
+// One recorded answer as a file of the record shows it.
+struct ExportedAnswer
+{
+    qint64 atMsUtc = 0; // milliseconds since the epoch
+    qint16 a = 0;
+    qint16 b = 0;
+    QString typed;
+    bool right = false;
+    qint32 ms = 0;
+    QString child;    // empty where the record keeps no children
+    QString testKind; // empty for an answer outside a test
+};
+
+// Every answer handed over so far, oldest first, a few thousand at a time on the record's
+// own thread, between the answers still being written: neither side waits for the other.
+// take gets each batch there and returns false to stop; end follows, there too, with false
+// when no record is kept or it cannot be read. Returns at once.
+void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                    std::function<void(bool readable)> end);
 
 // The file: $XDG_DATA_HOME/Mivalo/tovik.sqlite (~/.local/share/Mivalo/tovik.sqlite).
 QString RecordFilePath();

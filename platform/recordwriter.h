@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -30,6 +31,8 @@ public:
     // Without waiting: the answers and reads that come after are that child's.
     void chooseChild(qint32 id);
     RecordSummary summary(const QDate &today, int dayCount);
+    void readAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                     std::function<void(bool readable)> end);
     // Runs on the record's thread, after what came before, and gives its result.
     template<typename Result>
     Result ask(std::function<Result(RecordDatabase &)> question);
@@ -37,7 +40,10 @@ public:
 private:
     using Job = std::function<void(RecordDatabase &)>;
 
+    struct Reading;
+
     void post(Job job);
+    void postReading(std::shared_ptr<Reading> reading);
     void run(const QString &folder);
 
     std::mutex m_mutex;

@@ -40,7 +40,8 @@ constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-constexpr int ParentsHeight = 220;
+// The parent's section with its rows for paper and files and for the children at the foot.
+constexpr int ParentsHeight = 256;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -140,6 +141,11 @@ QLabel *KukuCard::lblMissedCount(int rank) const
 QLabel *KukuCard::lblNoRecord() const
 {
     return m_fraParents->lblNoRecord();
+}
+
+PaperButtons *KukuCard::paper() const
+{
+    return m_fraParents->paper();
 }
 
 RecordNotice *KukuCard::lblRecordNotice() const

@@ -13,6 +13,7 @@ class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
+class PaperButtons;
 class ParentSection;
 class ParentTests;
 class QMenu;
@@ -60,6 +61,7 @@ public:
     QMenu *mnuTests() const { return m_mnuTests; }
     // Opens the tests of a table at its name, as a click or a key on the name does.
     void OfferTests(qint16 table);
+    PaperButtons *paper() const;
     RecordNotice *lblRecordNotice() const;
 
     // The local time the card takes its days from; tests put a clock of their own here.
