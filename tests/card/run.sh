@@ -104,7 +104,7 @@ check "the missed fact is on the card, to learn again" \
     test "$(pixels_of card-after-practice '#FFE2EE')" -gt 300
 
 # The parent saves the record: the save dialog over the card, a path typed in, the file.
-xdotool mousemove --window "$card" 532 653 click 1
+xdotool mousemove --window "$card" 601 653 click 1
 dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^答えの記録をCSVで保存$' | head -1) ||
     give_up "no save dialog within 10 s"
 sleep 0.5
@@ -138,7 +138,7 @@ check "nothing but the file is left in the folder" \
 if command -v lpstat >/dev/null && [ -n "$(lpstat -e 2>/dev/null || true)" ]; then
     say "skip printing: this machine has printers"
 else
-    xdotool mousemove --window "$card" 418 653 click 1
+    xdotool mousemove --window "$card" 487 653 click 1
     dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカードを いんさつ$' | head -1) ||
         give_up "no print dialog within 10 s"
     sleep 0.5
