@@ -92,6 +92,36 @@ second_copy() { # home run
     echo "killtest-record: a second copy found the record in use and left it alone"
 }
 
+# The colour of the panel where the menu and the challenge show, in the window's client area.
+menu_colour=008080
+challenge_colour=FFFF80
+panel_colour() { # window
+    import -window "$1" -crop 1x1+388+300 -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1
+}
+# Waits, while the program runs, until the panel has that colour; false when it ends first
+# or the time is up.
+panel_is() { # pid window colour seconds
+    local deadline=$(($(now_ms) + $4 * 1000))
+    while kill -0 "$1" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
+        [ "$(panel_colour "$2")" = "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# What a failed run leaves to look at: the program's own words, the record's folder and
+# what the record holds.
+show_failure() { # home run database
+    echo "killtest-record: the program said:" >&2
+    sed 's/^/    /' "$1/run$2.log" >&2
+    echo "killtest-record: the record's folder:" >&2
+    ls -la "${3%/*}" 2>&1 | sed 's/^/    /' >&2
+    echo "killtest-record: the record (version, children, answers):" >&2
+    query "$3" 'PRAGMA user_version; SELECT * FROM child; SELECT * FROM answer' |
+        sed 's/^/    /' >&2
+}
+
 # One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s),
 # kill at a moment the mode picks. Prints one line; fails when the record is damaged or
 # lost more than the answer being written.
@@ -138,10 +168,19 @@ run_once() { # chain run mode
         if [ "$mode" = clean ]; then
             second_copy "$home" "$run" || return 1
         fi
-        # The greeting lasts 4 s; the menu is up after it.
-        sleep "$(seconds $((5000 - ($(now_ms) - shown))))" 2>/dev/null || true
-        if kill -0 "$pid" 2>/dev/null; then
+        # The greeting lasts 4 s; the menu is up after it. On a busy machine it can come
+        # later, and a click or keys that arrive before it would be lost without a trace:
+        # the answers are typed only once the challenge shows.
+        sleep "$(seconds $((4000 - ($(now_ms) - shown))))" 2>/dev/null || true
+        if panel_is "$pid" "$wid" "$menu_colour" 20; then
             xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+            if ! panel_is "$pid" "$wid" "$challenge_colour" 20 && kill -0 "$pid" 2>/dev/null; then
+                echo "killtest-record: FAIL chain $chain run $run: the challenge did not open" \
+                    "(the panel shows $(panel_colour "$wid"))" >&2
+                import -window root "$scratch/../killtest-record-failed.png" 2>/dev/null || true
+                show_failure "$home" "$run" "$db"
+                return 1
+            fi
         fi
         sleep 0.5
         local i
@@ -189,14 +228,14 @@ run_once() { # chain run mode
     if [ "$after" -lt "$least" ] || [ "$after" -gt $((before + given)) ]; then
         echo "killtest-record: FAIL chain $chain run $run: $given answers given, the record went" \
             "from $before to $after" >&2
-        cat "$home/run$run.log" >&2
+        show_failure "$home" "$run" "$db"
         return 1
     fi
     case $status in
     0 | 137) ;;
     *)
         echo "killtest-record: FAIL chain $chain run $run ended with status $status:" >&2
-        cat "$home/run$run.log" >&2
+        show_failure "$home" "$run" "$db"
         return 1
         ;;
     esac
