@@ -28,10 +28,14 @@ skip_unless_installed killtest-record Xvfb dbus-daemon xdotool openbox wmctrl sq
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
 tracer=
-if command -v strace >/dev/null; then
-    tracer=strace
-else
+scope=$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)
+if ! command -v strace >/dev/null; then
     echo "killtest-record: strace is not installed; no kills inside the write itself" >&2
+elif [ "$scope" != 0 ] && [ "$(id -u)" != 0 ]; then
+    # The record's thread is traced once the program runs, which needs ptrace_scope 0.
+    echo "killtest-record: ptrace_scope is $scope; no kills inside the write itself" >&2
+else
+    tracer=strace
 fi
 
 make_scratch
@@ -110,11 +114,43 @@ panel_is() { # pid window colour seconds
     return 1
 }
 
+# Each write and sync of the record's thread waits 0.1 s first: an answer's transaction
+# goes to the log in about ten steps, and the kill lands between two of them. Only that
+# thread is traced: strace's delays lose track of a thread now and then when it follows a
+# whole multi-threaded program, and the thread would then hang in its write for good.
+trace_record_writes() { # pid log
+    local task tid=
+    for _ in $(seq 100); do
+        for task in /proc/"$1"/task/*; do
+            [ "$(cat "$task/comm" 2>/dev/null)" = tovik-record ] && tid=${task##*/}
+        done
+        [ -n "$tid" ] && break
+        sleep 0.05
+    done
+    if [ -z "$tid" ]; then
+        echo "killtest-record: FAIL no thread named tovik-record in the program" >&2
+        return 1
+    fi
+    strace -p "$tid" -o /dev/null -e trace=pwrite64,fsync,fdatasync \
+        -e inject=pwrite64,fsync,fdatasync:delay_enter=100000 2>"$2" &
+    for _ in $(seq 100); do
+        grep -q attached "$2" && return 0
+        sleep 0.05
+    done
+    echo "killtest-record: FAIL strace did not attach to the record's thread:" >&2
+    cat "$2" >&2
+    return 1
+}
+
 # What a failed run leaves to look at: the program's own words, the record's folder and
 # what the record holds.
 show_failure() { # home run database
     echo "killtest-record: the program said:" >&2
     sed 's/^/    /' "$1/run$2.log" >&2
+    if [ -s "$1/trace$2.log" ]; then
+        echo "killtest-record: strace said:" >&2
+        sed 's/^/    /' "$1/trace$2.log" >&2
+    fi
     echo "killtest-record: the record's folder:" >&2
     ls -la "${3%/*}" 2>&1 | sed 's/^/    /' >&2
     echo "killtest-record: the record (version, children, answers):" >&2
@@ -133,18 +169,9 @@ run_once() { # chain run mode
     local db=$HOME/.local/share/Mivalo/tovik.sqlite
     local before launcher pid wid status given=0 killed_at=- kill_at=-1
     before=$(rows "$db")
-    (
-        cd "$data"
-        if [ "$mode" = write ] && [ -n "$tracer" ]; then
-            # Each write and sync waits 0.1 s first: an answer's transaction goes to the
-            # log in about ten steps, and the kill lands between two of them.
-            exec strace -f -o /dev/null -e trace=pwrite64,fsync,fdatasync \
-                -e inject=pwrite64,fsync,fdatasync:delay_enter=100000 "$tovik"
-        fi
-        exec "$tovik"
-    ) >"$home/run$run.log" 2>&1 &
+    (cd "$data" && exec "$tovik") >"$home/run$run.log" 2>&1 &
     launcher=$!
-    pid=$(program_pid "$launcher" "$([ -n "$tracer" ] && [ "$mode" = write ] && echo yes)")
+    pid=$launcher
 
     # The moment of the kill, from the start: anywhere from making the file to past the
     # answers; or a little after one of the answers, inside its write.
@@ -165,6 +192,9 @@ run_once() { # chain run mode
     if [ -n "$wid" ]; then
         local shown
         shown=$(now_ms)
+        if [ "$mode" = write ] && [ -n "$tracer" ]; then
+            trace_record_writes "$pid" "$home/trace$run.log" || return 1
+        fi
         if [ "$mode" = clean ]; then
             second_copy "$home" "$run" || return 1
         fi
