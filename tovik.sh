@@ -19,6 +19,10 @@ packages=(
     libespeak-ng-dev espeak-ng-data espeak-ng
     gstreamer1.0-plugins-base gstreamer1.0-plugins-good
     file dpkg-dev appstream desktop-file-utils inotify-tools strace procps sqlite3
+    # Printed pages read back, and the saved CSV read back by Python's csv module.
+    poppler-utils python3
+    # The print and save dialogs in Japanese.
+    qt6-translations-l10n
     # A desktop's session bus; dbus-x11 is what most desktops have, and the tests must pass
     # with it there.
     dbus dbus-x11

@@ -179,6 +179,22 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
             xdotool mousemove --window "$card" 306 394 click 1
             sleep 0.5
             answer_then_finish "$window" 12 7
+            # A timed test from the card: 2のだん's name, あがり, nine answers 1.2 s apart
+            # after the 3 s start, and the result.
+            # No window manager here: the card is raised by hand over the main window.
+            xdotool windowraise "$card"
+            sleep 0.3
+            xdotool mousemove --window "$card" 38 100 click 1
+            sleep 0.5
+            xdotool key Down Return
+            sleep 3.5
+            local b
+            for b in 1 2 3 4 5 6 7 8 9; do
+                xdotool type --delay 40 "$((2 * b))"
+                xdotool key Return
+                sleep 1.2
+            done
+            sleep 5.5
         fi
     fi
     "$xwait" close "$title"
@@ -187,6 +203,8 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
         cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null
         sqlite3 "$HOME/.local/share/Mivalo/tovik.sqlite" 'SELECT count(*) FROM answer' \
             >"$scratch/recorded" 2>/dev/null || echo "?" >"$scratch/recorded"
+        sqlite3 "$HOME/.local/share/Mivalo/tovik.sqlite" 'SELECT count(*) FROM test WHERE passed = 1' \
+            >"$scratch/tests" 2>/dev/null || echo "?" >"$scratch/tests"
     fi
     local rss=$(awk -F': ' '/Maximum resident set size/ { print $2 }' "$scratch/time")
     echo "$idle $rss $((SECONDS - started))"
@@ -200,8 +218,8 @@ rss_mb=$(awk -v k="$rss" 'BEGIN { printf "%.1f", k / 1024 }')
 ref_mb=$(awk -v k="$ref_rss" 'BEGIN { printf "%.1f", k / 1024 }')
 row "peak RSS of a whole run (MB)" "$rss_mb" "$ref_mb" "<= 50" "$(holds "$rss_mb" 50)"
 stored=$([ -s "$scratch/stored" ] && echo "stored the settings" || echo "did NOT store the settings")
-note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード and practice, farewell);" \
-    "the farewell $stored; the record holds $(cat "$scratch/recorded") of the 5 answers"
+note "the whole run took $seconds s (opening, greeting, idle, table, challenge, くくカード, practice and a timed test, farewell);" \
+    "the farewell $stored; the record holds $(cat "$scratch/recorded") of the 14 answers and $(cat "$scratch/tests") of the 1 passed test"
 
 # The same run for a family of four whose record holds 100 000 answers, dealt to them in
 # turn; the second child answers and opens the card. The program makes the record first.

@@ -10,21 +10,27 @@
 //   tovik_bench --trace opening|greeting|row|table   every wait of one procedure
 //   tovik_bench --card                  the くくカード's figures alone
 //   tovik_bench --voice [--quick]       the voice's figures alone
+//   tovik_bench --tests [--quick]       the timed tests' figures alone
+//   tovik_bench --paper [--quick]       the card's printing and the record's CSV alone
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
 #include "drill/drilllisteners.h"
+#include "drill/testrule.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
+#include "platform/answerscsv.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
 #include "platform/recorddatabase.h"
 #include "platform/recordstore.h"
 #include "platform/voiceplayer.h"
 #include "windows/captionpanel.h"
+#include "windows/cardprinting.h"
 #include "windows/demoform.h"
 #include "windows/form1.h"
 #include "windows/kukucard.h"
 #include "windows/kukugrid.h"
+#include "windows/testclock.h"
 #include "windows/windowfonts.h"
 
 #include <QAction>
@@ -39,6 +45,9 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QThreadPool>
+#include <QPainter>
+#include <QPrinter>
 #include <QTimer>
 
 #include <algorithm>
@@ -931,6 +940,146 @@ void cardFigures(double scale)
 }
 
 // ---------------------------------------------------------------------------------------
+// 9. The timed tests: the CPU of a test's answer wait with its stopwatch running, beside the
+// challenge's wait, and the GUI thread's time to record a whole test.
+
+struct StopwatchWait
+{
+    CpuShare cpu;
+    int paints = 0;
+};
+
+class PaintCounter : public QObject
+{
+public:
+    int paints = 0;
+    bool counting = false;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (counting && event->type() == QEvent::Paint)
+            ++paints;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+StopwatchWait testWaitCpu(double seconds)
+{
+    Form1 &form = tovikbas::form1();
+    PaintCounter counter;
+    form.testClock()->installEventFilter(&counter);
+    double cpuStart = 0;
+    qint64 wallStart = 0;
+    long switchesStart = 0;
+    StopwatchWait found;
+    QObject context;
+    // The start is said for 3 s; then the first question waits with the stopwatch running.
+    QTimer::singleShot(3500, &context, [&] {
+        counter.counting = true;
+        cpuStart = cpuSeconds();
+        wallStart = steadyNs();
+        switchesStart = contextSwitches();
+        QTimer::singleShot(int(seconds * 1000), &context, [&] {
+            const double cpu = cpuSeconds() - cpuStart;
+            const double wall = double(steadyNs() - wallStart) / 1e9;
+            found.cpu.percent = 100.0 * cpu / wall;
+            found.cpu.switches = contextSwitches() - switchesStart;
+            counter.counting = false;
+            found.paints = counter.paints;
+            form.Command4()->click();
+        });
+    });
+    form.StartTest(3, qint16(tovikbas::TestKind::Agari));
+    form.testClock()->removeEventFilter(&counter);
+    return found;
+}
+
+void testFigures(double scale)
+{
+    const double seconds = std::max(2.0, 10 * scale);
+    platform::StartRecordStore();
+    const StopwatchWait test = testWaitCpu(seconds);
+    const CpuShare challenge = challengeWaitCpu(seconds);
+    print({QStringLiteral("CPU in a %1 s answer wait of a timed test (% of a core)").arg(seconds),
+           test.cpu.percent, challenge.percent, 3, QStringLiteral("<= 1"),
+           test.cpu.percent <= 1});
+    note(QStringLiteral("baseline: the challenge's answer wait, no stopwatch; the stopwatch "
+                        "painted %1 times (%2 a second), %3 context switches (challenge: %4)")
+                 .arg(test.paints)
+                 .arg(test.paints / seconds, 0, 'f', 1)
+                 .arg(test.cpu.switches)
+                 .arg(challenge.switches));
+
+    // Whole tests far quicker than a child: nine answers 5 ms apart, then the test itself,
+    // each written by the record's thread while the next comes.
+    const int tests = std::max(40, int(200 * scale));
+    tovikbas::AnswerRecorder recorder;
+    tovikbas::AddDrillListener(&recorder);
+    platform::ReadRecordSummary(QDate::currentDate());
+    std::vector<qint64> wholeNs;
+    std::vector<qint64> testRowNs;
+    for (int t = 0; t < tests; ++t) {
+        qint64 spent = 0;
+        const qint16 a = qint16(1 + t % 9);
+        for (qint16 b = 1; b <= 9; ++b) {
+            tovikbas::tell::QuestionPosed(a, b, false);
+            platform::Tick(5);
+            const qint64 start = steadyNs();
+            tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
+            spent += steadyNs() - start;
+        }
+        platform::TestRecord record;
+        record.table = a;
+        record.kind = tovikbas::TestKind(t % 3);
+        record.ms = 15000 + t;
+        record.right = record.asked = 9;
+        record.finished = record.passed = true;
+        record.limitMs = 30000;
+        const qint64 start = steadyNs();
+        platform::RecordTest(record);
+        const qint64 row = steadyNs() - start;
+        testRowNs.push_back(row);
+        wholeNs.push_back(spent + row);
+        platform::Tick(5);
+    }
+    tovikbas::RemoveDrillListener(&recorder);
+    // The baseline: the same test row written on the GUI thread itself.
+    platform::CloseRecordStore();
+    std::vector<qint64> directNs;
+    {
+        platform::RecordDatabase direct(QStringLiteral("bench-direct-tests"));
+        direct.open(QFileInfo(platform::RecordFilePath()).path());
+        for (int t = 0; t < tests; ++t) {
+            platform::TestRecord record;
+            record.table = qint16(1 + t % 9);
+            record.ms = 15000;
+            record.right = record.asked = 9;
+            record.finished = record.passed = true;
+            record.limitMs = 30000;
+            platform::Tick(5);
+            const qint64 start = steadyNs();
+            direct.addTest(record);
+            directNs.push_back(steadyNs() - start);
+        }
+    }
+    const Spread whole = spread(wholeNs);
+    const Spread row = spread(testRowNs);
+    const Spread direct = spread(directNs);
+    const QString perTest = QStringLiteral("GUI thread per recorded test (9 answers + test), ");
+    print({perTest + QStringLiteral("median (ms)"), whole.medianMs, {}});
+    print({perTest + QStringLiteral("p99 (ms)"), whole.p99Ms, {}, 3, QStringLiteral("<= 2"),
+           whole.p99Ms <= 2});
+    print({perTest + QStringLiteral("max (ms)"), whole.maxMs, {}});
+    print({QStringLiteral("GUI thread per test row handed over, p99 (ms)"), row.p99Ms, direct.p99Ms});
+    note(QStringLiteral("%1 tests; baseline of the last row: the test row written on the GUI "
+                        "thread itself (median %2 ms)")
+                 .arg(tests)
+                 .arg(direct.medianMs, 0, 'f', 3));
+    platform::CloseRecordStore();
+}
+
+// ---------------------------------------------------------------------------------------
 
 int referenceWindow(int argc, char *argv[])
 {
@@ -943,6 +1092,174 @@ int referenceWindow(int argc, char *argv[])
 }
 
 } // namespace
+
+// ---------------------------------------------------------------------------------------
+// 6. Paper and files: the three printed pages as a PDF, and the record of 100 000 answers as
+// CSV; each also while the GUI thread keeps 5 ms ticks, as a drill does, to show how late
+// they come meanwhile.
+
+// The worst tick lateness (ms) while part runs off the GUI thread; finished says when. The
+// ticks taken are added to ticks.
+double tickLatenessMs(const std::function<void()> &start, const std::function<bool()> &finished,
+                      int *ticks = nullptr)
+{
+    double worst = 0;
+    start();
+    while (!finished()) {
+        const qint64 before = steadyNs();
+        platform::Tick(5);
+        worst = std::max(worst, double(steadyNs() - before) / 1e6 - 5);
+        if (ticks)
+            ++*ticks;
+    }
+    return worst;
+}
+
+// The same number of ticks with nothing else going on.
+double idleTickLatenessMs(int ticks)
+{
+    int left = std::max(ticks, 20);
+    return tickLatenessMs([] {}, [&left] { return left-- == 0; });
+}
+
+void paperFigures(double scale)
+{
+    // A card some weeks in, with a name and test stamps: every kind of mark on the page.
+    std::mt19937 random(20261220);
+    std::array<tovikbas::FactState, 81> states{};
+    for (auto &state : states)
+        state = tovikbas::FactState(random() % 4);
+    std::array<cardprinting::RowTests, 9> tests{};
+    for (auto &row : tests)
+        for (auto &mark : row)
+            mark = cardprinting::TestMark(random() % 3);
+    const cardprinting::CardPaper paper =
+            cardprinting::PaperFor(states, QStringLiteral("ゆい"), tests);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("card.pdf"));
+    cardprinting::PrintToPdf(pdf, paper); // fonts loaded once, as the dialog would have
+
+    const int runs = scale < 1 ? 3 : 11;
+    std::vector<qint64> pagesNs;
+    std::vector<qint64> blankNs;
+    for (int i = 0; i < runs; ++i) {
+        qint64 start = steadyNs();
+        cardprinting::PrintToPdf(pdf, paper);
+        pagesNs.push_back(steadyNs() - start);
+        // The baseline: three empty pages through the same printer.
+        start = steadyNs();
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(folder.filePath(QStringLiteral("blank.pdf")));
+            QPainter painter(&printer);
+            printer.newPage();
+            printer.newPage();
+        }
+        blankNs.push_back(steadyNs() - start);
+    }
+    const Spread pages = spread(pagesNs);
+    const Spread blank = spread(blankNs);
+    print({QStringLiteral("three printed pages to PDF, median (ms)"), pages.medianMs,
+           blank.medianMs, 1});
+    print({QStringLiteral("three printed pages to PDF, max (ms)"), pages.maxMs, blank.maxMs, 1,
+           QStringLiteral("<= 500"), pages.maxMs <= 500});
+    std::atomic<bool> printed = false;
+    int printTicks = 0;
+    const double printLate = tickLatenessMs(
+            [&] {
+                QThreadPool::globalInstance()->start([&] {
+                    cardprinting::PrintToPdf(pdf, paper);
+                    printed = true;
+                });
+            },
+            [&] { return printed.load(); }, &printTicks);
+    print({QStringLiteral("5 ms tick's worst lateness while printing (ms)"), printLate,
+           idleTickLatenessMs(printTicks), 2});
+    note(QStringLiteral("baseline: three empty pages through the same PDF printer, and as many "
+                        "ticks with nothing else going on; the pages are %1 bytes")
+                 .arg(QFileInfo(pdf).size()));
+
+    constexpr int Total = 100000;
+    platform::StartRecordStore();
+    platform::ReadRecordSummary(QDate::currentDate());
+    fillRecord(Total);
+    platform::StartRecordStore();
+    platform::ReadRecordSummary(QDate::currentDate());
+    auto saved = [](const QString &path) {
+        bool done = false;
+        qint64 rows = 0;
+        QObject context;
+        platform::SaveAnswersCsv(path, {}, &context,
+                                 [&](bool, qint64 written, const QString &) {
+                                     done = true;
+                                     rows = written;
+                                 });
+        while (!done)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        return rows;
+    };
+    const QString csv = folder.filePath(QStringLiteral("answers.csv"));
+    std::vector<qint64> csvNs;
+    std::vector<qint64> readNs;
+    qint64 rows = 0;
+    for (int i = 0; i < (scale < 1 ? 2 : 5); ++i) {
+        qint64 start = steadyNs();
+        rows = saved(csv);
+        csvNs.push_back(steadyNs() - start);
+        // The baseline: the same rows read from the record and dropped.
+        std::atomic<bool> read = false;
+        start = steadyNs();
+        platform::ReadAllAnswers([](const QList<platform::ExportedAnswer> &) { return true; },
+                                 [&read](bool) { read = true; });
+        while (!read)
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        readNs.push_back(steadyNs() - start);
+    }
+    const Spread written = spread(csvNs);
+    const Spread read = spread(readNs);
+    print({QStringLiteral("CSV of 100 000 answers, median (ms)"), written.medianMs, read.medianMs,
+           1});
+    print({QStringLiteral("CSV of 100 000 answers, max (ms)"), written.maxMs, read.maxMs, 1,
+           QStringLiteral("<= 1000"), written.maxMs <= 1000});
+
+    // During a save the drill goes on: its ticks, its answers handed over, the card's reads.
+    bool done = false;
+    std::vector<qint64> summaryNs;
+    std::vector<qint64> handNs;
+    QObject context;
+    int csvTicks = 0;
+    const double csvLate = tickLatenessMs(
+            [&] {
+                platform::SaveAnswersCsv(csv, {}, &context,
+                                         [&](bool, qint64, const QString &) { done = true; });
+            },
+            [&] {
+                platform::AnswerRecord answer{QDateTime::currentDateTimeUtc(), 3, 4,
+                                              QStringLiteral("12"), 12, true, 1500};
+                qint64 start = steadyNs();
+                platform::RecordAnswer(answer);
+                handNs.push_back(steadyNs() - start);
+                if (handNs.size() % 20 == 0) {
+                    start = steadyNs();
+                    platform::ReadRecordSummary(QDate::currentDate());
+                    summaryNs.push_back(steadyNs() - start);
+                }
+                return done;
+            },
+            &csvTicks);
+    print({QStringLiteral("5 ms tick's worst lateness while saving CSV (ms)"), csvLate,
+           idleTickLatenessMs(csvTicks), 2});
+    print({QStringLiteral("answer handed over while saving CSV, max (ms)"), spread(handNs).maxMs,
+           {}, 3});
+    print({QStringLiteral("card's read while saving CSV, max (ms)"), spread(summaryNs).maxMs, {},
+           1});
+    note(QStringLiteral("%1 rows, %2 bytes; baseline: the same rows read from the record alone, "
+                        "and as many ticks with nothing else going on; during the save the "
+                        "drill's ticks go on, and the card's reads wait for one batch at most")
+                 .arg(rows)
+                 .arg(QFileInfo(csv).size()));
+}
 
 int main(int argc, char *argv[])
 {
@@ -988,7 +1305,9 @@ int main(int argc, char *argv[])
         const bool recordOnly = args.contains(QStringLiteral("--record"));
         const bool cardOnly = args.contains(QStringLiteral("--card"));
         const bool voiceOnly = args.contains(QStringLiteral("--voice"));
-        const bool all = !recordOnly && !cardOnly && !voiceOnly;
+        const bool testsOnly = args.contains(QStringLiteral("--tests"));
+        const bool paperOnly = args.contains(QStringLiteral("--paper"));
+        const bool all = !recordOnly && !cardOnly && !voiceOnly && !testsOnly && !paperOnly;
         if (all) {
             latencyFigures(scale);
             cpuFigures(scale);
@@ -1000,6 +1319,10 @@ int main(int argc, char *argv[])
             cardFigures(scale);
         if (all || voiceOnly)
             voiceFigures(scale);
+        if (all || testsOnly)
+            testFigures(scale);
+        if (all || paperOnly)
+            paperFigures(scale);
     } catch (const tovikbas::StartupError &error) {
         std::fprintf(stderr, "tovik_bench: %s\n", qPrintable(error.message));
         return 1;

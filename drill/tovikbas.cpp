@@ -389,6 +389,11 @@ void SubmitAnswer(const QString &typed)
     }
 }
 
+const QString &LastTyped()
+{
+    return g_lastTyped;
+}
+
 void Farewell()
 {
     // The goodbye is the program's last word: the drill buttons ignore input from here on.

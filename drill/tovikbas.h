@@ -67,6 +67,8 @@ void CloseChallenge();
 
 // The challenge's answer button: the typed text into the mailbox.
 void SubmitAnswer(const QString &typed);
+// The text behind the answer now in the mailbox.
+const QString &LastTyped();
 // The close request: goodbye, store the settings, end the program.
 [[noreturn]] void Farewell();
 // From the farewell on no drill starts.

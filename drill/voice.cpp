@@ -45,6 +45,9 @@ QString Voice::JudgedUtterance(const QString &reading, const QString &bubble, bo
     // to be rushed into the correction's 2.5 s, so the comfort is said in short after the
     // bubble's first words, at a pace a child follows.
     const QString first = bubble.section(QStringLiteral("\r\n"), 0, 0);
+    // A one-line correction (the timed test's) is all said, and no later is promised.
+    if (first == bubble)
+        return SpokenForm(reading) + QStringLiteral("。 ") + SpokenForm(first);
     return SpokenForm(reading) + QStringLiteral("。 ") + SpokenForm(first)
             + QStringLiteral(" またあとでね。");
 }
@@ -90,7 +93,9 @@ void Voice::bubbleOpened(const QString &text, qint16, int shownMs)
         say(QuestionUtterance(readingOf(m_a, m_b), text, m_first), 0);
         return;
     case Next::Judged:
-        say(JudgedUtterance(readingOf(m_a, m_b), text, m_right), m_right ? PraiseMs : CorrectionMs);
+        // A correction says no longer than its bubble is shown.
+        say(JudgedUtterance(readingOf(m_a, m_b), text, m_right),
+            m_right ? PraiseMs : (shownMs > 0 ? shownMs : CorrectionMs));
         return;
     case Next::Bubble:
         break;

@@ -28,11 +28,13 @@ set(CPACK_STRIP_FILES ON)
 # Windows fonts the windows ask for. The sounds are played by QSoundEffect, which decodes the wave files itself and
 # needs no GStreamer or FFmpeg plugin, only a sound server speaking PulseAudio's protocol.
 # The mascot's voice is eSpeak NG's library with its data, the Japanese voice among them.
+# Printing links Qt PrintSupport, whose package brings the CUPS plugin with it.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6, libqt6svg6, libqt6multimedia6, libqt6sql6-sqlite, libespeak-ng1, espeak-ng-data, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2")
-# qt6-wayland gives a native Wayland window; without it Qt falls back to XWayland.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland")
+# qt6-wayland gives a native Wayland window; without it Qt falls back to XWayland;
+# qt6-translations-l10n puts the print and save dialogs in Japanese like the rest.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland, qt6-translations-l10n")
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")

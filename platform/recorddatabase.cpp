@@ -31,7 +31,8 @@ int sqliteCode(const QSqlError &error)
 // references before it; the answers are what the card counts as kept.
 const QStringList &salvagedTables()
 {
-    static const QStringList tables{QStringLiteral("child"), QStringLiteral("answer")};
+    static const QStringList tables{QStringLiteral("child"), QStringLiteral("answer"),
+                                    QStringLiteral("test")};
     return tables;
 }
 const QString AnswerTable = QStringLiteral("answer");
@@ -114,6 +115,24 @@ const QList<QStringList> &RecordDatabase::migrationSteps()
                                    " ON answer (child, a, b, id, correct, ms)"),
                     QStringLiteral("CREATE INDEX answer_by_child_time"
                                    " ON answer (child, answered_at, correct)"),
+            },
+            {
+                    // The timed tests, each one child's; their answers are in answer as well.
+                    QStringLiteral("CREATE TABLE test ("
+                                   " id INTEGER PRIMARY KEY,"
+                                   " taken_at TEXT NOT NULL," // its end, UTC, ISO 8601 with ms
+                                   " tbl INTEGER NOT NULL," // 1 to 9, 0 for all the tables
+                                   " kind TEXT NOT NULL," // agari, sagari, barabara, meijin
+                                   " ms INTEGER NOT NULL,"
+                                   " right_count INTEGER NOT NULL,"
+                                   " asked INTEGER NOT NULL,"
+                                   " finished INTEGER NOT NULL,"
+                                   " passed INTEGER NOT NULL,"
+                                   " gold INTEGER NOT NULL,"
+                                   " limit_ms INTEGER NOT NULL,"
+                                   " child INTEGER NOT NULL DEFAULT 1)"),
+                    QStringLiteral("CREATE INDEX test_by_child_kind"
+                                   " ON test (child, tbl, kind, passed, ms, gold)"),
             },
     };
     return steps;
@@ -304,6 +323,11 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
     if (!m_insert.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
                                          "correct, ms, child) VALUES (?, ?, ?, ?, ?, ?, ?, ?)")))
         return failed(m_insert.lastError());
+    m_insertTest = QSqlQuery(m_db);
+    if (!m_insertTest.prepare(QStringLiteral(
+                "INSERT INTO test (taken_at, tbl, kind, ms, right_count, asked, finished, passed, "
+                "gold, limit_ms, child) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")))
+        return failed(m_insertTest.lastError());
     if (!one(QStringLiteral("SELECT min(id) FROM child")))
         return failed(query.lastError());
     m_child = query.value(0).toInt();
@@ -447,6 +471,41 @@ bool RecordDatabase::add(const AnswerRecord &answer)
     return false;
 }
 
+bool RecordDatabase::addTest(const TestRecord &test)
+{
+    if (!m_open)
+        return false;
+    QSqlError error;
+    if (insertTest(test, error))
+        return true;
+    // As for an answer: damage sets the file aside and the test goes into the new record.
+    if (isDamage(error)) {
+        if (!recover(error.text()))
+            return false;
+        if (insertTest(test, error))
+            return true;
+    }
+    giveUp(error.text());
+    return false;
+}
+
+bool RecordDatabase::insertTest(const TestRecord &test, QSqlError &error)
+{
+    const QDateTime at = test.atUtc.isValid() ? test.atUtc : QDateTime::currentDateTimeUtc();
+    m_insertTest.bindValue(0, at.toUTC().toString(Qt::ISODateWithMs));
+    m_insertTest.bindValue(1, int(test.table));
+    m_insertTest.bindValue(2, tovikbas::KindKey(test.kind));
+    m_insertTest.bindValue(3, test.ms);
+    m_insertTest.bindValue(4, int(test.right));
+    m_insertTest.bindValue(5, int(test.asked));
+    m_insertTest.bindValue(6, test.finished ? 1 : 0);
+    m_insertTest.bindValue(7, test.passed ? 1 : 0);
+    m_insertTest.bindValue(8, test.gold ? 1 : 0);
+    m_insertTest.bindValue(9, test.limitMs);
+    m_insertTest.bindValue(10, m_child);
+    return commitOne(m_insertTest, error);
+}
+
 bool RecordDatabase::insert(const AnswerRecord &answer, QSqlError &error)
 {
     const QDateTime at = answer.atUtc.isValid() ? answer.atUtc : QDateTime::currentDateTimeUtc();
@@ -459,16 +518,21 @@ bool RecordDatabase::insert(const AnswerRecord &answer, QSqlError &error)
     m_insert.bindValue(5, answer.right ? 1 : 0);
     m_insert.bindValue(6, answer.ms);
     m_insert.bindValue(7, m_child);
+    return commitOne(m_insert, error);
+}
+
+bool RecordDatabase::commitOne(QSqlQuery &insert, QSqlError &error)
+{
     if (!m_db.transaction()) {
         error = m_db.lastError();
         return false;
     }
-    if (!m_insert.exec()) {
-        error = m_insert.lastError();
+    if (!insert.exec()) {
+        error = insert.lastError();
         m_db.rollback();
         return false;
     }
-    m_insert.finish();
+    insert.finish();
     if (!m_db.commit()) {
         error = m_db.lastError();
         m_db.rollback();
@@ -589,7 +653,105 @@ bool RecordDatabase::readSummary(RecordSummary &summary, QSqlError &error)
         day.answers = perDay.value(0).toInt();
         day.right = perDay.value(1).toInt();
     }
+    return readTests(summary, error);
+}
+
+bool RecordDatabase::readTests(RecordSummary &summary, QSqlError &error)
+{
+    QSqlQuery best(m_db);
+    best.setForwardOnly(true);
+    best.prepare(QStringLiteral("SELECT tbl, kind, min(ms), max(gold) FROM test "
+                                "WHERE child = ? AND passed = 1 GROUP BY tbl, kind"));
+    best.bindValue(0, m_child);
+    if (!best.exec()) {
+        error = best.lastError();
+        return false;
+    }
+    while (best.next()) {
+        const int table = best.value(0).toInt();
+        tovikbas::TestKind kind;
+        if (!tovikbas::KindFromKey(best.value(1).toString(), kind))
+            continue;
+        const bool meijin = kind == tovikbas::TestKind::Meijin;
+        if (meijin != (table == 0) || table < 0 || table > 9)
+            continue;
+        TestBest &test = summary.tests[size_t(tovikbas::TestIndex(qint16(table), kind))];
+        test.passed = true;
+        test.bestMs = best.value(2).toInt();
+        test.gold = best.value(3).toInt() != 0;
+    }
+    if (best.lastError().isValid()) {
+        error = best.lastError();
+        return false;
+    }
+
+    QSqlQuery latest(m_db);
+    latest.setForwardOnly(true);
+    if (!latest.prepare(QStringLiteral("SELECT taken_at, tbl, kind, ms, right_count, asked, "
+                                       "finished, passed, gold, limit_ms FROM test "
+                                       "WHERE child = ? ORDER BY id DESC LIMIT ?"))) {
+        error = latest.lastError();
+        return false;
+    }
+    latest.bindValue(0, m_child);
+    latest.bindValue(1, LatestTestCount);
+    if (!latest.exec()) {
+        error = latest.lastError();
+        return false;
+    }
+    while (latest.next()) {
+        TestRecord test;
+        if (!tovikbas::KindFromKey(latest.value(2).toString(), test.kind))
+            continue;
+        test.atUtc = QDateTime::fromString(latest.value(0).toString(), Qt::ISODateWithMs);
+        test.table = qint16(latest.value(1).toInt());
+        test.ms = latest.value(3).toInt();
+        test.right = qint16(latest.value(4).toInt());
+        test.asked = qint16(latest.value(5).toInt());
+        test.finished = latest.value(6).toInt() != 0;
+        test.passed = latest.value(7).toInt() != 0;
+        test.gold = latest.value(8).toInt() != 0;
+        test.limitMs = latest.value(9).toInt();
+        summary.latestTests.append(test);
+    }
+    if (latest.lastError().isValid()) {
+        error = latest.lastError();
+        return false;
+    }
     return true;
+}
+
+bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers,
+                                  qint64 &lastId)
+{
+    if (!m_open)
+        return false;
+    QSqlQuery query(m_db);
+    query.setForwardOnly(true);
+    // SQLite reads the stored time itself, far quicker than parsing it here row by row.
+    if (!query.prepare(QStringLiteral(
+                "SELECT answer.id, CAST(round((julianday(answered_at) - 2440587.5) * 86400000.0) "
+                "AS INTEGER), a, b, typed, correct, ms, child.name FROM answer LEFT JOIN child "
+                "ON child.id = answer.child WHERE answer.id > ? ORDER BY answer.id LIMIT ?")))
+        return false;
+    query.bindValue(0, afterId);
+    query.bindValue(1, limit);
+    if (!query.exec())
+        return false;
+    answers.reserve(limit);
+    while (query.next()) {
+        ExportedAnswer answer;
+        lastId = query.value(0).toLongLong();
+        answer.atMsUtc = query.value(1).toLongLong();
+        answer.a = qint16(query.value(2).toInt());
+        answer.b = qint16(query.value(3).toInt());
+        answer.typed = query.value(4).toString();
+        answer.right = query.value(5).toInt() != 0;
+        answer.ms = query.value(6).toInt();
+        answer.child = query.value(7).toString();
+        answers.append(std::move(answer));
+    }
+    return query.lastError().type() == QSqlError::NoError;
 }
 
 QList<ChildRecord> RecordDatabase::children()
@@ -760,6 +922,7 @@ void RecordDatabase::disconnect()
     m_open = false;
     m_child = 0;
     m_insert = QSqlQuery();
+    m_insertTest = QSqlQuery();
     if (m_db.isValid())
         m_db.close();
     m_db = QSqlDatabase();

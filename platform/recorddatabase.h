@@ -17,7 +17,7 @@ class RecordDatabase
 {
 public:
     // The schema this program writes; each version has one step from the one before.
-    static constexpr int SchemaVersion = 2;
+    static constexpr int SchemaVersion = 3;
     // migrationSteps()[i] takes a file from version i to i + 1.
     static const QList<QStringList> &migrationSteps();
 
@@ -33,9 +33,15 @@ public:
     bool isOpen() const { return m_open; }
     // One transaction; false (said once on standard error) ends the record for this run.
     bool add(const AnswerRecord &answer);
+    bool addTest(const TestRecord &test);
+    // A read that fails for another reason than damage says why in the summary, and once
+    // on standard error.
     // Of the chosen child. A read that fails for another reason than damage says why in the
     // summary, and once on standard error.
     RecordSummary summary(const QDate &today, int dayCount);
+    // Up to limit answers after the one with afterId, oldest first; lastId becomes the last
+    // one's. False when no record is open or it cannot be read.
+    bool answersAfter(qint64 afterId, int limit, QList<ExportedAnswer> &answers, qint64 &lastId);
     void close();
 
     QList<ChildRecord> children();
@@ -55,7 +61,10 @@ private:
     bool openPath();
     Outcome connect(const QString &path, QString &why);
     bool insert(const AnswerRecord &answer, QSqlError &error);
+    bool insertTest(const TestRecord &test, QSqlError &error);
+    bool commitOne(QSqlQuery &insert, QSqlError &error);
     bool readSummary(RecordSummary &summary, QSqlError &error);
+    bool readTests(RecordSummary &summary, QSqlError &error);
     // Damage found after opening: the file is set aside as if found at opening.
     bool recover(const QString &why);
     // readable: SQLite can read the file; otherwise nothing of it can be kept.
@@ -75,6 +84,7 @@ private:
     QString m_path;
     QSqlDatabase m_db;
     QSqlQuery m_insert;
+    QSqlQuery m_insertTest;
     bool m_open = false;
     qint32 m_child = 0;
     bool m_saidReadError = false;

@@ -45,9 +45,20 @@ void RecordAnswer(const AnswerRecord &answer)
     started().add(answer);
 }
 
+void RecordTest(const TestRecord &test)
+{
+    started().addTest(test);
+}
+
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount)
 {
     return started().summary(today, dayCount);
+}
+
+void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                    std::function<void(bool readable)> end)
+{
+    started().readAnswers(std::move(take), std::move(end));
 }
 
 QList<ChildRecord> ReadChildren()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/factrule.h"
+#include "drill/testrule.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -8,6 +9,7 @@
 #include <QString>
 
 #include <array>
+#include <functional>
 
 // The record of every judged answer, one database per user. Writing never holds up the
 // child; a record that cannot be kept means no record, and the drills run as before.
@@ -27,6 +29,30 @@ struct AnswerRecord
 // Hands the answer to the writer and returns at once; it is the chosen child's.
 void RecordAnswer(const AnswerRecord &answer);
 
+// One timed test, finished or stopped; its answers are recorded as answers too.
+struct TestRecord
+{
+    QDateTime atUtc; // when it ended
+    qint16 table = 0; // 1 to 9, 0 for めいじん
+    tovikbas::TestKind kind = tovikbas::TestKind::Agari;
+    qint32 ms = 0; // the stopwatch: first question to last answer
+    qint16 right = 0;
+    qint16 asked = 0; // answered before it ended
+    bool finished = false; // false: stopped before the last answer
+    bool passed = false;
+    bool gold = false;
+    qint32 limitMs = 0; // the limit it was taken under
+};
+
+void RecordTest(const TestRecord &test);
+
+// What the card shows of a test: passed at all, gold at all, the best passing time.
+struct TestBest
+{
+    bool passed = false;
+    bool gold = false;
+    qint32 bestMs = 0;
+};
 // A child who answers. The first one a record gets has no name until a parent gives one.
 struct ChildRecord
 {
@@ -80,11 +106,38 @@ struct RecordSummary
     std::array<FactRecord, 81> facts{};
     // The days from today - (dayCount - 1) to today, oldest first, also those without answers.
     QList<DayRecord> days;
+    // tests[tovikbas::TestIndex(table, kind)].
+    std::array<TestBest, 28> tests{};
+    // The latest tests, newest first.
+    QList<TestRecord> latestTests;
 };
 
+constexpr int LatestTestCount = 6;
+
+// What the card shows, read after every answer handed over so far is written.
 // What the card shows of the chosen child, read after every answer handed over so far is
 // written.
 RecordSummary ReadRecordSummary(const QDate &today, int dayCount = 14);
+
+// One recorded answer as a file of the record shows it.
+struct ExportedAnswer
+{
+    qint64 atMsUtc = 0; // milliseconds since the epoch
+    qint16 a = 0;
+    qint16 b = 0;
+    QString typed;
+    bool right = false;
+    qint32 ms = 0;
+    QString child;    // empty where the record keeps no children
+    QString testKind; // empty for an answer outside a test
+};
+
+// Every answer handed over so far, oldest first, a few thousand at a time on the record's
+// own thread, between the answers still being written: neither side waits for the other.
+// take gets each batch there and returns false to stop; end follows, there too, with false
+// when no record is kept or it cannot be read. Returns at once.
+void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                    std::function<void(bool readable)> end);
 
 // The file: $XDG_DATA_HOME/Mivalo/tovik.sqlite (~/.local/share/Mivalo/tovik.sqlite).
 QString RecordFilePath();

@@ -26,6 +26,11 @@ void RecordWriter::add(const AnswerRecord &answer)
     post([answer](RecordDatabase &database) { database.add(answer); });
 }
 
+void RecordWriter::addTest(const TestRecord &test)
+{
+    post([test](RecordDatabase &database) { database.addTest(test); });
+}
+
 void RecordWriter::chooseChild(qint32 id)
 {
     post([id](RecordDatabase &database) { database.chooseChild(id); });
@@ -35,6 +40,41 @@ RecordSummary RecordWriter::summary(const QDate &today, int dayCount)
 {
     return ask<RecordSummary>([today, dayCount](RecordDatabase &database) {
         return database.summary(today, dayCount);
+    });
+}
+
+struct RecordWriter::Reading
+{
+    std::function<bool(const QList<ExportedAnswer> &)> take;
+    std::function<void(bool)> end;
+    qint64 afterId = 0;
+};
+
+void RecordWriter::readAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                               std::function<void(bool readable)> end)
+{
+    postReading(std::make_shared<Reading>(Reading{std::move(take), std::move(end), 0}));
+}
+
+void RecordWriter::postReading(std::shared_ptr<Reading> reading)
+{
+    // A batch at a time, each queued behind what came meanwhile: an answer given during a
+    // long read is written, and the card read, after one batch at most.
+    constexpr int Batch = 4000;
+    post([this, reading](RecordDatabase &database) {
+        QList<ExportedAnswer> batch;
+        if (!database.answersAfter(reading->afterId, Batch, batch, reading->afterId)) {
+            reading->end(false);
+            return;
+        }
+        if (!batch.isEmpty() && !reading->take(batch)) {
+            reading->end(true);
+            return;
+        }
+        if (batch.size() < Batch)
+            reading->end(true);
+        else
+            postReading(reading);
     });
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <future>
 #include <mutex>
 #include <thread>
@@ -26,9 +27,12 @@ public:
     RecordWriter &operator=(const RecordWriter &) = delete;
 
     void add(const AnswerRecord &answer);
+    void addTest(const TestRecord &test);
     // Without waiting: the answers and reads that come after are that child's.
     void chooseChild(qint32 id);
     RecordSummary summary(const QDate &today, int dayCount);
+    void readAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
+                     std::function<void(bool readable)> end);
     // Runs on the record's thread, after what came before, and gives its result.
     template<typename Result>
     Result ask(std::function<Result(RecordDatabase &)> question);
@@ -36,7 +40,10 @@ public:
 private:
     using Job = std::function<void(RecordDatabase &)>;
 
+    struct Reading;
+
     void post(Job job);
+    void postReading(std::shared_ptr<Reading> reading);
     void run(const QString &folder);
 
     std::mutex m_mutex;

@@ -1,6 +1,7 @@
 // The record of the answers: what a challenge leaves in the database, what the summary makes
 // of a small record, and every file the program cannot use, which it never overwrites and
 // which never stops the drills.
+#include "recordsupport.h"
 #include "standarderror.h"
 #include "testsupport.h"
 
@@ -235,10 +236,15 @@ private slots:
     void newFile();
     void challengeAnswers();
     void summary();
+    void testsInTheSummary();
+    void testsAreTheChildsOwn();
+    void earlierVersion_data();
+    void earlierVersion();
     void brokenFile_data();
     void brokenFile();
     void damagedRecord_data();
     void damagedRecord();
+    void damagedRecordKeepsItsTests();
     void salvageCutShort();
     void damageFoundLater();
     void fullDiskIsNotDamage();
@@ -293,7 +299,8 @@ void RecordStoreTest::newFile()
     const QStringList schema =
             sql.rows(QStringLiteral("SELECT type, name FROM sqlite_master ORDER BY name"));
     for (const char *part : {"table|answer", "index|answer_by_child_fact",
-                             "index|answer_by_child_time", "table|child"})
+                             "index|answer_by_child_time", "table|child", "table|test",
+                             "index|test_by_child_kind"})
         QVERIFY2(schema.contains(QLatin1String(part)), qPrintable(schema.join(QLatin1Char(' '))));
     // A first start has one child, not named yet, who gave the answer.
     QCOMPARE(sql.rows(QStringLiteral("SELECT id, name FROM child")), QStringList{"1|"});
@@ -394,6 +401,166 @@ void RecordStoreTest::summary()
     const platform::RecordSummary week = platform::ReadRecordSummary(today, 7);
     QCOMPARE(week.days.size(), 7);
     QCOMPARE(week.days.front().day, today.addDays(-6));
+}
+
+platform::TestRecord testRecord(int table, tovikbas::TestKind kind, int ms, int right, bool finished,
+                                bool passed, bool gold, int minutesAgo = 0)
+{
+    platform::TestRecord test;
+    test.atUtc = QDateTime(QDate(2026, 5, 5), QTime(10, 0), Qt::UTC).addSecs(-60 * minutesAgo);
+    test.table = qint16(table);
+    test.kind = kind;
+    test.ms = ms;
+    test.right = qint16(right);
+    test.asked = qint16(finished ? (kind == tovikbas::TestKind::Meijin ? 81 : 9) : right);
+    test.finished = finished;
+    test.passed = passed;
+    test.gold = gold;
+    test.limitMs = 30000;
+    return test;
+}
+
+// The tests as the card reads them: each test's best pass and whether it was ever gold, and the
+// latest ones; a stopped or failed test earns nothing.
+void RecordStoreTest::testsInTheSummary()
+{
+    using tovikbas::TestKind;
+    FreshStart start;
+    const QList<platform::TestRecord> tests{
+            testRecord(3, TestKind::Agari, 24000, 9, true, true, false, 50),
+            testRecord(3, TestKind::Agari, 18400, 9, true, true, true, 40),
+            testRecord(3, TestKind::Agari, 21000, 9, true, true, false, 30),
+            testRecord(3, TestKind::Sagari, 12000, 4, false, false, false, 20),
+            testRecord(7, TestKind::Barabara, 29000, 8, true, false, false, 10),
+            testRecord(0, TestKind::Meijin, 300000, 81, true, true, false, 5),
+            testRecord(9, TestKind::Sagari, 26000, 9, true, true, false, 0),
+    };
+    for (const platform::TestRecord &test : tests)
+        platform::RecordTest(test);
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate(2026, 5, 5));
+    QVERIFY(summary.available);
+
+    QStringList stamps;
+    for (int i = 0; i < 28; ++i) {
+        const platform::TestBest &best = summary.tests[size_t(i)];
+        if (best.passed)
+            stamps << QStringLiteral("%1 %2%3").arg(i).arg(best.bestMs).arg(best.gold ? " gold" : "");
+    }
+    QCOMPARE(stamps, QStringList({QStringLiteral("6 18400 gold"), QStringLiteral("25 26000"),
+                                  QStringLiteral("27 300000")}));
+
+    QStringList latest;
+    for (const platform::TestRecord &test : summary.latestTests)
+        latest << QStringLiteral("%1 %2 %3 %4/%5 %6%7%8")
+                          .arg(test.atUtc.toString(Qt::ISODate))
+                          .arg(test.table)
+                          .arg(tovikbas::KindKey(test.kind))
+                          .arg(test.right)
+                          .arg(test.asked)
+                          .arg(test.ms)
+                          .arg(test.finished ? "" : " stopped")
+                          .arg(test.passed ? " passed" : "");
+    QCOMPARE(latest, QStringList({
+                             QStringLiteral("2026-05-05T10:00:00Z 9 sagari 9/9 26000 passed"),
+                             QStringLiteral("2026-05-05T09:55:00Z 0 meijin 81/81 300000 passed"),
+                             QStringLiteral("2026-05-05T09:50:00Z 7 barabara 8/9 29000"),
+                             QStringLiteral("2026-05-05T09:40:00Z 3 sagari 4/4 12000 stopped"),
+                             QStringLiteral("2026-05-05T09:30:00Z 3 agari 9/9 21000 passed"),
+                             QStringLiteral("2026-05-05T09:20:00Z 3 agari 9/9 18400 passed"),
+                     }));
+}
+
+// A test belongs to the child who took it, as its answers do.
+void RecordStoreTest::testsAreTheChildsOwn()
+{
+    using tovikbas::TestKind;
+    FreshStart start;
+    platform::RecordTest(testRecord(2, TestKind::Sagari, 20000, 9, true, true, false));
+    qint32 sister = 0;
+    QCOMPARE(platform::AddChild(QStringLiteral("はな"), &sister), platform::ChildChange::Done);
+    QCOMPARE(platform::ChooseRecordChild(sister), sister);
+    platform::RecordTest(testRecord(5, TestKind::Agari, 12000, 9, true, true, true));
+    const platform::RecordSummary hers = platform::ReadRecordSummary(QDate::currentDate());
+    QCOMPARE(platform::ChooseRecordChild(1), 1);
+    const platform::RecordSummary first = platform::ReadRecordSummary(QDate::currentDate());
+
+    const size_t sagari = size_t(tovikbas::TestIndex(2, TestKind::Sagari));
+    const size_t agari = size_t(tovikbas::TestIndex(5, TestKind::Agari));
+    QVERIFY(hers.tests[agari].gold && !hers.tests[sagari].passed);
+    QCOMPARE(hers.latestTests.size(), 1);
+    QVERIFY(first.tests[sagari].passed && !first.tests[agari].passed);
+    QCOMPARE(first.latestTests.size(), 1);
+    // Removing her takes her tests with her.
+    QCOMPARE(platform::RemoveChild(sister), platform::ChildChange::Done);
+    platform::CloseRecordStore();
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT tbl, kind, child FROM test")),
+             QStringList{QStringLiteral("2|sagari|1")});
+}
+
+// A file of every earlier schema is brought up to date in place: every answer it held kept, the
+// card reading them, and the tests recorded beside them from now on.
+void RecordStoreTest::earlierVersion_data()
+{
+    QTest::addColumn<int>("version");
+    QTest::addColumn<QStringList>("answers");
+    for (int version = 0; version < platform::RecordDatabase::SchemaVersion; ++version) {
+        const QStringList answers = version == 0
+                ? QStringList{}
+                : QStringList{QStringLiteral("3×4 r 1200"), QStringLiteral("3×4 w 2500"),
+                              QStringLiteral("8×7 r 900")};
+        QTest::newRow(qPrintable(QStringLiteral("version %1").arg(version))) << version << answers;
+    }
+}
+
+void RecordStoreTest::earlierVersion()
+{
+    QFETCH(int, version);
+    QFETCH(QStringList, answers);
+    FreshStart start;
+    QDir().mkpath(QFileInfo(start.recordFile()).path());
+    QStringList inserts;
+    for (const QString &spelled : answers) {
+        const int a = spelled.left(1).toInt();
+        const int b = spelled.mid(2, 1).toInt();
+        const bool right = spelled.contains(QLatin1String(" r "));
+        inserts << QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, correct, ms) "
+                                  "VALUES ('%1', %2, %3, '%4', %4, %5, %6)")
+                           .arg(QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs))
+                           .arg(a)
+                           .arg(b)
+                           .arg(right ? a * b : a * b + 1)
+                           .arg(right ? 1 : 0)
+                           .arg(spelled.section(QLatin1Char(' '), 2));
+    }
+    makeRecordAtVersion(start.recordFile(), version, inserts);
+
+    StandardError errors;
+    platform::RecordAnswer(answer(QDateTime::currentDateTimeUtc(), 2, 2, true, 700));
+    platform::RecordTest(testRecord(2, tovikbas::TestKind::Agari, 15000, 9, true, true, true));
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    platform::CloseRecordStore();
+    QCOMPARE(errors.text(), QString());
+    QVERIFY(setAside(start.recordFile()).isEmpty());
+
+    QVERIFY(summary.available);
+    QCOMPARE(summary.facts[size_t((3 - 1) * 9 + (4 - 1))].asked, version == 0 ? 0 : 2);
+    QVERIFY(summary.tests[size_t(tovikbas::TestIndex(2, tovikbas::TestKind::Agari))].gold);
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA user_version")),
+             QString::number(platform::RecordDatabase::SchemaVersion));
+    QStringList expected;
+    for (const QString &spelled : answers) {
+        const int a = spelled.left(1).toInt();
+        const int b = spelled.mid(2, 1).toInt();
+        const bool right = spelled.contains(QLatin1String(" r "));
+        expected << QStringLiteral("%1|%2|%3|%4").arg(a).arg(b).arg(right ? 1 : 0).arg(spelled.section(' ', 2));
+    }
+    expected << QStringLiteral("2|2|1|700");
+    QCOMPARE(sql.rows(QStringLiteral("SELECT a, b, correct, ms FROM answer ORDER BY id")), expected);
+    QCOMPARE(sql.rows(QStringLiteral("SELECT tbl, kind, ms, passed, gold FROM test")),
+             QStringList{QStringLiteral("2|agari|15000|1|1")});
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 // A file the program cannot take as its own is set aside whole and a new record begins.
@@ -508,6 +675,34 @@ void RecordStoreTest::damagedRecord()
     QVERIFY2(lines[0].contains(aside[0])
                      && lines[0].contains(QStringLiteral("with the %1 answers").arg(after.size())),
              qPrintable(lines[0]));
+}
+
+// The tests of a damaged record are copied out with its answers, and the card still shows them.
+void RecordStoreTest::damagedRecordKeepsItsTests()
+{
+    using tovikbas::TestKind;
+    FreshStart start;
+    filledRecord(start, 300);
+    platform::RecordTest(testRecord(3, TestKind::Agari, 18400, 9, true, true, true, 20));
+    platform::RecordTest(testRecord(6, TestKind::Barabara, 12000, 5, false, false, false, 10));
+    platform::CloseRecordStore();
+    QStringList before;
+    {
+        Sql sql(start.recordFile());
+        before = sql.rows(QStringLiteral("SELECT * FROM test ORDER BY id"));
+    }
+    QCOMPARE(before.size(), 2);
+    damage(start.recordFile(), Damage::IndexRoot);
+
+    StandardError errors;
+    const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
+    platform::CloseRecordStore();
+    QCOMPARE(setAside(start.recordFile()).size(), 1);
+    QVERIFY(summary.tests[size_t(tovikbas::TestIndex(3, TestKind::Agari))].gold);
+    QCOMPARE(summary.latestTests.size(), 2);
+    Sql sql(start.recordFile());
+    QCOMPARE(sql.rows(QStringLiteral("SELECT * FROM test ORDER BY id")), before);
+    QCOMPARE(sql.one(QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
 }
 
 // A salvage cut short by a kill: before the damaged file moved, the next start salvages

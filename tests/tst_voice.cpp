@@ -110,6 +110,7 @@ private slots:
     void speedChangeDuringAPresentation();
     void challenge_data();
     void challenge();
+    void timedTest();
     void greetingAndFarewell();
     void closingDuringAnUtterance_data();
     void closingDuringAnUtterance();
@@ -275,6 +276,42 @@ void VoiceTest::challenge()
             stopAt(7000),
             line(7000, QStringLiteral("またチャレンジしてね。"), 1500),
             stopAt(8500),
+    };
+    QCOMPARE(l.speaker.heard, expected);
+}
+
+// A timed test: the start said, each question read without the prompt, a miss corrected in
+// short, within its 2 s, and no praise to wait for after a right answer.
+void VoiceTest::timedTest()
+{
+    Listening l;
+    Form1 &form = atTheMenu();
+    // The start lasts 3 s; 2 × 1 answered right at 4 s, 2 × 2 (at 4.3 s) wrong at 5.3 s,
+    // corrected until 7.3 s; the finish button during 2 × 3.
+    l.start.clock().at(4000, [] { typeAnswer(QStringLiteral("2")); });
+    l.start.clock().at(5300, [] { typeAnswer(QStringLiteral("5")); });
+    l.start.clock().at(8000, [&] { click(form.Command4()); });
+    form.StartTest(2, 0);
+
+    const QStringList readings = shippedReadings();
+    auto asked = [&readings](int b) {
+        const QString &reading = readings[9 + b - 1];
+        return tovikbas::SpokenForm(reading.left(reading.lastIndexOf(QLatin1Char(' '))))
+                + QStringLiteral("、");
+    };
+    const QStringList expected{
+            line(0, tovikbas::SpokenForm(QStringLiteral("2のだん あがり。 よーい、スタート！")),
+                 3000),
+            stopAt(3000),
+            line(3000, asked(1), 0),
+            line(4300, asked(2), 0),
+            line(5300, tovikbas::SpokenForm(readings[9 + 1]) + QStringLiteral("。 ちがうよ。"),
+                 2000),
+            stopAt(7300),
+            line(7300, asked(3), 0),
+            stopAt(8000),
+            line(8000, QStringLiteral("またチャレンジしてね。"), 1500),
+            stopAt(9500),
     };
     QCOMPARE(l.speaker.heard, expected);
 }

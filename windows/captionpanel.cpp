@@ -16,6 +16,13 @@ CaptionPanel::CaptionPanel(const QString &caption, const QColor &background,
     setAttribute(Qt::WA_NoMousePropagation);
 }
 
+void CaptionPanel::setCaption(const QString &caption)
+{
+    m_caption = caption;
+    setAccessibleName(caption);
+    update();
+}
+
 void CaptionPanel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);

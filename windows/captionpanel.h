@@ -13,6 +13,7 @@ public:
                           const QColor &captionColour, QWidget *parent = nullptr);
 
     QString caption() const { return m_caption; }
+    void setCaption(const QString &caption);
     QColor captionColour() const { return m_captionColour; }
 
 protected:

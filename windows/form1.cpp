@@ -10,10 +10,12 @@
 #include "speechlabel.h"
 #include "striplabel.h"
 #include "svgpictures.h"
+#include "testclock.h"
 #include "windowfonts.h"
 
 #include "drill/children.h"
 #include "drill/menuchoices.h"
+#include "drill/timedtest.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/programend.h"
@@ -245,6 +247,11 @@ void Form1::createChallengePanel()
             makeButton(m_Frame2, QStringLiteral("Command4"), QStringLiteral("もんだいを おわる"),
                        TwipsRect(240, 2520, 2535, 375), windowFont);
     ConnectHandler(m_Command4, &QPushButton::clicked, this, &Form1::Command4_Click);
+
+    // Above the answer, clear of the caption; only a test shows it.
+    m_TestClock = new TestClock(m_Frame2);
+    m_TestClock->setGeometry(TwipsRect(120, 195, 2775, 510));
+    m_TestClock->hide();
 }
 
 void Form1::createSettingsMenu()
@@ -468,6 +475,18 @@ void Form1::StartPractice()
     m_Frame1->hide();
     m_Frame2->show();
     tovikbas::RunPractice();
+}
+
+void Form1::StartTest(qint16 table, qint16 kind)
+{
+    if (!CanStartPractice())
+        return;
+    raise();
+    activateWindow();
+    m_Frame2->move(m_Frame1->pos());
+    m_Frame1->hide();
+    m_Frame2->show();
+    tovikbas::RunTest(table, tovikbas::TestKind(kind));
 }
 
 void Form1::Command3_Click()

@@ -9,6 +9,7 @@ class CaptionPanel;
 class KukuCard;
 class LineElement;
 class ShapeElement;
+class TestClock;
 class QAction;
 class QActionGroup;
 class QFrame;
@@ -67,6 +68,10 @@ public:
     // The practice starts, like the challenge, only from the menu panel.
     bool CanStartPractice() const;
     void StartPractice();
+    // A timed test of a table (0 for all of them), from the card like the practice.
+    void StartTest(qint16 table, qint16 kind);
+    // The stopwatch in the challenge panel, shown during a test.
+    TestClock *testClock() const { return m_TestClock; }
 
     // Tops and heights in twips, as the drills set them.
     static void SetTop(QWidget *element, int twips);
@@ -106,6 +111,7 @@ private:
 
     CaptionPanel *m_Frame2 = nullptr;
     QPushButton *m_Command4 = nullptr;
+    TestClock *m_TestClock = nullptr;
     QPushButton *m_Command3 = nullptr;
     QLineEdit *m_Text1 = nullptr;
     ShapeElement *m_Shape2 = nullptr;

@@ -8,15 +8,20 @@
 #include "hanamarubar.h"
 #include "kukugrid.h"
 #include "parentsection.h"
+#include "parenttests.h"
+#include "testclock.h"
 #include "windowfonts.h"
 
 #include "drill/children.h"
 #include "drill/practiceorder.h"
+#include "drill/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/recordstore.h"
 
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -27,14 +32,16 @@ namespace {
 
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor DarkGreen(0x00, 0x40, 0x00);
+const QColor Yellow(0xFF, 0xFF, 0x80);
 
 constexpr int Margin = 13;
-constexpr int Width = 612;
+const int Width = KukuGrid::SizeFor().width() + 2 * Margin;
 constexpr int BarTop = 10;
 constexpr int BarHeight = 30;
 constexpr int GridTop = 46;
 constexpr int ButtonHeight = 34;
-constexpr int ParentsHeight = 220;
+// The parent's section with its rows for paper and files and for the children at the foot.
+constexpr int ParentsHeight = 256;
 constexpr int BottomMargin = 9;
 constexpr int DayCount = 14;
 
@@ -67,8 +74,36 @@ KukuCard::KukuCard(Form1 &main)
     platform::ConnectHandler(m_cmdPractise, &QPushButton::clicked, this,
                              &KukuCard::cmdPractise_Click);
 
+    // くく めいじん to the right, and on the left what it still needs or how it went.
+    m_cmdMeijin = new QPushButton(QStringLiteral("くく めいじん"), this);
+    m_cmdMeijin->setObjectName(QStringLiteral("cmdMeijin"));
+    m_cmdMeijin->setFont(windowfonts::Font(windowfonts::Gothic, 11, true));
+    m_cmdMeijin->setGeometry(Width - Margin - 150, buttonTop, 150, ButtonHeight);
+    m_cmdMeijin->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdMeijin, &QPushButton::clicked, this, &KukuCard::cmdMeijin_Click);
+    m_lblMeijin = elements::SetUpLabel(new QLabel(this), "lblMeijin", QString(), Yellow,
+                             windowfonts::Font(windowfonts::Gothic, 8.25), QRect(Margin, buttonTop - 2,
+                                       (Width - 240) / 2 - Margin - 6, ButtonHeight + 4));
+    m_lblMeijin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+
+    m_mnuTests = new QMenu(this);
+    m_mnuTests->setObjectName(QStringLiteral("mnuTests"));
+    connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { OfferTests(table); });
+
     m_fraParents = new ParentSection(QSize(Width - 2 * Margin, ParentsHeight), this);
     m_fraParents->move(Margin, buttonTop + ButtonHeight + 6);
+    // The tests take the place of the practice's figures when the parent asks for them: a
+    // taller card would cost its backing store more memory than a whole run can spare.
+    m_parentTests = new ParentTests(m_fraParents);
+    m_parentTests->setGeometry(8, 20, Width - 2 * Margin - 16, ParentsHeight - 24);
+    m_parentTests->hide();
+    m_cmdParentView = new QPushButton(QStringLiteral("テストの記録を見る"), m_fraParents);
+    m_cmdParentView->setObjectName(QStringLiteral("cmdParentView"));
+    m_cmdParentView->setFont(windowfonts::Font(windowfonts::Gothic, 9));
+    m_cmdParentView->setGeometry(Width - 2 * Margin - 150, 0, 142, 20);
+    m_cmdParentView->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdParentView, &QPushButton::clicked, this,
+                             [this] { showParentTests(m_parentTests->isHidden()); });
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
 
     m_wallClock = [] { return QDateTime::currentDateTime(); };
@@ -106,6 +141,11 @@ QLabel *KukuCard::lblMissedCount(int rank) const
 QLabel *KukuCard::lblNoRecord() const
 {
     return m_fraParents->lblNoRecord();
+}
+
+PaperButtons *KukuCard::paper() const
+{
+    return m_fraParents->paper();
 }
 
 RecordNotice *KukuCard::lblRecordNotice() const
@@ -177,9 +217,15 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     m_states = tovikbas::FactStates(record);
     m_grid->setStates(m_states);
     m_bar->setKnown(int(std::count(m_states.begin(), m_states.end(), tovikbas::FactState::Known)));
+    m_grid->setTests(record.tests);
+    m_parentTests->showTests(record.latestTests, record.available);
+    showMeijin(record);
+    // The section's own showing of its figures is undone while the tests stand over them.
+    const bool tests = !m_parentTests->isHidden();
 
     // The section grows when it has news for the parent.
     m_fraParents->ShowRecord(record);
+    showParentTests(tests);
     setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
     updatePractise();
 }
@@ -226,8 +272,13 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::Show:
-    case QEvent::Hide:
     case QEvent::ShowToParent:
+        updatePractise();
+        // Back at the menu with nothing more said: a test's answers are read now.
+        if (!m_bubbleOpen)
+            refreshSoon();
+        break;
+    case QEvent::Hide:
     case QEvent::HideToParent:
         updatePractise();
         break;
@@ -239,11 +290,13 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
 
 void KukuCard::bubbleOpened(const QString &, qint16, int)
 {
+    m_bubbleOpen = true;
     updatePractise();
 }
 
 void KukuCard::bubbleClosed()
 {
+    m_bubbleOpen = false;
     updatePractise();
     // Back at the menu panel, the drill is over or about to be.
     if (!m_main.Frame1()->isHidden())
@@ -252,6 +305,9 @@ void KukuCard::bubbleClosed()
 
 void KukuCard::questionPosed(qint16, qint16, bool)
 {
+    // A timed test's stopwatch would count the read; the card catches up at its end.
+    if (m_main.testClock()->isVisible())
+        return;
     refreshSoon();
 }
 
@@ -285,6 +341,79 @@ void KukuCard::updatePractise()
     m_cmdPractise->setEnabled(m_main.CanStartPractice()
                               && tovikbas::PracticeSize(m_states, tovikbas::state().AnkiLevel) > 0);
     m_fraParents->childRow()->setAnswering(tovikbas::Answering());
+    m_cmdMeijin->setEnabled(m_main.CanStartPractice() && m_meijinOpen);
+}
+
+void KukuCard::showMeijin(const platform::RecordSummary &record)
+{
+    QStringList missing;
+    for (qint16 table = 1; table <= 9; ++table) {
+        for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
+            const auto &best = record.tests[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))];
+            m_passed[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))] = best.passed;
+            m_bestMs[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))] = best.bestMs;
+        }
+        if (!record.tests[size_t(tovikbas::TestIndex(table, tovikbas::TestKind::Barabara))].passed)
+            missing << QString::number(table);
+    }
+    m_meijinOpen = missing.isEmpty();
+    const platform::TestBest &meijin = record.tests[size_t(tovikbas::MeijinIndex)];
+    QString text;
+    if (meijin.passed)
+        text = QStringLiteral("めいじん ごうかく！\n") + tovikbas::SecondsText(meijin.bestMs);
+    else if (m_meijinOpen)
+        text = QStringLiteral("めいじんに ちょうせん できるよ！");
+    else
+        text = QStringLiteral("めいじんまで あと\nバラバラ ") + missing.join(QStringLiteral("・"))
+                + QStringLiteral("のだん");
+    m_lblMeijin->setText(text);
+    m_lblMeijin->setAccessibleName(QString(text).replace(QLatin1Char('\n'), QLatin1Char(' ')));
+    m_cmdMeijin->setAccessibleDescription(m_lblMeijin->accessibleName());
+    m_cmdMeijin->setToolTip(m_lblMeijin->accessibleName());
+}
+
+void KukuCard::showParentTests(bool shown)
+{
+    m_parentTests->setVisible(shown);
+    if (shown) {
+        m_parentTests->raise();
+        m_cmdParentView->raise();
+    }
+    // What the tests cover is hidden too, so that a screen reader reads only what is seen.
+    const bool figures = !shown && m_fraParents->lblNoRecord()->isHidden();
+    m_fraParents->chart()->setVisible(figures);
+    for (QLabel *label : m_fraParents->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (label->objectName().startsWith(QLatin1String("lblMissed")))
+            label->setVisible(!shown && (figures || label->objectName() != QLatin1String("lblMissed")));
+    }
+    m_cmdParentView->setText(shown ? QStringLiteral("練習の記録を見る")
+                                   : QStringLiteral("テストの記録を見る"));
+}
+
+void KukuCard::OfferTests(qint16 table)
+{
+    QWidget *label = m_grid->rowLabel(table);
+    m_mnuTests->clear();
+    const bool can = m_main.CanStartPractice();
+    for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
+        const auto k = tovikbas::TestKind(kind);
+        const size_t index = size_t(tovikbas::TestIndex(table, k));
+        QString text = tovikbas::KindName(k);
+        if (m_passed[index])
+            text += QStringLiteral("　ごうかく ") + tovikbas::SecondsText(m_bestMs[index]);
+        QAction *action = m_mnuTests->addAction(text);
+        action->setObjectName(QStringLiteral("test_%1").arg(kind));
+        action->setEnabled(can);
+        platform::ConnectHandler(action, &QAction::triggered, this,
+                                 [this, table, kind] { m_main.StartTest(table, qint16(kind)); });
+    }
+    m_mnuTests->setTitle(QStringLiteral("%1のだん テスト").arg(table));
+    m_mnuTests->popup(label->mapToGlobal(QPoint(0, label->height())));
+}
+
+void KukuCard::cmdMeijin_Click()
+{
+    m_main.StartTest(0, qint16(tovikbas::TestKind::Meijin));
 }
 
 void KukuCard::cmdPractise_Click()

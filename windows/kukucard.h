@@ -13,7 +13,10 @@ class DayChart;
 class Form1;
 class HanamaruBar;
 class KukuGrid;
+class PaperButtons;
 class ParentSection;
+class ParentTests;
+class QMenu;
 class QLabel;
 class QPushButton;
 class QTimer;
@@ -48,6 +51,17 @@ public:
     QLabel *lblMissedFact(int rank) const;
     QLabel *lblMissedCount(int rank) const;
     QLabel *lblNoRecord() const;
+    QPushButton *cmdMeijin() const { return m_cmdMeijin; }
+    QLabel *lblMeijin() const { return m_lblMeijin; }
+    ParentTests *parentTests() const { return m_parentTests; }
+    // Switches the parent's section between the practice's figures and the tests.
+    QPushButton *cmdParentView() const { return m_cmdParentView; }
+    void showParentTests(bool shown);
+    // The tests of a row, offered from its name; open while it is chosen from.
+    QMenu *mnuTests() const { return m_mnuTests; }
+    // Opens the tests of a table at its name, as a click or a key on the name does.
+    void OfferTests(qint16 table);
+    PaperButtons *paper() const;
     RecordNotice *lblRecordNotice() const;
 
     // The local time the card takes its days from; tests put a clock of their own here.
@@ -75,6 +89,8 @@ private:
     void refreshSoon();
     void updatePractise();
     void cmdPractise_Click();
+    void cmdMeijin_Click();
+    void showMeijin(const platform::RecordSummary &record);
 
     Form1 &m_main;
     std::array<tovikbas::FactState, 81> m_states{};
@@ -85,9 +101,18 @@ private:
     // Answers came since the last read.
     bool m_stale = false;
     bool m_refreshPending = false;
+    bool m_bubbleOpen = false;
+    bool m_meijinOpen = false;
+    std::array<bool, 27> m_passed{};
+    std::array<qint32, 27> m_bestMs{};
 
     HanamaruBar *m_bar = nullptr;
     KukuGrid *m_grid = nullptr;
     QPushButton *m_cmdPractise = nullptr;
     ParentSection *m_fraParents = nullptr;
+    QPushButton *m_cmdMeijin = nullptr;
+    QLabel *m_lblMeijin = nullptr;
+    ParentTests *m_parentTests = nullptr;
+    QPushButton *m_cmdParentView = nullptr;
+    QMenu *m_mnuTests = nullptr;
 };

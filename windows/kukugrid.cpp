@@ -3,6 +3,8 @@
 #include "elements.h"
 #include "kukucell.h"
 #include "rowstamp.h"
+#include "tablelabel.h"
+#include "teststamp.h"
 #include "windowfonts.h"
 
 namespace {
@@ -13,6 +15,15 @@ constexpr int CellHeight = 32;
 constexpr int Gap = 4;
 constexpr int StampGap = 6;
 constexpr int StampWidth = 36;
+constexpr int TestGap = 6;
+constexpr int TestStampWidth = 20;
+constexpr int TestStampPitch = 21;
+
+int testStampLeft(int kind)
+{
+    return LabelWidth + 8 * (CellWidth + Gap) + CellWidth + StampGap + StampWidth + TestGap
+            + kind * TestStampPitch;
+}
 
 int cellLeft(int b)
 {
@@ -34,11 +45,14 @@ KukuGrid::KukuGrid(QWidget *parent) : QWidget(parent)
     const int stampLeft = cellLeft(9) + CellWidth + StampGap;
     for (int a = 1; a <= 9; ++a) {
         const QString name = QStringLiteral("lblRow_%1").arg(a);
-        QLabel *label = elements::SetUpLabel(
-                new QLabel(this), name.toLatin1().constData(), QStringLiteral("%1のだん").arg(a),
-                QColor(0xFF, 0xFF, 0x80), rowFont, QRect(0, rowTop(a), LabelWidth - 4, CellHeight),
-                Qt::AlignLeft, false);
+        auto *label = elements::SetUpLabel(
+                new TableLabel(qint16(a), this), name.toLatin1().constData(),
+                QStringLiteral("%1のだん").arg(a), QColor(0xFF, 0xFF, 0x80), rowFont,
+                QRect(0, rowTop(a), LabelWidth - 2, CellHeight), Qt::AlignLeft, false);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        label->setIndent(3);
+        connect(label, &TableLabel::chosen, this,
+                [this, label](qint16 table) { emit testsWanted(table, label); });
         m_rowLabels[size_t(a - 1)] = label;
         for (int b = 1; b <= 9; ++b) {
             auto *cell = new KukuCell(qint16(a), qint16(b), this);
@@ -50,13 +64,35 @@ KukuGrid::KukuGrid(QWidget *parent) : QWidget(parent)
                            StampWidth);
         stamp->hide();
         m_stamps[size_t(a - 1)] = stamp;
+        for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
+            auto *test = new TestStamp(qint16(a), tovikbas::TestKind(kind), this);
+            test->setGeometry(testStampLeft(kind), rowTop(a) + (CellHeight - TestStampWidth) / 2,
+                              TestStampWidth, TestStampWidth);
+            m_testStamps[size_t(tovikbas::TestIndex(qint16(a), tovikbas::TestKind(kind)))] = test;
+        }
     }
     setFixedSize(SizeFor());
 }
 
 QSize KukuGrid::SizeFor()
 {
-    return {cellLeft(9) + CellWidth + StampGap + StampWidth, rowTop(9) + CellHeight + Gap / 2};
+    return {testStampLeft(tovikbas::TableKinds - 1) + TestStampWidth, rowTop(9) + CellHeight + Gap / 2};
+}
+
+QLabel *KukuGrid::rowLabel(int table) const
+{
+    return m_rowLabels.at(size_t(table - 1));
+}
+
+TestStamp *KukuGrid::testStamp(int table, tovikbas::TestKind kind) const
+{
+    return m_testStamps.at(size_t(tovikbas::TestIndex(qint16(table), kind)));
+}
+
+void KukuGrid::setTests(const std::array<platform::TestBest, 28> &tests)
+{
+    for (size_t i = 0; i < m_testStamps.size(); ++i)
+        m_testStamps[i]->setBest(tests[i]);
 }
 
 void KukuGrid::setStates(const std::array<tovikbas::FactState, 81> &states)

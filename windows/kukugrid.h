@@ -1,6 +1,8 @@
 #pragma once
 
 #include "drill/factrule.h"
+#include "drill/testrule.h"
+#include "platform/recordstore.h"
 
 #include <QWidget>
 
@@ -9,9 +11,12 @@
 class KukuCell;
 class QLabel;
 class RowStamp;
+class TableLabel;
+class TestStamp;
 
 // The nine tables as rows of nine cells, each row named on the left and stamped on the right
-// once all of it is はなまる.
+// once all of it is はなまる, with the stamps of its three timed tests beside. A row's name
+// offers its tests.
 class KukuGrid : public QWidget
 {
     Q_OBJECT
@@ -23,13 +28,20 @@ public:
 
     KukuCell *cell(int a, int b) const { return m_cells.at(size_t((a - 1) * 9 + (b - 1))); }
     RowStamp *stamp(int table) const { return m_stamps.at(size_t(table - 1)); }
-    QLabel *rowLabel(int table) const { return m_rowLabels.at(size_t(table - 1)); }
+    QLabel *rowLabel(int table) const;
+    TestStamp *testStamp(int table, tovikbas::TestKind kind) const;
 
     // states[(a - 1) * 9 + (b - 1)].
     void setStates(const std::array<tovikbas::FactState, 81> &states);
+    void setTests(const std::array<platform::TestBest, 28> &tests);
+
+signals:
+    // A row's name was clicked or pressed: its tests are asked for.
+    void testsWanted(qint16 table, QWidget *label);
 
 private:
-    std::array<QLabel *, 9> m_rowLabels{};
+    std::array<TableLabel *, 9> m_rowLabels{};
+    std::array<TestStamp *, 27> m_testStamps{};
     std::array<KukuCell *, 81> m_cells{};
     std::array<RowStamp *, 9> m_stamps{};
 };

@@ -3,9 +3,11 @@
 #include "childrow.h"
 #include "daychart.h"
 #include "elements.h"
+#include "paperbuttons.h"
 #include "recordnotice.h"
 #include "windowfonts.h"
 
+#include "drill/practiceorder.h"
 #include "drill/tovikbas.h"
 #include "platform/recordstore.h"
 
@@ -17,6 +19,8 @@
 using elements::SetUpLabel;
 
 namespace {
+
+constexpr int PaperHeight = 36;
 
 const QColor White(0xFF, 0xFF, 0xFF);
 const QColor DarkGreen(0x00, 0x40, 0x00);
@@ -41,7 +45,7 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     const int panelWidth = size.width();
     m_chart = new DayChart(this);
     const int top = 20;
-    const int bottom = size.height() - ChildRowHeight - 8;
+    const int bottom = size.height() - PaperHeight - ChildRowHeight - 8;
     m_chart->setGeometry(8, top, 340, bottom - top);
 
     const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9.75);
@@ -69,6 +73,10 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
 
     m_childRow = new ChildRow(this);
     m_childRow->setGeometry(10, bottom + 4, panelWidth - 20, ChildRowHeight);
+
+    // Paper and files at the foot, for the whole family's record.
+    m_paper = new PaperButtons(this);
+    m_paper->setGeometry(12, bottom + ChildRowHeight + 4, panelWidth - 22, PaperHeight);
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);
@@ -79,6 +87,8 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
 
 void ParentSection::ShowRecord(const platform::RecordSummary &record)
 {
+    m_paper->setStates(tovikbas::FactStates(record));
+    m_paper->setRecordAvailable(record.available);
     resize(width(), m_plainHeight + (m_lblRecordNotice->tell(record) ? NoticeHeight : 0));
     m_lblNoRecord->setText(record.readError.isEmpty()
                                    ? NoRecordText

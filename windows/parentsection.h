@@ -6,6 +6,7 @@
 
 class ChildRow;
 class DayChart;
+class PaperButtons;
 class QLabel;
 class RecordNotice;
 
@@ -14,8 +15,8 @@ struct RecordSummary;
 }
 
 // The card's section for the parent: the answers of the last days, the facts most often
-// missed and the children, in the words a parent reads, and news of the record under them
-// when there is any.
+// missed, the children and the way to paper and files, in the words a parent reads, and
+// news of the record under them when there is any.
 class ParentSection : public CaptionPanel
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ public:
     QLabel *lblMissedFact(int rank) const { return m_lblMissedFact.at(size_t(rank)); }
     QLabel *lblMissedCount(int rank) const { return m_lblMissedCount.at(size_t(rank)); }
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
+    PaperButtons *paper() const { return m_paper; }
     RecordNotice *lblRecordNotice() const { return m_lblRecordNotice; }
 
 private:
@@ -41,6 +43,7 @@ private:
     std::array<QLabel *, 5> m_lblMissedFact{};
     std::array<QLabel *, 5> m_lblMissedCount{};
     QLabel *m_lblNoRecord = nullptr;
+    PaperButtons *m_paper = nullptr;
     ChildRow *m_childRow = nullptr;
     RecordNotice *m_lblRecordNotice = nullptr;
 };

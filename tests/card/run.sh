@@ -2,7 +2,8 @@
 # The くくカード with the real program under a real X server and a window manager, driven
 # from outside as a child and a parent would: open it from the right-click menu, see it
 # centred on the main window and the challenge still working underneath, start the
-# practice from it, miss one question, finish, and see the miss on the card; then both windows
+# practice from it, miss one question, finish, and see the miss on the card; save the
+# record as CSV and print the card to a PDF file through the dialogs; then both windows
 # minimized and brought back by what the child chooses.
 #
 #   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
@@ -13,7 +14,8 @@ set -euo pipefail
 tovik=$1
 shots=$2
 
-skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert compare xprop
+skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert compare xprop \
+    pdfinfo pdftotext
 make_scratch
 fresh_user "$scratch"
 export XDG_DATA_HOME=$scratch/data
@@ -100,6 +102,60 @@ sleep 0.5
 shot "$card" card-after-practice
 check "the missed fact is on the card, to learn again" \
     test "$(pixels_of card-after-practice '#FFE2EE')" -gt 300
+
+# The parent saves the record: the save dialog over the card, a path typed in, the file.
+xdotool mousemove --window "$card" 601 653 click 1
+dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^答えの記録をCSVで保存$' | head -1) ||
+    give_up "no save dialog within 10 s"
+sleep 0.5
+shot "$dialog" csv-save-dialog
+mkdir -p "$scratch/saved"
+xdotool key ctrl+a
+xdotool type --delay 20 "$scratch/saved/record.csv"
+xdotool key Return
+for _ in $(seq 50); do
+    [ -s "$scratch/saved/record.csv" ] && break
+    sleep 0.1
+done
+sleep 0.5
+shot "$card" card-after-save
+read_rows() { # file: the rows a spreadsheet finds, one JSON list each
+    /usr/bin/python3 -c 'import csv, json, sys
+for row in csv.reader(open(sys.argv[1], encoding="utf-8-sig", newline="")):
+    print(json.dumps(row, ensure_ascii=False))' "$1"
+}
+rows=$(read_rows "$scratch/saved/record.csv" 2>/dev/null || true)
+check "the record is saved with its header" \
+    test "$(head -1 <<<"$rows")" = '["日時", "九九", "入力", "正誤", "時間(ミリ秒)"]'
+check "the practice's miss is in it, as typed (saved: $(tail -n +2 <<<"$rows" | tr '\n' ' '))" \
+    grep -q '"100", "×"' <<<"$rows"
+check "nothing but the file is left in the folder" \
+    test "$(ls -A "$scratch/saved")" = record.csv
+
+# Printing with no printer installed: the dialog offers a PDF file under the home folder,
+# and its print button makes the three pages. Where a printer is installed it would be
+# the one chosen, and nothing is sent to it here.
+if command -v lpstat >/dev/null && [ -n "$(lpstat -e 2>/dev/null || true)" ]; then
+    say "skip printing: this machine has printers"
+else
+    xdotool mousemove --window "$card" 487 653 click 1
+    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカードを いんさつ$' | head -1) ||
+        give_up "no print dialog within 10 s"
+    sleep 0.5
+    shot "$dialog" print-dialog
+    xdotool key Return
+    pdf="$HOME/くくカード-$(date +%F).pdf"
+    for _ in $(seq 100); do
+        [ -s "$pdf" ] && [ "$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')" = 3 ] && break
+        sleep 0.1
+    done
+    check "the print dialog's PDF file has the three pages" \
+        test "$(pdfinfo "$pdf" 2>/dev/null | awk '/^Pages:/ { print $2 }')" = 3
+    check "the worksheet is on its second page" \
+        grep -q 'にがて プリント' < <(pdftotext -f 2 -l 2 "$pdf" - 2>/dev/null)
+    sleep 0.3
+    shot "$card" card-after-print
+fi
 
 # Minimized windows come back up. The practice started while the main window is minimized
 # restores it and gives its answer field the keyboard; くくカード chosen while the card is

@@ -9,7 +9,10 @@
 #
 # Kill moments: anywhere from the start (the file being made) to past the last answer;
 # and, where strace is installed, inside the write itself, whose writes and syncs are then
-# held back so that a kill lands in the middle of the transaction.
+# held back so that a kill lands in the middle of the transaction. Half of the runs take a
+# timed test from the くくカード instead (1のだん あがり), killed at any moment of it or
+# inside the write of one of its answers or of the test itself; a test is only ever in
+# the record whole, and passed only when all nine were answered right.
 #
 #   record.sh TOVIK DATA_DIR [RUNS]    RUNS defaults to 9; TOVIK_KILL_SEED repeats a run
 set -euo pipefail
@@ -23,7 +26,7 @@ chains=3
 answers=4
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed killtest-record Xvfb dbus-daemon xdotool openbox wmctrl sqlite3
+skip_unless_installed killtest-record Xvfb dbus-daemon xdotool openbox wmctrl sqlite3 import convert
 
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
@@ -39,6 +42,17 @@ else
 fi
 
 make_scratch
+
+# The menu panel (teal) is up once the greeting is over; a test starts only then.
+wait_for_menu() { # window
+    local _
+    for _ in $(seq 60); do
+        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
+            -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
 
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
@@ -153,13 +167,13 @@ show_failure() { # home run database
     fi
     echo "killtest-record: the record's folder:" >&2
     ls -la "${3%/*}" 2>&1 | sed 's/^/    /' >&2
-    echo "killtest-record: the record (version, children, answers):" >&2
-    query "$3" 'PRAGMA user_version; SELECT * FROM child; SELECT * FROM answer' |
+    echo "killtest-record: the record (version, children, answers, tests):" >&2
+    query "$3" 'PRAGMA user_version; SELECT * FROM child; SELECT * FROM answer; SELECT * FROM test' |
         sed 's/^/    /' >&2
 }
 
-# One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s),
-# kill at a moment the mode picks. Prints one line; fails when the record is damaged or
+# One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s), or
+# take 1のだん あがり from the card and answer every 1.2 s; kill at a moment the mode picks. Prints one line; fails when the record is damaged or
 # lost more than the answer being written.
 run_once() { # chain run mode
     local chain=$1 run=$2
@@ -167,8 +181,10 @@ run_once() { # chain run mode
     local home=$scratch/chain$chain
     fresh_user "$home"
     local db=$HOME/.local/share/Mivalo/tovik.sqlite
-    local before launcher pid wid status given=0 killed_at=- kill_at=-1
+    local before launcher pid wid status given=0 killed_at=- kill_at=-1 tests_before
     before=$(rows "$db")
+    tests_before=$(query "$db" 'SELECT count(*) FROM test')
+    case $tests_before in ''|*[!0-9]*) tests_before=0 ;; esac
     (cd "$data" && exec "$tovik") >"$home/run$run.log" 2>&1 &
     launcher=$!
     pid=$launcher
@@ -178,10 +194,14 @@ run_once() { # chain run mode
     local answering_from=11000
     case $mode in
     anywhere) kill_at=$(between 0 $((answering_from + answers * 2800 + 1000))) ;;
-    write) kill_at=-1 ;;
+    # From the card opening to past the test's result.
+    test) kill_at=$(between 11000 30000) ;;
+    write | testwrite) kill_at=-1 ;;
     esac
     local last_answer
     last_answer=$(between 1 "$answers")
+    # The ninth answer's write is followed at once by the test's own.
+    [ "$mode" = testwrite ] && last_answer=$(between 1 9)
     local killer=
     if [ "$kill_at" -ge 0 ]; then
         (sleep "$(seconds "$kill_at")" && kill -9 "$pid" 2>/dev/null) &
@@ -192,61 +212,127 @@ run_once() { # chain run mode
     if [ -n "$wid" ]; then
         local shown
         shown=$(now_ms)
-        if [ "$mode" = write ] && [ -n "$tracer" ]; then
+        if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && [ -n "$tracer" ]; then
             trace_record_writes "$pid" "$home/trace$run.log" || return 1
         fi
         if [ "$mode" = clean ]; then
             second_copy "$home" "$run" || return 1
         fi
-        # The greeting lasts 4 s; the menu is up after it. On a busy machine it can come
-        # later, and a click or keys that arrive before it would be lost without a trace:
-        # the answers are typed only once the challenge shows.
-        sleep "$(seconds $((4000 - ($(now_ms) - shown))))" 2>/dev/null || true
-        if panel_is "$pid" "$wid" "$menu_colour" 20; then
-            xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
-            if ! panel_is "$pid" "$wid" "$challenge_colour" 20 && kill -0 "$pid" 2>/dev/null; then
-                echo "killtest-record: FAIL chain $chain run $run: the challenge did not open" \
-                    "(the panel shows $(panel_colour "$wid"))" >&2
-                import -window root "$scratch/../killtest-record-failed.png" 2>/dev/null || true
-                show_failure "$home" "$run" "$db"
-                return 1
+        # The greeting lasts 4 s; the menu is up after it.
+        sleep "$(seconds $((5000 - ($(now_ms) - shown))))" 2>/dev/null || true
+        local i typed count=$answers pause=2.8
+        case $mode in
+        test | testwrite)
+            # The card from the menu's last item, then the row's name and its first test; the
+            # start is said for 3 s.
+            count=9 pause=1.2
+            # Slowed down, an answer's write takes over a second: the next waits for it, so
+            # that only the one being written can be lost, as in the challenge.
+            [ "$mode" = testwrite ] && pause=2.5
+            wait_for_menu "$wid" || true
+            if kill -0 "$pid" 2>/dev/null; then
+                xdotool mousemove --window "$wid" 300 175 click 3 2>/dev/null || true
+                sleep 0.5
+                xdotool key Up Return 2>/dev/null || true
+                local card
+                # The card shows once it has read the record, which a slowed disk delays.
+                card=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^くくカード$' 2>/dev/null | head -1 || true)
+                sleep 1
+                # The card comes forward when it opens; its menus carry its name too.
+                local front
+                front=$(xdotool getactivewindow 2>/dev/null || true)
+                [ "$(xdotool getwindowname "$front" 2>/dev/null || true)" = くくカード ] && card=$front
+                [ -n "$card" ] && xdotool mousemove --window "$card" 38 64 click 1 2>/dev/null || true
+                sleep 0.5
+                xdotool key Down Return 2>/dev/null || true
             fi
-        fi
-        sleep 0.5
-        local i
-        for i in $(seq "$answers"); do
+            sleep 1
+            # The test brings the main window forward; without it nothing typed is an answer.
+            local active
+            active=$(xdotool getactivewindow 2>/dev/null || true)
+            if [ "$active" != "$wid" ]; then
+                count=0
+                killed_at="(the test did not start: card ${card:-none}, active ${active:-none} \"$(xdotool getwindowname "$active" 2>/dev/null || true)\") "
+                import -window root "$home/run$run-nostart.png" 2>/dev/null || true
+            fi
+            sleep 2.5
+            ;;
+        *)
+            # On a busy machine the menu can come later than that, and a click or keys that
+            # arrive before it would be lost without a trace: the answers are typed only
+            # once the challenge shows.
+            if panel_is "$pid" "$wid" "$menu_colour" 30; then
+                xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+                if ! panel_is "$pid" "$wid" "$challenge_colour" 20 && kill -0 "$pid" 2>/dev/null; then
+                    echo "killtest-record: FAIL chain $chain run $run: the challenge did not open" \
+                        "(the panel shows $(panel_colour "$wid"))" >&2
+                    import -window root "$scratch/../killtest-record-failed.png" 2>/dev/null || true
+                    show_failure "$home" "$run" "$db"
+                    return 1
+                fi
+            fi
+            sleep 0.5
+            ;;
+        esac
+        for i in $(seq "$count"); do
             kill -0 "$pid" 2>/dev/null || break
-            xdotool type --delay 30 1 2>/dev/null && xdotool key Return 2>/dev/null || break
+            typed=1
+            [ "$count" = 9 ] && typed=$i
+            xdotool type --delay 30 "$typed" 2>/dev/null && xdotool key Return 2>/dev/null || break
             kill -0 "$pid" 2>/dev/null || break
             given=$((given + 1))
-            if [ "$mode" = write ] && [ "$i" = "$last_answer" ]; then
-                sleep "$(seconds "$(between 0 1000)")"
-                kill -9 "$pid" 2>/dev/null && killed_at="$(($(now_ms) - shown)) ms after the window" || true
+            if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && [ "$i" = "$last_answer" ]; then
+                # After the ninth, the test's write follows the answer's: later kills reach it.
+                local within=1000
+                [ "$mode" = testwrite ] && [ "$i" = 9 ] && within=2500
+                sleep "$(seconds "$(between 0 "$within")")"
+                kill -9 "$pid" 2>/dev/null && killed_at="${killed_at#-}$(($(now_ms) - shown)) ms after the window" || true
                 break
             fi
-            sleep 2.8
+            sleep "$pause"
         done
+        # No answer reached the write to be killed in: the kill comes now.
+        if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && kill -0 "$pid" 2>/dev/null; then
+            kill -9 "$pid" 2>/dev/null || true
+        fi
         if [ "$mode" = clean ]; then
             wmctrl -i -c "$wid" || true
         fi
     fi
-    if [ "$mode" = anywhere ]; then
+    if [ "$mode" = test ]; then
+        # A test left whole is recorded before its result is said; the kill may come after.
+        sleep 1
+    fi
+    if [ "$mode" = anywhere ] || [ "$mode" = test ]; then
         # Past the last answer without a kill: one now, for the run to end.
         wait "$killer" 2>/dev/null || true
         kill -9 "$pid" 2>/dev/null || true
     fi
     wait "$launcher" 2>/dev/null && status=0 || status=$?
-    [ "$mode" = anywhere ] && [ "$status" = 137 ] && killed_at="$kill_at ms from the start"
+    { [ "$mode" = anywhere ] || [ "$mode" = test ]; } && [ "$status" = 137 ] &&
+        killed_at="$kill_at ms from the start"
 
-    local after check strays
+    local after check strays tests_after bad_tests
     after=$(rows "$db")
     check=$(query "$db" 'PRAGMA integrity_check')
-    strays=$(query "$db" "SELECT count(*) FROM answer WHERE typed <> '1' OR value <> 1")
+    # The challenge's answers are all '1'; the test's are 1 to 9 for 1 × 1 to 1 × 9.
+    strays=$(query "$db" "SELECT count(*) FROM answer WHERE NOT ((typed = '1' AND value = 1) OR (a = 1 AND typed = CAST(b AS TEXT) AND value = b AND correct = 1))")
+    tests_after=$(query "$db" 'SELECT count(*) FROM test')
+    case $tests_after in ''|*[!0-9]*) tests_after=$tests_before ;; esac
+    bad_tests=$(query "$db" "SELECT count(*) FROM test WHERE passed = 1 AND NOT (finished = 1 AND right_count = 9 AND asked = 9) OR tbl <> 1 OR kind <> 'agari'")
     echo "killtest-record: chain $chain run $run $mode: status $status, killed: $killed_at," \
-        "answers given $given, recorded $((after - before)) (now $after), integrity $check"
+        "answers given $given, recorded $((after - before)) (now $after), tests $tests_before -> $tests_after, integrity $check"
 
     if [ "$check" != ok ] && { [ "$check" != none ] || [ "$before" != 0 ]; }; then
         echo "killtest-record: FAIL chain $chain run $run: the record is damaged: $check" >&2
+        return 1
+    fi
+    if [ "$tests_after" -lt "$tests_before" ] || [ "$tests_after" -gt $((tests_before + 1)) ]; then
+        echo "killtest-record: FAIL chain $chain run $run: the tests went from $tests_before to $tests_after" >&2
+        return 1
+    fi
+    if [ "$bad_tests" != 0 ] && [ "$bad_tests" != none ]; then
+        echo "killtest-record: FAIL chain $chain run $run: $bad_tests tests are not what was taken" >&2
         return 1
     fi
     if [ "$strays" != 0 ] && [ "$strays" != none ]; then
@@ -288,7 +374,7 @@ chain() { # number, runs
     start_window_manager killtest-record "$x"
     start_session_bus killtest-record "$x" timeout 600
     trap 'kill "$wm_pid" "$bus_pid" "$x_pid" 2>/dev/null || true' EXIT
-    local modes=(anywhere write)
+    local modes=(anywhere write test testwrite)
     local r
     for r in $(seq "$2"); do
         run_once "$1" "$r" "${modes[$(((r + $1) % ${#modes[@]}))]}" || return 1

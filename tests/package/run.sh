@@ -175,7 +175,8 @@ echo "built $(basename "$deb")"
 # Named ones and, from dpkg-shlibdeps, the C and C++ runtime and Qt's core.
 depends=$(dpkg-deb -f "$deb" Depends | tr ',' '\n' | sed 's/^ *//; s/ .*//')
 for package in libqt6widgets6 libqt6svg6 libqt6multimedia6 libqt6sql6-sqlite fonts-ipafont-gothic \
-    fonts-ipafont-mincho fonts-liberation2 libc6 libstdc++6 libqt6core6 libqt6gui6; do
+    fonts-ipafont-mincho fonts-liberation2 libc6 libstdc++6 libqt6core6 libqt6gui6 \
+    libqt6printsupport6; do
     grep -x -q -F "$package" <<<"$depends" || fail "Depends lacks $package"
 done
 

@@ -1,0 +1,158 @@
+#include "testrule.h"
+
+#include "platform/random.h"
+#include "platform/settingsstore.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tovikbas {
+
+namespace {
+
+const QString Application = QStringLiteral("Mivalo");
+const QString Section = QStringLiteral("Tovik");
+
+void shuffle(QList<Fact> &facts)
+{
+    // Fisher-Yates from the last place down, as the practice shuffles.
+    for (qsizetype i = facts.size() - 1; i > 0; --i) {
+        const auto j = qsizetype(std::floor(double(platform::Rnd()) * double(i + 1)));
+        facts.swapItemsAt(i, std::clamp<qsizetype>(j, 0, i));
+    }
+}
+
+} // namespace
+
+QString KindName(TestKind kind)
+{
+    switch (kind) {
+    case TestKind::Agari:
+        return QStringLiteral("あがり");
+    case TestKind::Sagari:
+        return QStringLiteral("さがり");
+    case TestKind::Barabara:
+        return QStringLiteral("バラバラ");
+    case TestKind::Meijin:
+        break;
+    }
+    return QStringLiteral("めいじん");
+}
+
+QString TestName(qint16 table, TestKind kind)
+{
+    if (kind == TestKind::Meijin)
+        return QStringLiteral("くく めいじん");
+    return QStringLiteral("%1のだん %2").arg(table).arg(KindName(kind));
+}
+
+QString KindKey(TestKind kind)
+{
+    static const char *const keys[] = {"agari", "sagari", "barabara", "meijin"};
+    return QLatin1String(keys[int(kind)]);
+}
+
+bool KindFromKey(const QString &key, TestKind &kind)
+{
+    for (const TestKind k :
+         {TestKind::Agari, TestKind::Sagari, TestKind::Barabara, TestKind::Meijin}) {
+        if (KindKey(k) == key) {
+            kind = k;
+            return true;
+        }
+    }
+    return false;
+}
+
+int TestIndex(qint16 table, TestKind kind)
+{
+    return kind == TestKind::Meijin ? MeijinIndex : (table - 1) * TableKinds + int(kind);
+}
+
+QList<Fact> TestOrder(qint16 table, TestKind kind)
+{
+    QList<Fact> order;
+    switch (kind) {
+    case TestKind::Agari:
+        for (qint16 b = 1; b <= 9; ++b)
+            order << Fact{table, b};
+        break;
+    case TestKind::Sagari:
+        for (qint16 b = 9; b >= 1; --b)
+            order << Fact{table, b};
+        break;
+    case TestKind::Barabara:
+        for (qint16 b = 1; b <= 9; ++b)
+            order << Fact{table, b};
+        shuffle(order);
+        break;
+    case TestKind::Meijin:
+        for (qint16 a = 1; a <= 9; ++a) {
+            for (qint16 b = 1; b <= 9; ++b)
+                order << Fact{a, b};
+        }
+        shuffle(order);
+        break;
+    }
+    return order;
+}
+
+int DefaultLimitSeconds(TestKind kind)
+{
+    // About three seconds a fact up and four down: reading the question, recalling and
+    // typing two digits and Enter. Mixed facts cannot be counted on from the one before.
+    switch (kind) {
+    case TestKind::Agari:
+        return 30;
+    case TestKind::Sagari:
+        return 35;
+    case TestKind::Barabara:
+        return 40;
+    case TestKind::Meijin:
+        break;
+    }
+    return 360;
+}
+
+QString LimitKey(TestKind kind)
+{
+    static const char *const keys[] = {"TestLimitAgari", "TestLimitSagari", "TestLimitBarabara",
+                                       "TestLimitMeijin"};
+    return QLatin1String(keys[int(kind)]);
+}
+
+int LimitSeconds(TestKind kind)
+{
+    bool ok = false;
+    const int stored =
+            platform::GetSetting(Application, Section, LimitKey(kind)).trimmed().toInt(&ok);
+    if (!ok || stored < LowestLimitSeconds || stored > HighestLimitSeconds)
+        return DefaultLimitSeconds(kind);
+    return stored;
+}
+
+bool StoreLimitSeconds(TestKind kind, int seconds)
+{
+    seconds = std::clamp(seconds, LowestLimitSeconds, HighestLimitSeconds);
+    // Written like the other numbers of the store, with the blank of a positive sign.
+    return platform::SaveSettings(Application, Section,
+                                  {{LimitKey(kind), QLatin1Char(' ') + QString::number(seconds)}});
+}
+
+TestOutcome JudgeTest(int right, int asked, int count, qint32 ms, qint32 limitMs)
+{
+    // Judged on the time the stopwatch showed the child, in tenths.
+    const qint64 shown = qint64(std::max<qint32>(ms, 0)) / 100 * 100;
+    TestOutcome outcome;
+    outcome.passed = count > 0 && asked == count && right == count && shown <= limitMs;
+    outcome.gold = outcome.passed && shown * 100 <= qint64(limitMs) * GoldPercent;
+    return outcome;
+}
+
+QString SecondsText(qint32 ms)
+{
+    const qint32 tenths = std::max<qint32>(ms, 0) / 100;
+    return QStringLiteral("%1.%2びょう").arg(tenths / 10).arg(tenths % 10);
+}
+
+} // namespace tovikbas

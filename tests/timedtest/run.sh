@@ -1,0 +1,119 @@
+#!/usr/bin/env bash
+# A timed test with the real program under a real X server and a window manager, driven
+# from outside as a child does: open the くくカード, click "3のだん", choose あがり from its
+# menu by keyboard, type the nine answers against the stopwatch, and see the gold stamp on
+# the card and the test in the record.
+#
+#   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
+set -euo pipefail
+# shellcheck source=tests/lib/xsession.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+
+tovik=$1
+shots=$2
+
+skip_unless_installed timedtest Xvfb dbus-daemon xdotool openbox wmctrl import convert sqlite3
+make_scratch
+fresh_user "$scratch"
+export XDG_DATA_HOME=$scratch/data
+mkdir -p "$shots"
+rm -f "$shots"/*.png
+start_x_server timedtest "$scratch"
+start_session_bus timedtest "$scratch"
+start_window_manager timedtest "$scratch"
+
+failures=0
+say() { echo "timedtest: $*"; }
+give_up() {
+    echo "timedtest: FAIL $1; the program said:" >&2
+    cat "$scratch/tovik.log" >&2 2>/dev/null || true
+    exit 1
+}
+shot() { import -window "$1" "$shots/$2.png"; }
+# Pixels near one colour in a part of a screenshot ("WxH+X+Y").
+pixels_near() { # shot geometry colour fuzz
+    convert "$shots/$1.png" -crop "$2" +repage \( +clone -fill "$3" -colorize 100 \) -fuzz "$4" \
+        -metric AE -compare -format "%[fx:w*h] %[distortion]\n" info: 2>/dev/null |
+        awk '{ print $1 - $2 }'
+}
+
+# The menu panel (teal) is up once the greeting is over; a test starts only then.
+wait_for_menu() { # window
+    local _
+    for _ in $(seq 60); do
+        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
+            -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
+        sleep 0.5
+    done
+    return 1
+}
+
+"$tovik" >"$scratch/tovik.log" 2>&1 &
+tovik_pid=$!
+main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
+    give_up "no main window within 30 s"
+wait_for_menu "$main" || give_up "no menu panel within 30 s"
+
+xdotool mousemove --window "$main" 300 175 click 3
+sleep 0.5
+xdotool key Up Return
+card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
+    give_up "no card window within 10 s"
+sleep 0.7
+# The card comes forward when it opens; its menus carry its name too.
+front=$(xdotool getactivewindow)
+[ "$(xdotool getwindowname "$front")" = くくカード ] && card=$front
+shot "$card" card-before
+# The 3のだん あがり stamp: the grid starts at (13, 46); its row's middle is 136 down.
+stamp_area=22x22+604+125
+check "no stamp yet for 3のだん あがり" \
+    test "$(pixels_near card-before $stamp_area '#F5C428' 12%)" -lt 5
+
+# The row's name opens its tests; Down and Return choose the first, あがり.
+xdotool mousemove --window "$card" 38 136 click 1
+sleep 0.5
+xdotool key Down Return
+sleep 1.2
+active=$(xdotool getactivewindow)
+check "the test brings the main window forward" test "$active" = "$main"
+shot "$main" test-start
+check "the test runs in the challenge panel (pale yellow)" \
+    test "$(pixels_near test-start 201x201+384+176 "#FFFF80" 2%)" -gt 1000
+# The start is said for 3 s, then a question every answer: typed 1.2 s apart, well after the
+# 0.3 s circle of the one before.
+sleep 2.4
+for b in 1 2 3 4 5 6 7 8 9; do
+    xdotool type --delay 40 "$((3 * b))"
+    xdotool key Return
+    [ "$b" = 5 ] && shot "$main" test-running
+    sleep 1.2
+done
+shot "$main" test-result
+sleep 5.5
+xdotool windowactivate --sync "$card"
+sleep 0.7
+shot "$card" card-after
+check "the gold stamp is on the card beside 3のだん" \
+    test "$(pixels_near card-after $stamp_area '#F5C428' 12%)" -gt 20
+
+wmctrl -i -c "$card"
+wmctrl -i -c "$main"
+for _ in $(seq 1 60); do
+    kill -0 "$tovik_pid" 2>/dev/null || break
+    sleep 0.1
+done
+check "the program ended" bash -c "! kill -0 $tovik_pid 2>/dev/null"
+record=$XDG_DATA_HOME/Mivalo/tovik.sqlite
+row=$(sqlite3 "$record" "SELECT tbl, kind, right_count, asked, finished, passed, gold FROM test" 2>&1 || true)
+check "the test is recorded as passed with gold ($row)" test "$row" = "3|agari|9|9|1|1|1"
+answers=$(sqlite3 "$record" "SELECT group_concat(b, ',') FROM (SELECT b FROM answer WHERE a = 3 AND correct = 1 ORDER BY id)" 2>&1 || true)
+check "its nine answers are in the record too ($answers)" test "$answers" = "1,2,3,4,5,6,7,8,9"
+seconds=$(sqlite3 "$record" "SELECT ms FROM test" 2>&1 || true)
+say "the stopwatch read ${seconds} ms"
+
+if [ $failures -gt 0 ]; then
+    echo "timedtest: $failures check(s) failed; screenshots in $shots" >&2
+    cat "$scratch/tovik.log" >&2
+    exit 1
+fi
+echo "timedtest: all checks passed"

@@ -1,0 +1,546 @@
+// The record saved as CSV and read back by a spreadsheet's rules (Python's csv module):
+// awkward names and typed texts, the columns a family has or has not, local times across a
+// change of the clock, and files that cannot be written leaving nothing behind.
+#include "testsupport.h"
+
+#include "drill/children.h"
+#include "drill/tovikbas.h"
+#include "platform/answerscsv.h"
+#include "platform/recordstore.h"
+#include "windows/cardprinting.h"
+#include "windows/form1.h"
+#include "windows/kukucard.h"
+#include "windows/paperbuttons.h"
+
+#include <QAction>
+#include <QFileDialog>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <csignal>
+#include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace testsupport;
+using platform::AnswersCsv;
+using platform::CsvColumns;
+using platform::ExportedAnswer;
+
+namespace {
+
+// Rows as a spreadsheet reads them: the mark dropped, quotes undone, line breaks in fields kept.
+QList<QStringList> readCsv(const QString &path)
+{
+    QProcess python;
+    python.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import csv, json, sys\n"
+                                 "with open(sys.argv[1], encoding='utf-8-sig', newline='') as f:\n"
+                                 "    print(json.dumps(list(csv.reader(f, strict=True))))\n"),
+                  path});
+    if (!python.waitForFinished(30000) || python.exitCode() != 0) {
+        qWarning("the CSV reader failed: %s", python.readAllStandardError().constData());
+        return {};
+    }
+    QList<QStringList> rows;
+    for (const QJsonValue &row : QJsonDocument::fromJson(python.readAllStandardOutput()).array()) {
+        QStringList fields;
+        for (const QJsonValue &field : row.toArray())
+            fields << field.toString();
+        rows << fields;
+    }
+    return rows;
+}
+
+QByteArray bytesOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+qint64 msAt(const char *isoUtc)
+{
+    return QDateTime::fromString(QString::fromLatin1(isoUtc), Qt::ISODateWithMs)
+            .toMSecsSinceEpoch();
+}
+
+QStringList header(CsvColumns columns)
+{
+    QStringList fields{QStringLiteral("日時")};
+    if (columns.child)
+        fields << QStringLiteral("子ども");
+    fields << QStringLiteral("九九") << QStringLiteral("入力") << QStringLiteral("正誤")
+           << QStringLiteral("時間(ミリ秒)");
+    if (columns.testKind)
+        fields << QStringLiteral("テスト");
+    return fields;
+}
+
+bool write(const QString &path, CsvColumns columns, const QList<ExportedAnswer> &answers,
+           QString *error = nullptr)
+{
+    AnswersCsv csv(path, columns);
+    const bool ok = csv.open() && csv.add(answers) && csv.commit();
+    if (error)
+        *error = csv.error();
+    return ok;
+}
+
+QStringList filesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+}
+
+// The file system's own refusal: root may write anywhere, so the test takes another user's
+// rights while it tries.
+class AsAnotherUser
+{
+public:
+    AsAnotherUser() : m_was(geteuid())
+    {
+        if (m_was == 0)
+            m_changed = seteuid(65534) == 0;
+    }
+    ~AsAnotherUser()
+    {
+        if (m_changed && seteuid(m_was) != 0)
+            qFatal("cannot take back the test's own rights");
+    }
+    AsAnotherUser(const AsAnotherUser &) = delete;
+    AsAnotherUser &operator=(const AsAnotherUser &) = delete;
+    bool refusesWrites() const { return m_was != 0 || m_changed; }
+
+private:
+    uid_t m_was;
+    bool m_changed = false;
+};
+
+PaperButtons &cardButtons()
+{
+    atTheMenu();
+    ignorePopupGrabWarnings();
+    tovikbas::form1().mnuCard()->trigger();
+    QCoreApplication::processEvents();
+    return *tovikbas::form1().kukuCard()->paper();
+}
+
+} // namespace
+
+class AnswersCsvTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void awkwardTextsReadBack_data();
+    void awkwardTextsReadBack();
+    void localTimeAcrossAClockChange();
+    void fromTheRecord();
+    void childrenInTheFileAndOnPaper();
+    void manyAnswersWhileAnswering();
+    void saveDialog();
+    void readOnlyFolder();
+    void failingMidwayLeavesNothing();
+};
+
+void AnswersCsvTest::initTestCase()
+{
+    // Central Europe: winter and summer time, both ahead of UTC.
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
+
+void AnswersCsvTest::awkwardTextsReadBack_data()
+{
+    QTest::addColumn<QString>("child");
+    QTest::addColumn<QString>("typed");
+
+    QTest::newRow("comma") << QStringLiteral("ゆい, 2ねん") << QStringLiteral("5,6");
+    QTest::newRow("quotes") << QStringLiteral("\"はな\"ちゃん") << QStringLiteral("4\"");
+    QTest::newRow("quote alone") << QStringLiteral("\"") << QStringLiteral("\"\"");
+    QTest::newRow("line feed") << QStringLiteral("ゆい\nはな") << QStringLiteral("1\n2");
+    QTest::newRow("CR LF and lone CR") << QStringLiteral("そら\r\nうみ") << QStringLiteral("3\r");
+    QTest::newRow("full-width digits") << QStringLiteral("１ねんせい") << QStringLiteral("５６");
+    QTest::newRow("blanks around") << QStringLiteral(" ゆい ") << QStringLiteral(" 7 ");
+    QTest::newRow("empty") << QString() << QString();
+    QTest::newRow("kanji, latin, emoji") << QStringLiteral("結衣 Yui 🌸") << QStringLiteral("¥8");
+}
+
+void AnswersCsvTest::awkwardTextsReadBack()
+{
+    QFETCH(QString, child);
+    QFETCH(QString, typed);
+
+    QTemporaryDir folder;
+    const ExportedAnswer awkward{msAt("2026-01-10T08:30:05.250Z"), 7, 8, typed, false, 4321, child,
+                                 QStringLiteral("バラバラ")};
+    // Plain neighbours on either side show that the awkward row ends where it should.
+    const ExportedAnswer before{
+            msAt("2026-01-10T08:30:00.000Z"), 3,        4, QStringLiteral("12"), true, 900,
+            QStringLiteral("そら"),           QString()};
+    const ExportedAnswer after{msAt("2026-01-10T08:31:00.000Z"),
+                               9,
+                               9,
+                               QStringLiteral("81"),
+                               true,
+                               1500,
+                               QStringLiteral("そら"),
+                               QStringLiteral("あがり")};
+
+    for (const bool extra : {false, true}) {
+        const CsvColumns columns{extra, extra, QString()};
+        const QString path = folder.filePath(QStringLiteral("answers-%1.csv").arg(extra));
+        QVERIFY(write(path, columns, {before, awkward, after}));
+
+        const QByteArray bytes = bytesOf(path);
+        QVERIFY(bytes.startsWith("\xEF\xBB\xBF"));
+        QVERIFY(bytes.endsWith("\r\n"));
+        const QList<QStringList> rows = readCsv(path);
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0], header(columns));
+        auto expected = [&](const ExportedAnswer &answer, const QString &time) {
+            QStringList fields{time};
+            if (extra)
+                fields << answer.child;
+            fields << QStringLiteral("%1×%2").arg(answer.a).arg(answer.b) << answer.typed
+                   << (answer.right ? QStringLiteral("○") : QStringLiteral("×"))
+                   << QString::number(answer.ms);
+            if (extra)
+                fields << answer.testKind;
+            return fields;
+        };
+        QCOMPARE(rows[1], expected(before, QStringLiteral("2026-01-10T09:30:00+01:00")));
+        QCOMPARE(rows[2], expected(awkward, QStringLiteral("2026-01-10T09:30:05+01:00")));
+        QCOMPARE(rows[3], expected(after, QStringLiteral("2026-01-10T09:31:00+01:00")));
+    }
+}
+
+void AnswersCsvTest::localTimeAcrossAClockChange()
+{
+    // Summer time began at 01:00 UTC on 29 March 2026, 02:00 local became 03:00; it ended at
+    // 01:00 UTC on 25 October, 03:00 local became 02:00 again.
+    struct Case
+    {
+        const char *utc;
+        const char *local;
+    };
+    const Case cases[] = {
+            {"2026-03-29T00:59:59.999Z", "2026-03-29T01:59:59+01:00"},
+            {"2026-03-29T01:00:00.000Z", "2026-03-29T03:00:00+02:00"},
+            {"2026-03-29T01:14:59.000Z", "2026-03-29T03:14:59+02:00"},
+            {"2026-10-25T00:30:00.000Z", "2026-10-25T02:30:00+02:00"},
+            {"2026-10-25T01:30:00.000Z", "2026-10-25T02:30:00+01:00"},
+            {"1999-12-31T23:00:00.000Z", "2000-01-01T00:00:00+01:00"},
+    };
+    QList<ExportedAnswer> answers;
+    for (const Case &c : cases)
+        answers << ExportedAnswer{msAt(c.utc), 2, 3, QStringLiteral("6"), true, 1000, {}, {}};
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("times.csv"));
+    QVERIFY(write(path, {}, answers));
+
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), int(std::size(cases)) + 1);
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        QCOMPARE(rows[int(i) + 1].first(), QString::fromLatin1(cases[i].local));
+        // The same moment, as any reader of ISO 8601 finds it.
+        QCOMPARE(QDateTime::fromString(rows[int(i) + 1].first(), Qt::ISODate).toMSecsSinceEpoch(),
+                 msAt(cases[i].utc) / 1000 * 1000);
+    }
+}
+
+void AnswersCsvTest::fromTheRecord()
+{
+    FreshStart start;
+    // What a child can leave in the answer box, as it was recorded.
+    const QStringList typed{QStringLiteral("56"),  QStringLiteral("５６"), QStringLiteral("5,6"),
+                            QStringLiteral("\"5"), QStringLiteral(" 9"),   QString()};
+    const QDateTime first = QDateTime::currentDateTimeUtc().addSecs(-60);
+    for (int i = 0; i < typed.size(); ++i)
+        platform::RecordAnswer({first.addSecs(i), 7, 8, typed[i], qint16(typed[i].toInt()), i == 0,
+                                qint32(1000 + i)});
+    PaperButtons &buttons = cardButtons();
+    QVERIFY(buttons.cmdSaveCsv()->isEnabled());
+    QSignalSpy done(&buttons, &PaperButtons::paperDone);
+
+    const QString path = start.workingDir() + QStringLiteral("/きろく.csv");
+    buttons.SaveCsv(path);
+    QVERIFY(!buttons.cmdSaveCsv()->isEnabled());
+    QTRY_COMPARE(done.count(), 1);
+    QCOMPARE(buttons.lblPaper()->text(),
+             QStringLiteral("「きろく.csv」に 6件の答えを保存しました。"));
+    QVERIFY(buttons.cmdSaveCsv()->isEnabled());
+
+    // No children and no tests are kept yet: their columns are left out.
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), typed.size() + 1);
+    QCOMPARE(rows[0], header({}));
+    for (int i = 0; i < typed.size(); ++i) {
+        const QStringList &row = rows[i + 1];
+        QCOMPARE(QDateTime::fromString(row[0], Qt::ISODate),
+                 first.addSecs(i).addMSecs(-first.time().msec()));
+        QCOMPARE(row.mid(1),
+                 (QStringList{QStringLiteral("7×8"), typed[i],
+                              i == 0 ? QStringLiteral("○") : QStringLiteral("×"),
+                              QString::number(1000 + i)}));
+    }
+    QCOMPARE(filesIn(start.workingDir()).filter(QStringLiteral(".csv")).size(), 1);
+}
+
+void AnswersCsvTest::childrenInTheFileAndOnPaper()
+{
+    FreshStart start;
+    PaperButtons &buttons = cardButtons();
+    // The first child has no name yet; a sister is added with a name a CSV must quote.
+    platform::RecordAnswer({QDateTime::currentDateTimeUtc().addSecs(-10), 2, 3, QStringLiteral("6"),
+                            6, true, 900});
+    qint32 sister = 0;
+    QCOMPARE(platform::AddChild(QStringLiteral("ゆい, \"2ねん\""), &sister),
+             platform::ChildChange::Done);
+    start.storeSetting(QStringLiteral("Child"), QString::number(sister));
+    tovikbas::LoadChild();
+    QCOMPARE(tovikbas::CurrentChild(), sister);
+    platform::RecordAnswer(
+            {QDateTime::currentDateTimeUtc(), 4, 5, QStringLiteral("２０"), 20, true, 1100});
+
+    QSignalSpy done(&buttons, &PaperButtons::paperDone);
+    const QString path = start.workingDir() + QStringLiteral("/family.csv");
+    buttons.SaveCsv(path);
+    QTRY_COMPARE(done.count(), 1);
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[0], header({true, false, QString()}));
+    QCOMPARE(rows[1].mid(1),
+             (QStringList{tovikbas::UnnamedChildName(), QStringLiteral("2×3"), QStringLiteral("6"),
+                          QStringLiteral("○"), QStringLiteral("900")}));
+    QCOMPARE(rows[2].mid(1),
+             (QStringList{QStringLiteral("ゆい, \"2ねん\""), QStringLiteral("4×5"),
+                          QStringLiteral("２０"), QStringLiteral("○"), QStringLiteral("1100")}));
+
+    // The pages are the current child's, under her name.
+    QCOMPARE(buttons.paper().childName, QStringLiteral("ゆい, \"2ねん\""));
+    const QString pdf = start.workingDir() + QStringLiteral("/family.pdf");
+    QVERIFY(cardprinting::PrintToPdf(pdf, buttons.paper()));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"),
+                QStringLiteral("1"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
+                    .contains(QStringLiteral("ゆい, \"2ねん\"の くくカード")));
+}
+
+void AnswersCsvTest::manyAnswersWhileAnswering()
+{
+    FreshStart start;
+    platform::ReadRecordSummary(QDate::currentDate());
+    // More answers than the record's thread reads at once, put straight into the closed file.
+    constexpr int Stored = 9001;
+    platform::CloseRecordStore();
+    const QDateTime first = QDateTime::currentDateTimeUtc().addDays(-30);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "fill");
+        db.setDatabaseName(start.recordFile());
+        QVERIFY(db.open());
+        QVERIFY(db.transaction());
+        QSqlQuery insert(db);
+        QVERIFY(insert.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, "
+                                              "value, correct, ms) VALUES (?, ?, ?, ?, ?, ?, ?)")));
+        for (int i = 0; i < Stored; ++i) {
+            insert.addBindValue(first.addSecs(i).toString(Qt::ISODateWithMs));
+            insert.addBindValue(1 + i % 9);
+            insert.addBindValue(1 + i / 9 % 9);
+            insert.addBindValue(QString::number(i % 100));
+            insert.addBindValue(i % 100);
+            insert.addBindValue(i % 3 ? 1 : 0);
+            insert.addBindValue(i);
+            QVERIFY(insert.exec());
+        }
+        QVERIFY(db.commit());
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("fill"));
+
+    // The child goes on answering, and the card reads the record, while it is saved.
+    bool saved = false;
+    qint64 rows = 0;
+    QObject context;
+    const QString path = start.workingDir() + QStringLiteral("/many.csv");
+    platform::SaveAnswersCsv(path, {}, &context, [&](bool ok, qint64 written, const QString &) {
+        saved = ok;
+        rows = written;
+    });
+    for (int i = 0; i < 3; ++i) {
+        platform::RecordAnswer({QDateTime::currentDateTimeUtc(), 9, 9, QStringLiteral("81"), 81,
+                                true, 100000 + i});
+        QVERIFY(platform::ReadRecordSummary(QDate::currentDate()).available);
+    }
+    QTRY_VERIFY(saved);
+
+    // Every stored answer once, in order; those given meanwhile may or may not be in it.
+    const QList<QStringList> read = readCsv(path);
+    QCOMPARE(read.size() - 1, int(rows));
+    QVERIFY2(rows >= Stored && rows <= Stored + 3, qPrintable(QString::number(rows)));
+    for (int i = 0; i < Stored; ++i) {
+        if (read[i + 1][4] != QString::number(i))
+            QFAIL(qPrintable(QStringLiteral("row %1 holds answer %2").arg(i).arg(read[i + 1][4])));
+    }
+    for (int i = Stored; i < int(rows); ++i)
+        QCOMPARE(read[i + 1][4], QString::number(100000 + i - Stored));
+    int asked = 0;
+    for (const platform::FactRecord &fact : platform::ReadRecordSummary(QDate::currentDate()).facts)
+        asked += fact.asked;
+    QCOMPARE(asked, Stored + 3);
+}
+
+void AnswersCsvTest::saveDialog()
+{
+    FreshStart start;
+    platform::RecordAnswer(
+            {QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
+    PaperButtons &buttons = cardButtons();
+    QSignalSpy done(&buttons, &PaperButtons::paperDone);
+
+    auto openDialog = [&buttons] {
+        QTest::mouseClick(buttons.cmdSaveCsv(), Qt::LeftButton);
+        QFileDialog *dialog = nullptr;
+        (void)QTest::qWaitFor([&dialog] {
+            return (dialog = qobject_cast<QFileDialog *>(qApp->activeModalWidget())) != nullptr;
+        });
+        return dialog;
+    };
+    // Cancelled: nothing is written.
+    QFileDialog *dialog = openDialog();
+    QVERIFY(dialog);
+    QVERIFY(dialog->selectedFiles().first().endsWith(
+            QStringLiteral("くくのきろく-%1.csv")
+                    .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")))));
+    // In the program's language, like everything else in it.
+    QStringList buttonTexts;
+    for (const QPushButton *button : dialog->findChildren<QPushButton *>())
+        buttonTexts << button->text();
+    QVERIFY2(buttonTexts.contains(QStringLiteral("キャンセル")), qPrintable(buttonTexts.join(' ')));
+    dialog->reject();
+    QTRY_COMPARE(done.count(), 1);
+    QVERIFY(buttons.cmdSaveCsv()->isEnabled());
+
+    dialog = openDialog();
+    QVERIFY(dialog);
+    dialog->setDirectory(start.workingDir());
+    dialog->selectFile(QStringLiteral("まとめ"));
+    // As the dialog's own button does: through QDialog, where accept is public.
+    static_cast<QDialog *>(dialog)->accept();
+    QTRY_COMPARE(done.count(), 2);
+    // The ending a spreadsheet needs comes by itself.
+    QCOMPARE(readCsv(start.workingDir() + QStringLiteral("/まとめ.csv")).size(), 2);
+}
+
+void AnswersCsvTest::readOnlyFolder()
+{
+    FreshStart start;
+    platform::RecordAnswer(
+            {QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
+    PaperButtons &buttons = cardButtons();
+    QSignalSpy done(&buttons, &PaperButtons::paperDone);
+
+    QTemporaryDir scratch;
+    QFile::setPermissions(scratch.path(),
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                  | QFileDevice::ReadOther | QFileDevice::ExeOther);
+    const QString folder = scratch.filePath(QStringLiteral("readonly"));
+    QVERIFY(QDir().mkpath(folder));
+    // A file saved there before stays as it was.
+    const QString old = folder + QStringLiteral("/old.csv");
+    const QByteArray before("\xEF\xBB\xBF"
+                            "before\r\n");
+    QFile file(old);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(before);
+    file.close();
+    QVERIFY(QFile::setPermissions(folder,
+                                  QFileDevice::ReadOwner | QFileDevice::ExeOwner
+                                          | QFileDevice::ReadOther | QFileDevice::ExeOther));
+
+    {
+        AsAnotherUser other;
+        if (!other.refusesWrites())
+            QSKIP("cannot take another user's rights to be refused");
+        QString error;
+        QVERIFY(!write(folder + QStringLiteral("/new.csv"), {}, {}, &error));
+        QVERIFY2(error.contains(QStringLiteral("new.csv"))
+                         && error.contains(QStringLiteral("書き込めないフォルダ")),
+                 qPrintable(error));
+        const QString name =
+                QStringLiteral("/くくのきろく-%1.csv")
+                        .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+        for (const QString &target : {name, QStringLiteral("/old.csv")}) {
+            buttons.SaveCsv(folder + target);
+            QTRY_COMPARE(done.count(), target == name ? 1 : 2);
+        }
+    }
+    QCOMPARE(buttons.lblPaper()->text(),
+             QStringLiteral("「old.csv」を保存できませんでした（書き込めないフォルダです）。"
+                            "別の場所を選んでください。"));
+    // The longest a proposed name makes it, for the picture.
+    buttons.SaveCsv(scratch.filePath(QStringLiteral("no such folder/くくのきろく-2026-12-20.csv")));
+    QTRY_COMPARE(done.count(), 3);
+    QCOMPARE(buttons.lblPaper()->text(),
+             QStringLiteral("「くくのきろく-2026-12-20.csv」を保存できませんでした（そのフォルダが"
+                            "見つかりません）。別の場所を選んでください。"));
+    QVERIFY(buttons.cmdSaveCsv()->isEnabled());
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("old.csv")});
+    QCOMPARE(bytesOf(old), before);
+
+    // The message as the parent reads it, for the eye.
+    QWidget *card = buttons.window();
+    QImage image(card->size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    card->render(&image);
+    const QString picture =
+            QCoreApplication::applicationDirPath() + QStringLiteral("/csv-refused.png");
+    QVERIFY(image.save(picture));
+    qInfo("picture in %s", qPrintable(picture));
+}
+
+void AnswersCsvTest::failingMidwayLeavesNothing()
+{
+    // A disk that fills up half way: the file may grow to 64 KiB, the answers need more.
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("full.csv"));
+    QList<ExportedAnswer> answers;
+    for (int i = 0; i < 20000; ++i)
+        answers << ExportedAnswer{msAt("2026-01-10T08:30:00.000Z") + i * 1000,
+                                  6,
+                                  7,
+                                  QStringLiteral("42"),
+                                  true,
+                                  1200,
+                                  {},
+                                  {}};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limit{};
+    getrlimit(RLIMIT_FSIZE, &limit);
+    const rlimit small{64 * 1024, limit.rlim_max};
+    QCOMPARE(setrlimit(RLIMIT_FSIZE, &small), 0);
+    QString error;
+    const bool written = write(path, {}, answers, &error);
+    setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+
+    QVERIFY(!written);
+    QVERIFY2(error.contains(QStringLiteral("full.csv"))
+                     && error.contains(QStringLiteral("ディスクの空き")),
+             qPrintable(error));
+    QCOMPARE(filesIn(folder.path()), QStringList());
+}
+
+QTEST_MAIN(AnswersCsvTest)
+#include "tst_answerscsv.moc"

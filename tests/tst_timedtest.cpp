@@ -1,0 +1,660 @@
+// The timed tests on the virtual clock: started from a row of the くくカード, their orders, a
+// whole test's timeline with its stopwatch, the pass rule and the stamps it earns, a test
+// stopped by the finish button or the goodbye, the limits a parent sets, and くく めいじん.
+#include "recordsupport.h"
+#include "testsupport.h"
+
+#include "drill/answerrecorder.h"
+#include "drill/drilllisteners.h"
+#include "drill/testrule.h"
+#include "drill/timedtest.h"
+#include "drill/tovikbas.h"
+#include "platform/programend.h"
+#include "platform/random.h"
+#include "platform/recordstore.h"
+#include "platform/virtualclock.h"
+#include "windows/captionpanel.h"
+#include "windows/daychart.h"
+#include "windows/form1.h"
+#include "windows/kukucard.h"
+#include "windows/kukugrid.h"
+#include "windows/parenttests.h"
+#include "windows/rowstamp.h"
+#include "windows/shapeelement.h"
+#include "windows/testclock.h"
+#include "windows/teststamp.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QtTest>
+
+using namespace testsupport;
+using tovikbas::TestKind;
+
+namespace {
+
+KukuCard &openCard()
+{
+    ignorePopupGrabWarnings();
+    tovikbas::form1().mnuCard()->trigger();
+    QCoreApplication::processEvents();
+    return *tovikbas::form1().kukuCard();
+}
+
+// A child taking the test: answers each question answerMs after it appears, right unless the
+// fact is among the misses, and presses the finish button instead once `answers` are given.
+class TestTaker : public tovikbas::DrillListener
+{
+public:
+    TestTaker(platform::VirtualClock &clock, int answerMs, QStringList misses = {},
+              int answers = -1)
+        : m_clock(clock), m_answerMs(answerMs), m_misses(std::move(misses)), m_answers(answers)
+    {
+        tovikbas::AddDrillListener(this);
+    }
+    ~TestTaker() override { tovikbas::RemoveDrillListener(this); }
+
+    QStringList asked;
+
+    void questionPosed(qint16 a, qint16 b, bool) override
+    {
+        const QString fact = QStringLiteral("%1×%2").arg(a).arg(b);
+        asked << fact;
+        if (m_answers >= 0 && asked.size() > m_answers) {
+            m_clock.after(m_answerMs, [] { click(tovikbas::form1().Command4()); });
+            return;
+        }
+        const bool miss = m_misses.contains(fact);
+        const int value = a * b + (miss ? 1 : 0);
+        m_clock.after(m_answerMs, [value] { typeAnswer(QString::number(value)); });
+    }
+
+private:
+    platform::VirtualClock &m_clock;
+    int m_answerMs;
+    QStringList m_misses;
+    int m_answers;
+};
+
+// Chooses a test of a row from its menu, as the child does on the card.
+void chooseTest(KukuCard &card, int table, TestKind kind)
+{
+    card.OfferTests(qint16(table));
+    QMenu *menu = card.mnuTests();
+    QVERIFY(menu->isVisible());
+    QAction *action = menu->findChild<QAction *>(QStringLiteral("test_%1").arg(int(kind)));
+    QVERIFY(action);
+    QVERIFY(action->isEnabled());
+    menu->hide();
+    action->trigger();
+}
+
+struct Look
+{
+    QString upper;
+    QString lower;
+    QString serif;
+    int pose = 0;
+    QString clock; // what the stopwatch shows, empty while hidden
+    bool circle = false;
+    bool menuPanel = false;
+
+    static Look now()
+    {
+        const Form1 &f = tovikbas::form1();
+        return {f.lblkuku1()->text(),
+                f.lblkuku2()->text(),
+                testsupport::serif(f),
+                testsupport::pose(f),
+                f.testClock()->isVisible() ? f.testClock()->shown() : QString(),
+                f.Shape2()->isVisible(),
+                !f.Frame1()->isHidden()};
+    }
+    QString toString() const
+    {
+        return QStringLiteral("[%1|%2|%3|%4|%5%6%7]")
+                .arg(upper, lower, QString(serif).replace(QLatin1String("\r\n"), QLatin1String("/")))
+                .arg(pose)
+                .arg(clock, circle ? QStringLiteral("|circle") : QString(),
+                     menuPanel ? QStringLiteral("|menu") : QString());
+    }
+};
+
+QString reading(int a, int b)
+{
+    return shippedReading(a, b);
+}
+
+} // namespace
+
+class TimedTestTest : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void order_data();
+    void order();
+    void mixedOrderChanges();
+    void passRule_data();
+    void passRule();
+    void timeline();
+    void result_data();
+    void result();
+    void stopped_data();
+    void stopped();
+    void goodbyeDuringATest();
+    void startsOnlyAtTheMenu();
+    void rowLabelOffersTests();
+    void stampsAndNames_data();
+    void stampsAndNames();
+    void parentSetsTheLimit();
+    void meijin();
+    void pictures();
+};
+
+void TimedTestTest::order_data()
+{
+    QTest::addColumn<int>("table");
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("asked");
+
+    QTest::newRow("あがり, ×1 to ×9") << 3 << int(TestKind::Agari)
+                                   << QStringList{"3×1", "3×2", "3×3", "3×4", "3×5",
+                                                  "3×6", "3×7", "3×8", "3×9"};
+    QTest::newRow("さがり, ×9 to ×1") << 7 << int(TestKind::Sagari)
+                                   << QStringList{"7×9", "7×8", "7×7", "7×6", "7×5",
+                                                  "7×4", "7×3", "7×2", "7×1"};
+    // A draw just below one leaves every fact in place, zero moves each to the front.
+    QTest::newRow("バラバラ, shuffled by the draws") << 5 << int(TestKind::Barabara)
+                                             << QStringList{"5×2", "5×3", "5×4", "5×5", "5×6",
+                                                            "5×7", "5×8", "5×9", "5×1"};
+}
+
+void TimedTestTest::order()
+{
+    QFETCH(int, table);
+    QFETCH(int, kind);
+    QFETCH(QStringList, asked);
+
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    platform::SetRandomSource([] { return 0.0f; });
+    TestTaker child(start.clock(), 1000);
+    chooseTest(card, table, TestKind(kind));
+    QCOMPARE(child.asked, asked);
+    platform::SetRandomSource({});
+}
+
+void TimedTestTest::mixedOrderChanges()
+{
+    // With the program's own generator: every fact once, and not the same order twice.
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    platform::Randomize();
+    TestTaker child(start.clock(), 500);
+    chooseTest(card, 6, TestKind::Barabara);
+    const QStringList first = child.asked;
+    child.asked.clear();
+    chooseTest(card, 6, TestKind::Barabara);
+    const QStringList second = child.asked;
+
+    QStringList all;
+    for (int b = 1; b <= 9; ++b)
+        all << QStringLiteral("6×%1").arg(b);
+    for (const QStringList &asked : {first, second}) {
+        QStringList sorted = asked;
+        sorted.sort();
+        QCOMPARE(sorted, all);
+    }
+    QVERIFY2(first != second, qPrintable(first.join(' ')));
+}
+
+void TimedTestTest::passRule_data()
+{
+    QTest::addColumn<int>("right");
+    QTest::addColumn<int>("asked");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<bool>("gold");
+
+    // Limit 30 s; gold at two thirds of it, 20.1 s.
+    QTest::newRow("all right, well within") << 9 << 9 << 12000 << true << true;
+    QTest::newRow("all right, just gold") << 9 << 9 << 20100 << true << true;
+    QTest::newRow("all right, just not gold") << 9 << 9 << 20200 << true << false;
+    QTest::newRow("all right, at the limit") << 9 << 9 << 30000 << true << false;
+    QTest::newRow("shown 30.0 though a little over") << 9 << 9 << 30099 << true << false;
+    QTest::newRow("a tenth over the limit") << 9 << 9 << 30100 << false << false;
+    QTest::newRow("one wrong, quick") << 8 << 9 << 10000 << false << false;
+    QTest::newRow("stopped with all right so far") << 5 << 5 << 8000 << false << false;
+    QTest::newRow("stopped before any answer") << 0 << 0 << 0 << false << false;
+}
+
+void TimedTestTest::passRule()
+{
+    QFETCH(int, right);
+    QFETCH(int, asked);
+    QFETCH(int, ms);
+    QFETCH(bool, passed);
+    QFETCH(bool, gold);
+    const tovikbas::TestOutcome outcome = tovikbas::JudgeTest(right, asked, 9, ms, 30000);
+    QCOMPARE(outcome.passed, passed);
+    QCOMPARE(outcome.gold, gold);
+}
+
+// 3のだん あがり with one miss: the start, each question read and timed, the correction,
+// the stopwatch stopping at the last answer, the result, and the record it leaves.
+void TimedTestTest::timeline()
+{
+    FreshStart start;
+    const QDateTime base(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
+    start.recorder().setWallClock([&start, base] { return base.addMSecs(start.clock().nowMs()); });
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    TestTaker child(start.clock(), 1000, {QStringLiteral("3×5")});
+
+    // Each right answer 1 s after its question, then 0.3 s of the circle; the miss at 3×5
+    // (posed at 8.2 s) is corrected for 2 s.
+    const qint64 t0 = start.clock().nowMs();
+    QList<std::pair<int, QString>> expected{
+            {1500, Look{"", "", "3のだん あがり。 よーい、スタート！", 1, "0.0びょう 0/9"}.toString()},
+            {3500, Look{tovikbas::MaskReading(reading(3, 1)), "3×1＝ ？", "3のだん あがり", 0,
+                        "0.5びょう 0/9"}
+                           .toString()},
+            {4100, Look{reading(3, 1), "3×1＝3", "3のだん あがり", 0, "1.1びょう 1/9", true}
+                           .toString()},
+            {8700, Look{tovikbas::MaskReading(reading(3, 5)), "3×5＝ ？", "3のだん あがり", 0,
+                        "5.7びょう 4/9"}
+                           .toString()},
+            {9500, Look{reading(3, 5), "3×5＝15", "ちがうよ。", 3, "6.5びょう 5/9"}.toString()},
+            {11300, Look{tovikbas::MaskReading(reading(3, 6)), "3×6＝ ？", "3のだん あがり", 0,
+                         "8.3びょう 5/9"}
+                            .toString()},
+            // 3×9 answered at 16.1 s: 13.1 s since the first question.
+            {16200, Look{reading(3, 9), "3×9＝27", "3のだん あがり", 0, "13.1びょう 9/9", true}
+                            .toString()},
+            {18000, Look{reading(3, 9), "3×9＝27",
+                         "9もんちゅう 8もん できたよ。\r\nもういちど がんばろうね！", 1,
+                         "13.1びょう 9/9"}
+                            .toString()},
+    };
+    QList<std::pair<int, QString>> seen;
+    for (const auto &[at, look] : expected) {
+        start.clock().at(t0 + at, [&seen, at = at] { seen.append({at, Look::now().toString()}); });
+    }
+    chooseTest(card, 3, TestKind::Agari);
+    const qint64 over = start.clock().nowMs() - t0;
+    QCOMPARE(seen, expected);
+    QCOMPARE(over, qint64(21400));
+    QCOMPARE(Look::now().toString(), (Look{"", "", "", 0, "", false, true}.toString()));
+    QCOMPARE(form.Frame2()->caption(), QStringLiteral(" チャレンジ "));
+    QVERIFY(!platform::ProgramHasEnded());
+
+    platform::CloseRecordStore();
+    QCOMPARE(recordRows(start.recordFile(), "SELECT tbl, kind, ms, right_count, asked, finished, "
+                                            "passed, gold, limit_ms FROM test"),
+             QStringList{"3|agari|13100|8|9|1|0|0|30000"});
+    QStringList answers;
+    for (int b = 1; b <= 9; ++b)
+        answers << QStringLiteral("3|%1|%2|1000").arg(b).arg(b == 5 ? 0 : 1);
+    QCOMPARE(recordRows(start.recordFile(), "SELECT a, b, correct, ms FROM answer ORDER BY id"),
+             answers);
+}
+
+void TimedTestTest::result_data()
+{
+    QTest::addColumn<int>("answerMs");
+    QTest::addColumn<QString>("said");
+    QTest::addColumn<QString>("stamp");
+
+    // Nine answers each answerMs after the question, 0.3 s of circle between: the stopwatch
+    // reads 8 × (answerMs + 300) + answerMs.
+    QTest::newRow("gold, well under the limit")
+            << 1000 << "ごうかく！ 11.4びょう\r\nきんの はんこだよ！"
+            << "3のだん あがり きんの ごうかく 11.4びょう";
+    QTest::newRow("passed") << 2500 << "ごうかく！ 24.9びょう\r\nよく がんばったね。"
+                            << "3のだん あがり ごうかく 24.9びょう";
+    QTest::newRow("all right but over the limit")
+            << 3500 << "ぜんぶ できたね！ 33.9びょう\r\nつぎは もうすこし はやく！"
+            << "3のだん あがり まだ";
+}
+
+void TimedTestTest::result()
+{
+    QFETCH(int, answerMs);
+    QFETCH(QString, said);
+    QFETCH(QString, stamp);
+
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    TestTaker child(start.clock(), answerMs);
+    QString heard;
+    whenSaying(start.clock(), said.left(4), [&heard] { heard = serif(tovikbas::form1()); });
+    chooseTest(card, 3, TestKind::Agari);
+    QCOMPARE(heard, said);
+    // The card reads the record once back at the menu.
+    QCoreApplication::processEvents();
+    QCOMPARE(card.grid()->testStamp(3, TestKind::Agari)->accessibleName(), stamp);
+    QCOMPARE(card.grid()->testStamp(3, TestKind::Sagari)->accessibleName(),
+             QStringLiteral("3のだん さがり まだ"));
+}
+
+void TimedTestTest::stopped_data()
+{
+    QTest::addColumn<int>("answers");
+    QTest::addColumn<int>("pressedAtMs"); // -1: at the question after the answers
+    QTest::addColumn<QString>("row");
+    // The stopwatch ran from the first question to the button: 0.7 s for each answer and
+    // 0.3 s of circle after it, then 0.7 s to the button, which is no answer.
+    QTest::newRow("after four right") << 4 << -1 << "agari|4|4|0|0|4700";
+    QTest::newRow("at the first question") << 0 << -1 << "agari|0|0|0|0|700";
+    QTest::newRow("during the start, before the stopwatch") << 0 << 1500 << "agari|0|0|0|0|0";
+    // Pressed at 5.8 s, kept, and taken when the circle ends at 6 s.
+    QTest::newRow("during the circle of the third") << 9 << 3000 + 2 * 1000 + 800
+                                                   << "agari|3|3|0|0|3000";
+}
+
+void TimedTestTest::stopped()
+{
+    QFETCH(int, answers);
+    QFETCH(int, pressedAtMs);
+    QFETCH(QString, row);
+
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    TestTaker child(start.clock(), 700, {}, answers);
+    if (pressedAtMs >= 0)
+        start.clock().after(pressedAtMs, [] { click(tovikbas::form1().Command4()); });
+    QString goodbye;
+    whenSaying(start.clock(), QStringLiteral("またチャレンジ"),
+               [&goodbye] { goodbye = serif(tovikbas::form1()); });
+    chooseTest(card, 2, TestKind::Agari);
+    QCOMPARE(goodbye, QStringLiteral("またチャレンジしてね。"));
+    QVERIFY(!tovikbas::form1().Frame1()->isHidden());
+    QVERIFY(!tovikbas::form1().testClock()->isVisible());
+    QCoreApplication::processEvents();
+    QCOMPARE(card.grid()->testStamp(2, TestKind::Agari)->accessibleName(),
+             QStringLiteral("2のだん あがり まだ"));
+
+    platform::CloseRecordStore();
+    const QStringList rows = recordRows(
+            start.recordFile(), "SELECT kind, right_count, asked, finished, passed, ms FROM test");
+    QCOMPARE(rows, QStringList{row});
+    QCOMPARE(recordRows(start.recordFile(), "SELECT count(*) FROM answer"),
+             QStringList{row.section(QLatin1Char('|'), 2, 2)});
+}
+
+void TimedTestTest::goodbyeDuringATest()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    TestTaker child(start.clock(), 1000);
+    // During the fourth question's wait (posed at 6.9 s).
+    start.clock().at(start.clock().nowMs() + 7500, [] { requestClose(); });
+    chooseTest(card, 4, TestKind::Sagari);
+    QVERIFY(platform::ProgramHasEnded());
+    tovikbas::Unload();
+    platform::CloseRecordStore();
+    QCOMPARE(recordRows(start.recordFile(),
+                        "SELECT tbl, kind, right_count, asked, finished, passed FROM test"),
+             QStringList{"4|sagari|3|3|0|0"});
+    QCOMPARE(recordRows(start.recordFile(), "SELECT a, b FROM answer ORDER BY id"),
+             QStringList({"4|9", "4|8", "4|7"}));
+}
+
+void TimedTestTest::startsOnlyAtTheMenu()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    askInTurn(drawsFor(3, 4));
+    bool offered = true;
+    bool started = false;
+    // During the challenge the menu panel is hidden: the row's tests are offered but off, and
+    // a test asked for directly does nothing.
+    start.clock().after(500, [&] {
+        card.OfferTests(5);
+        offered = card.mnuTests()->actions().at(0)->isEnabled();
+        card.mnuTests()->hide();
+        form.StartTest(5, 0);
+        started = form.Frame2()->caption() != QStringLiteral(" チャレンジ ");
+        click(form.Command4());
+    });
+    click(form.Command2());
+    QVERIFY(!offered);
+    QVERIFY(!started);
+    QVERIFY(card.grid()->testStamp(5, TestKind::Agari)->accessibleName().endsWith("まだ"));
+    // During the goodbye neither.
+    start.clock().after(100, [&] {
+        form.StartTest(5, 0);
+        started = form.Frame2()->isVisible();
+    });
+    requestClose();
+    QVERIFY(platform::ProgramHasEnded());
+    QVERIFY(!started);
+}
+
+void TimedTestTest::rowLabelOffersTests()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    QWidget *label = card.grid()->rowLabel(8);
+    QCOMPARE(label->focusPolicy(), Qt::StrongFocus);
+
+    QTest::mouseClick(label, Qt::LeftButton);
+    QVERIFY(card.mnuTests()->isVisible());
+    QStringList offered;
+    for (const QAction *action : card.mnuTests()->actions())
+        offered << action->text();
+    QCOMPARE(offered, QStringList({"あがり", "さがり", "バラバラ"}));
+    card.mnuTests()->hide();
+
+    // By keyboard: the name takes the focus, a key opens the menu, Enter takes its choice.
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Space, Qt::Key_Down}) {
+        QTest::keyClick(label, key);
+        QVERIFY(card.mnuTests()->isVisible());
+        card.mnuTests()->hide();
+    }
+    TestTaker child(start.clock(), 800);
+    QTest::keyClick(label, Qt::Key_Return);
+    QMenu *menu = card.mnuTests();
+    menu->setActiveAction(menu->actions().at(1));
+    QTest::keyClick(menu, Qt::Key_Return);
+    QCOMPARE(child.asked.value(0), QStringLiteral("8×9"));
+    QCOMPARE(child.asked.size(), 9);
+}
+
+void TimedTestTest::stampsAndNames_data()
+{
+    QTest::addColumn<bool>("passed");
+    QTest::addColumn<bool>("gold");
+    QTest::addColumn<int>("ms");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("not yet") << false << false << 0 << "7のだん バラバラ まだ";
+    QTest::newRow("passed") << true << false << 18400 << "7のだん バラバラ ごうかく 18.4びょう";
+    QTest::newRow("gold") << true << true << 9050 << "7のだん バラバラ きんの ごうかく 9.0びょう";
+}
+
+void TimedTestTest::stampsAndNames()
+{
+    QFETCH(bool, passed);
+    QFETCH(bool, gold);
+    QFETCH(int, ms);
+    QFETCH(QString, name);
+
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    platform::RecordSummary record;
+    record.available = true;
+    record.tests[size_t(tovikbas::TestIndex(7, TestKind::Barabara))] = {passed, gold, ms};
+    card.ShowRecord(record);
+    TestStamp *stamp = card.grid()->testStamp(7, TestKind::Barabara);
+    QCOMPARE(stamp->accessibleName(), name);
+    QCOMPARE(stamp->isVisible(), true);
+    // Its neighbours and the row's はなまる stamp are not touched.
+    QCOMPARE(card.grid()->testStamp(7, TestKind::Sagari)->accessibleName(),
+             QStringLiteral("7のだん さがり まだ"));
+    QCOMPARE(card.grid()->testStamp(6, TestKind::Barabara)->accessibleName(),
+             QStringLiteral("6のだん バラバラ まだ"));
+    QVERIFY(!card.grid()->stamp(7)->isVisible());
+    // The menu of the row says the best time too.
+    card.OfferTests(7);
+    const QString offered = card.mnuTests()->actions().at(2)->text();
+    card.mnuTests()->hide();
+    QCOMPARE(offered, passed ? QStringLiteral("バラバラ　ごうかく ") + tovikbas::SecondsText(ms)
+                             : QStringLiteral("バラバラ"));
+}
+
+void TimedTestTest::parentSetsTheLimit()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    // The tests stand in the section in place of the practice's figures, at the parent's word.
+    QVERIFY(!card.parentTests()->isVisible() && card.chart()->isVisible());
+    QTest::mouseClick(card.cmdParentView(), Qt::LeftButton);
+    QVERIFY(card.parentTests()->isVisible() && !card.chart()->isVisible());
+    QVERIFY(!card.lblMissedFact(0)->isVisible());
+    QSpinBox *agari = card.parentTests()->spnLimit(TestKind::Agari);
+    QCOMPARE(agari->value(), 30);
+    QCOMPARE(card.parentTests()->spnLimit(TestKind::Meijin)->value(), 360);
+    agari->setValue(10);
+    QCOMPARE(start.storedSetting(QStringLiteral("TestLimitAgari")), QStringLiteral(" 10"));
+
+    // 11.4 s was gold under 30 s; under 10 s it is no pass.
+    TestTaker child(start.clock(), 1000);
+    QString said;
+    whenSaying(start.clock(), QStringLiteral("ぜんぶ"), [&said] { said = serif(tovikbas::form1()); });
+    chooseTest(card, 1, TestKind::Agari);
+    QCOMPARE(said, QStringLiteral("ぜんぶ できたね！ 11.4びょう\r\nつぎは もうすこし はやく！"));
+    QCoreApplication::processEvents();
+    QVERIFY(card.parentTests()->lblTest(0)->text().contains(
+            QStringLiteral("1のだん あがり　11.4秒　9問中9問正解")));
+    // Reading the record again keeps the parent's choice.
+    QVERIFY(card.parentTests()->isVisible() && !card.chart()->isVisible());
+    QTest::mouseClick(card.cmdParentView(), Qt::LeftButton);
+    QVERIFY(!card.parentTests()->isVisible() && card.chart()->isVisible());
+
+    // A value out of reach in the store falls back to the default.
+    start.storeSetting(QStringLiteral("TestLimitSagari"), QStringLiteral(" 99999"));
+    QCOMPARE(tovikbas::LimitSeconds(TestKind::Sagari), 35);
+    start.storeSetting(QStringLiteral("TestLimitSagari"), QStringLiteral("abc"));
+    QCOMPARE(tovikbas::LimitSeconds(TestKind::Sagari), 35);
+}
+
+void TimedTestTest::meijin()
+{
+    FreshStart start;
+    atTheMenu();
+    for (int table = 1; table <= 9; ++table) {
+        if (table == 4 || table == 8)
+            continue;
+        platform::TestRecord passed;
+        passed.table = qint16(table);
+        passed.kind = TestKind::Barabara;
+        passed.ms = 20000;
+        passed.right = passed.asked = 9;
+        passed.finished = passed.passed = true;
+        passed.limitMs = 40000;
+        platform::RecordTest(passed);
+    }
+    KukuCard &card = openCard();
+    QVERIFY(!card.cmdMeijin()->isEnabled());
+    QCOMPARE(card.lblMeijin()->accessibleName(),
+             QStringLiteral("めいじんまで あと バラバラ 4・8のだん"));
+
+    card.ShowRecord(platform::ReadRecordSummary(QDate::currentDate()));
+    platform::RecordSummary all = platform::ReadRecordSummary(QDate::currentDate());
+    for (int table = 1; table <= 9; ++table)
+        all.tests[size_t(tovikbas::TestIndex(qint16(table), TestKind::Barabara))].passed = true;
+    card.ShowRecord(all);
+    QVERIFY(card.cmdMeijin()->isEnabled());
+
+    // All 81, each once, in a mixed order; the stopwatch counts them with a bar.
+    TestTaker child(start.clock(), 1000);
+    QString said;
+    whenSaying(start.clock(), QStringLiteral("ごうかく"), [&said] { said = serif(tovikbas::form1()); });
+    QString startSaid;
+    whenSaying(start.clock(), QStringLiteral("くく めいじん"),
+               [&startSaid] { startSaid = serif(tovikbas::form1()); });
+    QTest::mouseClick(card.cmdMeijin(), Qt::LeftButton);
+    QCOMPARE(startSaid, QStringLiteral("くく めいじん。 よーい、スタート！"));
+    QCOMPARE(child.asked.size(), 81);
+    QStringList sorted = child.asked;
+    sorted.sort();
+    QCOMPARE(sorted.removeDuplicates(), qsizetype(0));
+    // 80 × 1.3 s + 1 s.
+    QCOMPARE(said, QStringLiteral("ごうかく！ 105.0びょう\r\nきんの はんこだよ！"));
+    QCoreApplication::processEvents();
+    QCOMPARE(card.lblMeijin()->accessibleName(), QStringLiteral("めいじん ごうかく！ 105.0びょう"));
+}
+
+// A test under way, its result, and the card with its stamps, written beside the test binary to
+// look at; the stopwatch is seen to move.
+void TimedTestTest::pictures()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    const auto test = [](int table, TestKind kind, int ms, bool gold) {
+        platform::TestRecord record;
+        record.table = qint16(table);
+        record.kind = kind;
+        record.ms = ms;
+        record.right = record.asked = 9;
+        record.finished = record.passed = true;
+        record.gold = gold;
+        record.limitMs = 30000;
+        platform::RecordTest(record);
+    };
+    test(1, TestKind::Agari, 9800, true);
+    test(1, TestKind::Sagari, 12300, true);
+    test(1, TestKind::Barabara, 21000, false);
+    test(2, TestKind::Agari, 17400, false);
+    test(2, TestKind::Barabara, 25400, false);
+    test(5, TestKind::Agari, 14100, true);
+    recordStates(QStringLiteral("kkkkkkkkk kkkkkkkkk kkkpppa.. pp..aa... kkkkkkkpp "
+                                "ppp...... ......... ......... ........."));
+    KukuCard &card = openCard();
+    const QString folder = QCoreApplication::applicationDirPath();
+
+    TestTaker child(start.clock(), 1500, {QStringLiteral("7×4")});
+    QImage early;
+    QImage later;
+    const qint64 t0 = start.clock().nowMs();
+    start.clock().at(t0 + 3500, [&] { early = form.testClock()->grab().toImage(); });
+    start.clock().at(t0 + 8700, [&] {
+        later = form.testClock()->grab().toImage();
+        form.grab().save(folder + QStringLiteral("/timedtest-running.png"));
+    });
+    start.clock().at(t0 + 19800, [&] { form.grab().save(folder + QStringLiteral("/timedtest-correction.png")); });
+    whenSaying(start.clock(), QStringLiteral("9もん"), [&] {
+        form.grab().save(folder + QStringLiteral("/timedtest-result.png"));
+    });
+    chooseTest(card, 7, TestKind::Sagari);
+    QVERIFY(!early.isNull() && !later.isNull());
+    QVERIFY2(early != later, "the stopwatch did not move");
+
+    QCoreApplication::processEvents();
+    QVERIFY(card.grab().save(folder + QStringLiteral("/timedtest-card.png")));
+    card.showParentTests(true);
+    QVERIFY(card.grab().save(folder + QStringLiteral("/timedtest-card-tests.png")));
+    card.showParentTests(false);
+    qInfo("pictures in %s/timedtest-*.png", qPrintable(folder));
+}
+
+QTEST_MAIN(TimedTestTest)
+#include "tst_timedtest.moc"

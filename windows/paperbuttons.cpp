@@ -1,0 +1,194 @@
+#include "paperbuttons.h"
+
+#include "elements.h"
+#include "windowfonts.h"
+
+#include "drill/children.h"
+#include "drill/tovikbas.h"
+#include "platform/handlers.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLibraryInfo>
+#include <QPointer>
+#include <QPushButton>
+#include <QStandardPaths>
+#include <QTranslator>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int ButtonWidth = 100;
+constexpr int ButtonHeight = 28;
+const QColor Message(0xFF, 0xFF, 0xFF);
+const QColor Trouble(0xFF, 0xC0, 0xC0);
+
+// The toolkit's dialogs speak the program's language, as everything else in it does. Loaded
+// when a dialog is first wanted, so that the start never waits for it.
+void dialogsInJapanese()
+{
+    static bool tried = false;
+    if (tried)
+        return;
+    tried = true;
+    auto *translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_ja"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
+
+PaperButtons::PaperButtons(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("PaperButtons"));
+    const QFont buttonFont = windowfonts::Font(windowfonts::Gothic, 10.5, true);
+
+    m_cmdPrint = new QPushButton(QStringLiteral("いんさつ"), this);
+    m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
+    m_cmdPrint->setFont(buttonFont);
+    m_cmdPrint->setToolTip(QStringLiteral("くくカードと にがて プリント（こたえつき）"));
+    m_cmdPrint->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdPrint, &QPushButton::clicked, this,
+                             &PaperButtons::cmdPrint_Click);
+
+    m_cmdSaveCsv = new QPushButton(QStringLiteral("CSVで ほぞん"), this);
+    m_cmdSaveCsv->setObjectName(QStringLiteral("cmdSaveCsv"));
+    m_cmdSaveCsv->setFont(buttonFont);
+    m_cmdSaveCsv->setToolTip(QStringLiteral("すべての答えを 表計算ソフトで開けるファイルに"));
+    m_cmdSaveCsv->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdSaveCsv, &QPushButton::clicked, this,
+                             &PaperButtons::cmdSaveCsv_Click);
+
+    m_lblPaper = new QLabel(this);
+    elements::SetUpLabel(m_lblPaper, "lblPaper", QString(), Message,
+                         windowfonts::Font(windowfonts::Gothic, 8.25), QRect(), Qt::AlignLeft,
+                         true);
+    m_lblPaper->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+void PaperButtons::resizeEvent(QResizeEvent *)
+{
+    const int top = (height() - ButtonHeight) / 2;
+    m_cmdSaveCsv->setGeometry(width() - ButtonWidth - 12, top, ButtonWidth + 12, ButtonHeight);
+    m_cmdPrint->setGeometry(m_cmdSaveCsv->x() - 8 - ButtonWidth, top, ButtonWidth, ButtonHeight);
+    m_lblPaper->setGeometry(0, 0, m_cmdPrint->x() - 10, height());
+}
+
+void PaperButtons::setStates(const std::array<tovikbas::FactState, 81> &states)
+{
+    m_states = states;
+}
+
+void PaperButtons::setRecordAvailable(bool available)
+{
+    m_available = available;
+    updateButtons();
+}
+
+cardprinting::CardPaper PaperButtons::paper() const
+{
+    return cardprinting::PaperFor(m_states, tovikbas::CurrentChildName(), m_tests,
+                                  tovikbas::state().AnkiLevel);
+}
+
+void PaperButtons::updateButtons()
+{
+    m_cmdPrint->setEnabled(!m_printing);
+    m_cmdSaveCsv->setEnabled(m_available && !m_saving);
+}
+
+void PaperButtons::say(const QString &message, bool trouble)
+{
+    elements::SetColours(m_lblPaper, trouble ? Trouble : Message);
+    m_lblPaper->setText(message);
+    m_lblPaper->setAccessibleName(message);
+    // Whole, should a long file name take the label past its lines.
+    m_lblPaper->setToolTip(message);
+}
+
+void PaperButtons::cmdPrint_Click()
+{
+    dialogsInJapanese();
+    m_printing = true;
+    updateButtons();
+    say(QString());
+    QPointer<PaperButtons> self(this);
+    cardprinting::OpenPrintDialog(window(), paper(), [self](cardprinting::Printing outcome) {
+        if (!self)
+            return;
+        self->m_printing = false;
+        self->updateButtons();
+        if (outcome == cardprinting::Printing::Printed)
+            self->say(QStringLiteral("いんさつしました。"));
+        else if (outcome == cardprinting::Printing::Failed)
+            self->say(QStringLiteral("印刷できませんでした。プリンターか、ファイルの保存先を"
+                                     "確かめてください。"),
+                      true);
+        emit self->paperDone();
+    });
+}
+
+void PaperButtons::cmdSaveCsv_Click()
+{
+    dialogsInJapanese();
+    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (folder.isEmpty() || !QDir(folder).exists())
+        folder = QDir::homePath();
+    const QString name = QStringLiteral("くくのきろく-%1.csv")
+                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    auto *dialog = new QFileDialog(window(), QStringLiteral("答えの記録をCSVで保存"),
+                                   QDir(folder).filePath(name),
+                                   QStringLiteral("CSV（表計算ソフト） (*.csv)"));
+    dialog->setObjectName(QStringLiteral("dlgSaveCsv"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setFileMode(QFileDialog::AnyFile);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    m_saving = true;
+    updateButtons();
+    // Opened, not run: a drill in the main window goes on while the parent chooses.
+    platform::ConnectHandler(dialog, &QDialog::accepted, this, [this, dialog] {
+        const QStringList chosen = dialog->selectedFiles();
+        if (chosen.isEmpty()) {
+            m_saving = false;
+            updateButtons();
+            return;
+        }
+        SaveCsv(chosen.first());
+    });
+    platform::ConnectHandler(dialog, &QDialog::rejected, this, [this] {
+        m_saving = false;
+        updateButtons();
+        emit paperDone();
+    });
+    dialog->open();
+}
+
+void PaperButtons::SaveCsv(const QString &path)
+{
+    m_saving = true;
+    updateButtons();
+    say(QStringLiteral("ほぞんしています…"));
+    platform::CsvColumns columns;
+    const QList<platform::ChildRecord> children = platform::ReadChildren();
+    columns.child = children.size() > 1
+            || std::any_of(children.begin(), children.end(),
+                           [](const platform::ChildRecord &child) { return !child.name.isEmpty(); });
+    columns.unnamedChild = tovikbas::UnnamedChildName();
+    columns.testKind = m_testKindColumn;
+    platform::SaveAnswersCsv(path, columns, this,
+                             [this](bool saved, qint64, const QString &message) {
+                                 platform::RunHandler([&] {
+                                     m_saving = false;
+                                     updateButtons();
+                                     say(message, !saved);
+                                     emit paperDone();
+                                 });
+                             });
+}

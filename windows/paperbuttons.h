@@ -1,0 +1,63 @@
+#pragma once
+
+#include "windows/cardprinting.h"
+
+#include "platform/answerscsv.h"
+
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+// The parent's way to paper and files: the card and a worksheet printed, the record saved
+// for a spreadsheet, and a line saying how that went. Neither holds up a drill.
+class PaperButtons : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit PaperButtons(QWidget *parent = nullptr);
+
+    void setStates(const std::array<tovikbas::FactState, 81> &states);
+    // Left out of the pages and the file while absent.
+    void setTests(const std::optional<std::array<cardprinting::RowTests, 9>> &tests)
+    {
+        m_tests = tests;
+    }
+    void setTestKindColumn(bool shown) { m_testKindColumn = shown; }
+    void setRecordAvailable(bool available);
+
+    // What the pages show now: the current child's name when it has one.
+    cardprinting::CardPaper paper() const;
+    // Saves the record to path, as the save dialog does once a file is chosen: every child's
+    // answers, with a column naming the child once the family has more than one or a name.
+    void SaveCsv(const QString &path);
+
+    QPushButton *cmdPrint() const { return m_cmdPrint; }
+    QPushButton *cmdSaveCsv() const { return m_cmdSaveCsv; }
+    QLabel *lblPaper() const { return m_lblPaper; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+signals:
+    // The print dialog or the save has finished, either way.
+    void paperDone();
+
+private:
+    void cmdPrint_Click();
+    void cmdSaveCsv_Click();
+    void say(const QString &message, bool trouble = false);
+    void updateButtons();
+
+    std::array<tovikbas::FactState, 81> m_states{};
+    std::optional<std::array<cardprinting::RowTests, 9>> m_tests;
+    bool m_testKindColumn = false;
+    bool m_available = true;
+    bool m_printing = false;
+    bool m_saving = false;
+
+    QPushButton *m_cmdPrint = nullptr;
+    QPushButton *m_cmdSaveCsv = nullptr;
+    QLabel *m_lblPaper = nullptr;
+};

@@ -1,0 +1,116 @@
+#include "parenttests.h"
+
+#include "elements.h"
+#include "windowfonts.h"
+
+#include "drill/testrule.h"
+#include "platform/handlers.h"
+
+#include <QLabel>
+#include <QSpinBox>
+
+using elements::SetUpLabel;
+
+namespace {
+
+const QColor White(0xFF, 0xFF, 0xFF);
+const QColor Yellow(0xFF, 0xFF, 0x80);
+constexpr int RowHeight = 17;
+constexpr int ListWidth = 350;
+
+} // namespace
+
+ParentTests::ParentTests(QWidget *parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("ParentTests"));
+    const QFont listFont = windowfonts::Font(windowfonts::Gothic, 9);
+    const QFont titleFont = windowfonts::Font(windowfonts::Gothic, 9.75);
+
+    SetUpLabel(new QLabel(this), "lblTests", QStringLiteral("最近のテスト（くくカードの段の名前から）"),
+               Yellow, titleFont, QRect(0, 0, ListWidth, 18), Qt::AlignLeft, false);
+    for (int row = 0; row < platform::LatestTestCount; ++row) {
+        m_lblTest[size_t(row)] = SetUpLabel(
+                new QLabel(this), QStringLiteral("lblTest_%1").arg(row).toLatin1().constData(),
+                QString(), White, listFont, QRect(6, 20 + row * RowHeight, ListWidth - 6, RowHeight),
+                Qt::AlignLeft, false);
+    }
+
+    const int left = ListWidth + 12;
+    SetUpLabel(new QLabel(this), "lblLimits", QStringLiteral("合格の制限時間（秒）"), Yellow,
+               titleFont, QRect(left, 0, 220, 18), Qt::AlignLeft, false);
+    for (const tovikbas::TestKind kind :
+         {tovikbas::TestKind::Agari, tovikbas::TestKind::Sagari, tovikbas::TestKind::Barabara,
+          tovikbas::TestKind::Meijin}) {
+        const int i = int(kind);
+        const int x = left + (i % 2) * 110;
+        const int y = 22 + (i / 2) * 28;
+        QLabel *name = SetUpLabel(
+                new QLabel(this), QStringLiteral("lblLimit_%1").arg(i).toLatin1().constData(),
+                tovikbas::KindName(kind), White, listFont, QRect(x, y + 3, 52, 18), Qt::AlignLeft,
+                false);
+        auto *spin = new QSpinBox(this);
+        spin->setObjectName(QStringLiteral("spnLimit_%1").arg(i));
+        spin->setRange(tovikbas::LowestLimitSeconds, tovikbas::HighestLimitSeconds);
+        spin->setFont(listFont);
+        spin->setGeometry(x + 52, y, 54, 24);
+        spin->setAccessibleName(QStringLiteral("%1の制限時間（秒）").arg(tovikbas::KindName(kind)));
+        // The window's white text would vanish on the white box.
+        elements::SetColours(spin, Qt::black);
+        spin->setKeyboardTracking(false);
+        name->setBuddy(spin);
+        m_spnLimit[size_t(i)] = spin;
+    }
+    SetUpLabel(new QLabel(this), "lblGold",
+               QStringLiteral("9問すべて正解で制限時間内なら合格、その3分の2以内なら金のはんこ。"),
+               White, windowfonts::Font(windowfonts::Gothic, 8.25),
+               QRect(left, 80, 220, 36), Qt::AlignLeft, true);
+    showLimits();
+    for (int i = 0; i < 4; ++i) {
+        platform::ConnectHandler(m_spnLimit[size_t(i)], &QSpinBox::valueChanged, this,
+                                 [this, i] { limitChanged(tovikbas::TestKind(i)); });
+    }
+}
+
+void ParentTests::showLimits()
+{
+    for (int i = 0; i < 4; ++i) {
+        QSpinBox *spin = m_spnLimit[size_t(i)];
+        const QSignalBlocker quiet(spin);
+        spin->setValue(tovikbas::LimitSeconds(tovikbas::TestKind(i)));
+    }
+}
+
+void ParentTests::limitChanged(tovikbas::TestKind kind)
+{
+    tovikbas::StoreLimitSeconds(kind, m_spnLimit[size_t(kind)]->value());
+}
+
+QString ParentTests::Line(const platform::TestRecord &test)
+{
+    const QString when = test.atUtc.toLocalTime().toString(QStringLiteral("M/d H:mm"));
+    const QString time = QString::number(test.ms / 100 / 10.0, 'f', 1) + QStringLiteral("秒");
+    QString result;
+    if (!test.finished)
+        result = QStringLiteral("中止（%1問答えて）").arg(test.asked);
+    else if (test.gold)
+        result = QStringLiteral("合格（金）");
+    else if (test.passed)
+        result = QStringLiteral("合格");
+    else
+        result = QStringLiteral("%1問中%2問正解").arg(test.asked).arg(test.right);
+    return QStringLiteral("%1　%2　%3　%4")
+            .arg(when, tovikbas::TestName(test.table, test.kind), time, result);
+}
+
+void ParentTests::showTests(const QList<platform::TestRecord> &latest, bool available)
+{
+    for (int row = 0; row < platform::LatestTestCount; ++row) {
+        QString line;
+        if (row < latest.size())
+            line = Line(latest[row]);
+        else if (row == 0 && available)
+            line = QStringLiteral("まだありません");
+        m_lblTest[size_t(row)]->setText(line);
+        m_lblTest[size_t(row)]->setAccessibleName(line);
+    }
+}

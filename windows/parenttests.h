@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/recordstore.h"
+
+#include <QWidget>
+
+#include <array>
+
+class QLabel;
+class QSpinBox;
+
+// The parent's view of the timed tests: the latest ones with their times and results, and
+// the time limit of each kind, which the parent may change.
+class ParentTests : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit ParentTests(QWidget *parent = nullptr);
+
+    void showTests(const QList<platform::TestRecord> &latest, bool available);
+    // Reads the limits from the settings store again.
+    void showLimits();
+
+    QLabel *lblTest(int row) const { return m_lblTest.at(size_t(row)); }
+    QSpinBox *spnLimit(tovikbas::TestKind kind) const { return m_spnLimit.at(size_t(kind)); }
+
+    // One line of the list: "12/20 17:40 3のだん あがり 18.4秒 合格（金）".
+    static QString Line(const platform::TestRecord &test);
+
+private:
+    void limitChanged(tovikbas::TestKind kind);
+
+    std::array<QLabel *, platform::LatestTestCount> m_lblTest{};
+    std::array<QSpinBox *, 4> m_spnLimit{};
+};
