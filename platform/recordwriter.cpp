@@ -2,6 +2,8 @@
 
 #include "platform/recorddatabase.h"
 
+#include <pthread.h>
+
 namespace platform {
 
 RecordWriter::RecordWriter(const QString &folder)
@@ -87,6 +89,9 @@ void RecordWriter::post(Job job)
 
 void RecordWriter::run(const QString &folder)
 {
+    // Named, so that a look at the program's threads (top -H, a debugger, a tracer) finds
+    // the one that writes the record.
+    pthread_setname_np(pthread_self(), "tovik-record");
     // Qt's connections belong to the thread that made them: this one alone uses it.
     RecordDatabase database(QStringLiteral("tovik-record-%1").arg(quintptr(this), 0, 16));
     database.open(folder);

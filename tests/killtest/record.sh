@@ -31,10 +31,14 @@ skip_unless_installed killtest-record Xvfb dbus-daemon xdotool openbox wmctrl sq
 seed=${TOVIK_KILL_SEED:-$(( $(date +%s) % 100000 ))}
 echo "killtest-record: seed $seed (TOVIK_KILL_SEED=$seed repeats it), $runs runs in $chains chains"
 tracer=
-if command -v strace >/dev/null; then
-    tracer=strace
-else
+scope=$(cat /proc/sys/kernel/yama/ptrace_scope 2>/dev/null || echo 0)
+if ! command -v strace >/dev/null; then
     echo "killtest-record: strace is not installed; no kills inside the write itself" >&2
+elif [ "$scope" != 0 ] && [ "$(id -u)" != 0 ]; then
+    # The record's thread is traced once the program runs, which needs ptrace_scope 0.
+    echo "killtest-record: ptrace_scope is $scope; no kills inside the write itself" >&2
+else
+    tracer=strace
 fi
 
 make_scratch
@@ -106,6 +110,68 @@ second_copy() { # home run
     echo "killtest-record: a second copy found the record in use and left it alone"
 }
 
+# The colour of the panel where the menu and the challenge show, in the window's client area.
+menu_colour=008080
+challenge_colour=FFFF80
+panel_colour() { # window
+    import -window "$1" -crop 1x1+388+300 -depth 8 txt:- 2>/dev/null |
+        sed -n 's/.*#\([0-9A-Fa-f]\{6\}\).*/\1/p' | head -1
+}
+# Waits, while the program runs, until the panel has that colour; false when it ends first
+# or the time is up.
+panel_is() { # pid window colour seconds
+    local deadline=$(($(now_ms) + $4 * 1000))
+    while kill -0 "$1" 2>/dev/null && [ "$(now_ms)" -lt "$deadline" ]; do
+        [ "$(panel_colour "$2")" = "$3" ] && return 0
+        sleep 0.1
+    done
+    return 1
+}
+
+# Each write and sync of the record's thread waits 0.1 s first: an answer's transaction
+# goes to the log in about ten steps, and the kill lands between two of them. Only that
+# thread is traced: strace's delays lose track of a thread now and then when it follows a
+# whole multi-threaded program, and the thread would then hang in its write for good.
+trace_record_writes() { # pid log
+    local task tid=
+    for _ in $(seq 100); do
+        for task in /proc/"$1"/task/*; do
+            [ "$(cat "$task/comm" 2>/dev/null)" = tovik-record ] && tid=${task##*/}
+        done
+        [ -n "$tid" ] && break
+        sleep 0.05
+    done
+    if [ -z "$tid" ]; then
+        echo "killtest-record: FAIL no thread named tovik-record in the program" >&2
+        return 1
+    fi
+    strace -p "$tid" -o /dev/null -e trace=pwrite64,fsync,fdatasync \
+        -e inject=pwrite64,fsync,fdatasync:delay_enter=100000 2>"$2" &
+    for _ in $(seq 100); do
+        grep -q attached "$2" && return 0
+        sleep 0.05
+    done
+    echo "killtest-record: FAIL strace did not attach to the record's thread:" >&2
+    cat "$2" >&2
+    return 1
+}
+
+# What a failed run leaves to look at: the program's own words, the record's folder and
+# what the record holds.
+show_failure() { # home run database
+    echo "killtest-record: the program said:" >&2
+    sed 's/^/    /' "$1/run$2.log" >&2
+    if [ -s "$1/trace$2.log" ]; then
+        echo "killtest-record: strace said:" >&2
+        sed 's/^/    /' "$1/trace$2.log" >&2
+    fi
+    echo "killtest-record: the record's folder:" >&2
+    ls -la "${3%/*}" 2>&1 | sed 's/^/    /' >&2
+    echo "killtest-record: the record (version, children, answers, tests):" >&2
+    query "$3" 'PRAGMA user_version; SELECT * FROM child; SELECT * FROM answer; SELECT * FROM test' |
+        sed 's/^/    /' >&2
+}
+
 # One run: start, open the challenge, answer every 2.8 s (the correction lasts 2.5 s), or
 # take 1のだん あがり from the card and answer every 1.2 s; kill at a moment the mode picks. Prints one line; fails when the record is damaged or
 # lost more than the answer being written.
@@ -119,18 +185,9 @@ run_once() { # chain run mode
     before=$(rows "$db")
     tests_before=$(query "$db" 'SELECT count(*) FROM test')
     case $tests_before in ''|*[!0-9]*) tests_before=0 ;; esac
-    (
-        cd "$data"
-        if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && [ -n "$tracer" ]; then
-            # Each write and sync waits 0.1 s first: an answer's transaction goes to the
-            # log in about ten steps, and the kill lands between two of them.
-            exec strace -f -o /dev/null -e trace=pwrite64,fsync,fdatasync \
-                -e inject=pwrite64,fsync,fdatasync:delay_enter=100000 "$tovik"
-        fi
-        exec "$tovik"
-    ) >"$home/run$run.log" 2>&1 &
+    (cd "$data" && exec "$tovik") >"$home/run$run.log" 2>&1 &
     launcher=$!
-    pid=$(program_pid "$launcher" "$([ -n "$tracer" ] && { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && echo yes)")
+    pid=$launcher
 
     # The moment of the kill, from the start: anywhere from making the file to past the
     # answers; or a little after one of the answers, inside its write.
@@ -155,6 +212,9 @@ run_once() { # chain run mode
     if [ -n "$wid" ]; then
         local shown
         shown=$(now_ms)
+        if { [ "$mode" = write ] || [ "$mode" = testwrite ]; } && [ -n "$tracer" ]; then
+            trace_record_writes "$pid" "$home/trace$run.log" || return 1
+        fi
         if [ "$mode" = clean ]; then
             second_copy "$home" "$run" || return 1
         fi
@@ -198,8 +258,18 @@ run_once() { # chain run mode
             sleep 2.5
             ;;
         *)
-            if kill -0 "$pid" 2>/dev/null; then
+            # On a busy machine the menu can come later than that, and a click or keys that
+            # arrive before it would be lost without a trace: the answers are typed only
+            # once the challenge shows.
+            if panel_is "$pid" "$wid" "$menu_colour" 30; then
                 xdotool mousemove --window "$wid" 480 348 click 1 2>/dev/null || true
+                if ! panel_is "$pid" "$wid" "$challenge_colour" 20 && kill -0 "$pid" 2>/dev/null; then
+                    echo "killtest-record: FAIL chain $chain run $run: the challenge did not open" \
+                        "(the panel shows $(panel_colour "$wid"))" >&2
+                    import -window root "$scratch/../killtest-record-failed.png" 2>/dev/null || true
+                    show_failure "$home" "$run" "$db"
+                    return 1
+                fi
             fi
             sleep 0.5
             ;;
@@ -274,14 +344,14 @@ run_once() { # chain run mode
     if [ "$after" -lt "$least" ] || [ "$after" -gt $((before + given)) ]; then
         echo "killtest-record: FAIL chain $chain run $run: $given answers given, the record went" \
             "from $before to $after" >&2
-        cat "$home/run$run.log" >&2
+        show_failure "$home" "$run" "$db"
         return 1
     fi
     case $status in
     0 | 137) ;;
     *)
         echo "killtest-record: FAIL chain $chain run $run ended with status $status:" >&2
-        cat "$home/run$run.log" >&2
+        show_failure "$home" "$run" "$db"
         return 1
         ;;
     esac

@@ -42,20 +42,35 @@ count() { sqlite3 "$db" "$1" 2>&1; }
 # The program makes the record; then ゆい with her answers and けん with his, he chosen.
 start() { # log; sets launcher, pid and main
     local traced=$2
-    (
-        cd "$data"
-        if [ "$traced" = yes ]; then
-            # Each write and sync of the record waits 30 ms first, so that the removal's
-            # transaction takes a while and the kill lands inside it.
-            exec strace -f -o "$scratch/trace" -e trace=pwrite64,fsync,fdatasync \
-                -e inject=pwrite64,fsync,fdatasync:delay_enter=30000 "$tovik"
-        fi
-        exec "$tovik"
-    ) >"$scratch/$1.log" 2>&1 &
+    (cd "$data" && exec "$tovik") >"$scratch/$1.log" 2>&1 &
     launcher=$!
-    pid=$(program_pid "$launcher" "$traced")
+    pid=$launcher
     main=$(window_of "$pid" "$title")
     [ -n "$main" ] || fail "no main window ($1)"
+    [ "$traced" = yes ] && trace_record_thread
+    return 0
+}
+# Each write and sync of the record's thread waits 30 ms first, so that the removal's
+# transaction takes a while and the kill lands inside it. Only that thread is traced: strace
+# following the whole program now and then loses a delayed thread, which then never writes.
+trace_record_thread() {
+    local task tid=
+    for _ in $(seq 100); do
+        for task in /proc/"$pid"/task/*; do
+            [ "$(cat "$task/comm" 2>/dev/null)" = tovik-record ] && tid=${task##*/}
+        done
+        [ -n "$tid" ] && break
+        sleep 0.05
+    done
+    [ -n "$tid" ] || fail "no thread named tovik-record in the program"
+    : >"$scratch/trace"
+    strace -p "$tid" -o "$scratch/trace" -e trace=pwrite64,fsync,fdatasync \
+        -e inject=pwrite64,fsync,fdatasync:delay_enter=30000 2>"$scratch/strace.log" &
+    for _ in $(seq 100); do
+        grep -q attached "$scratch/strace.log" && return 0
+        sleep 0.05
+    done
+    fail "strace did not attach to the record's thread: $(cat "$scratch/strace.log")"
 }
 # Made once; every run starts from a copy.
 make_record() {
