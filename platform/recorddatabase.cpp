@@ -729,10 +729,22 @@ bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswe
     QSqlQuery query(m_db);
     query.setForwardOnly(true);
     // SQLite reads the stored time itself, far quicker than parsing it here row by row.
+    // A test keeps its end and how many it asked, and no other drill runs during one: an
+    // answer is the test's that its child ends next when no more than it asked follow the
+    // answer up to its end. Its end less its stopwatch is no start to match by: the end is
+    // taken after the last answer's feedback and would leave out a quick first answer.
     if (!query.prepare(QStringLiteral(
                 "SELECT answer.id, CAST(round((julianday(answered_at) - 2440587.5) * 86400000.0) "
-                "AS INTEGER), a, b, typed, correct, ms, child.name FROM answer LEFT JOIN child "
-                "ON child.id = answer.child WHERE answer.id > ? ORDER BY answer.id LIMIT ?")))
+                "AS INTEGER), a, b, typed, correct, ms, child.name,"
+                " (SELECT test.kind FROM test WHERE test.child = answer.child"
+                " AND test.taken_at = (SELECT min(next.taken_at) FROM test AS next"
+                " WHERE next.child = answer.child AND next.taken_at >= answer.answered_at)"
+                " AND test.asked > (SELECT count(*) FROM (SELECT 1 FROM answer AS later"
+                " WHERE later.child = answer.child AND later.answered_at >= answer.answered_at"
+                " AND (later.answered_at > answer.answered_at OR later.id > answer.id)"
+                " AND later.answered_at <= test.taken_at LIMIT 82)) LIMIT 1)"
+                " FROM answer LEFT JOIN child ON child.id = answer.child"
+                " WHERE answer.id > ? ORDER BY answer.id LIMIT ?")))
         return false;
     query.bindValue(0, afterId);
     query.bindValue(1, limit);
@@ -749,9 +761,20 @@ bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswe
         answer.right = query.value(5).toInt() != 0;
         answer.ms = query.value(6).toInt();
         answer.child = query.value(7).toString();
+        if (tovikbas::TestKind kind; tovikbas::KindFromKey(query.value(8).toString(), kind))
+            answer.testKind = tovikbas::KindName(kind);
         answers.append(std::move(answer));
     }
     return query.lastError().type() == QSqlError::NoError;
+}
+
+bool RecordDatabase::hasTests()
+{
+    if (!m_open)
+        return false;
+    QSqlQuery query(m_db);
+    return query.exec(QStringLiteral("SELECT EXISTS (SELECT 1 FROM test)")) && query.next()
+            && query.value(0).toInt() != 0;
 }
 
 QList<ChildRecord> RecordDatabase::children()

@@ -45,6 +45,8 @@ public:
     void close();
 
     QList<ChildRecord> children();
+    // Any child's.
+    bool hasTests();
     // The child whose answers are added and read from now on; see ChooseRecordChild.
     qint32 chooseChild(qint32 id);
     qint32 chosenChild() const { return m_child; }
