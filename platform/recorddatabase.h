@@ -58,6 +58,8 @@ public:
     static QString fileName() { return QStringLiteral("tovik.sqlite"); }
 
 private:
+    // Each test's first and last answer, for answersAfter.
+    bool findTestSpans();
     enum class Outcome { Opened, Locked, NotOurs, Damaged, Unusable };
 
     bool openPath();
