@@ -81,7 +81,7 @@ seed_record() {
 
 # The card from the menu's last item, then its row's 記録を消す and the confirmation's 消す:
 # the card's row stands at y 599, the buttons at x 539 and 381.
-remove_from_card() {
+remove_from_card() { # traced(yes|no)
     sleep 5
     # Traced, the program may take a while to open its menu: the keys wait for it.
     card=
@@ -96,9 +96,27 @@ remove_from_card() {
     done
     [ -n "$card" ] || fail "no card for けん"
     sleep 1
-    xdotool mousemove --window "$card" 539 599 click 1
-    sleep 1
-    xdotool mousemove --window "$card" 381 599 click 1
+    if [ "$1" != yes ]; then
+        xdotool mousemove --window "$card" 539 599 click 1
+        sleep 1
+        xdotool mousemove --window "$card" 381 599 click 1
+        return 0
+    fi
+    # A click that lands while a loaded machine still lays the card out is lost: the two
+    # are given again until the removal writes (at 539 the confirmation has nothing, so a
+    # first click that did land is not undone).
+    before=$(wc -l <"$scratch/trace")
+    local attempt
+    for attempt in 1 2 3; do
+        xdotool mousemove --window "$card" 539 599 click 1
+        sleep 1
+        xdotool mousemove --window "$card" 381 599 click 1
+        for _ in $(seq 200); do
+            [ "$(wc -l <"$scratch/trace")" -gt "$before" ] && return 0
+            sleep 0.02
+        done
+        echo "killtest-removal: the removal did not start on click $attempt" >&2
+    done
 }
 
 check_record() { # run; prints what the kill left
@@ -124,10 +142,9 @@ removed=0
 for run in $(seq "$runs"); do
     seed_record
     start "run$run" yes
-    remove_from_card
+    remove_from_card yes
     # The kill after some of the writes that follow the click (the removal makes about 130,
     # two for each page in the log), or at the latest after 12 s.
-    before=$(wc -l <"$scratch/trace")
     writes=$(( RANDOM % 150 + 1 ))
     for _ in $(seq 600); do
         [ $(($(wc -l <"$scratch/trace") - before)) -ge "$writes" ] && break
@@ -145,7 +162,7 @@ done
 # Without a kill the removal goes through and the program ends quietly.
 seed_record
 start clean no
-remove_from_card
+remove_from_card no
 sleep 1
 wmctrl -i -c "$main"
 wait "$launcher" || fail "the clean run ended with status $?"
