@@ -595,6 +595,28 @@ void fillRecord(int total, int children = 1)
     QSqlDatabase::removeDatabase(name);
 }
 
+// About count tests of 9 answers each, ending with every 333rd answer: the CSV looks up the
+// test of each answer among them.
+void fillTests(int count)
+{
+    platform::CloseRecordStore();
+    const QString name = QStringLiteral("bench-tests");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(platform::RecordFilePath());
+        db.open();
+        QSqlQuery query(db);
+        query.exec(QStringLiteral("DELETE FROM test"));
+        query.prepare(QStringLiteral(
+                "INSERT INTO test (taken_at, tbl, kind, ms, right_count, asked, finished, "
+                "passed, gold, limit_ms, child) SELECT answered_at, 1 + id % 9, 'agari', 20000, "
+                "9, 9, 1, 1, 0, 60000, child FROM answer WHERE id % 333 = 0 LIMIT ?"));
+        query.addBindValue(count);
+        query.exec();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
 void recordFigures(double scale)
 {
     const int answers = std::max(200, int(1000 * scale));
@@ -1184,6 +1206,7 @@ void paperFigures(double scale)
     platform::StartRecordStore();
     platform::ReadRecordSummary(QDate::currentDate());
     fillRecord(Total);
+    fillTests(Total / 333);
     platform::StartRecordStore();
     platform::ReadRecordSummary(QDate::currentDate());
     auto saved = [](const QString &path) {

@@ -45,6 +45,8 @@ public:
     void close();
 
     QList<ChildRecord> children();
+    // Any child's.
+    bool hasTests();
     // The child whose answers are added and read from now on; see ChooseRecordChild.
     qint32 chooseChild(qint32 id);
     qint32 chosenChild() const { return m_child; }
@@ -56,6 +58,8 @@ public:
     static QString fileName() { return QStringLiteral("tovik.sqlite"); }
 
 private:
+    // Each test's first and last answer, for answersAfter.
+    bool findTestSpans();
     enum class Outcome { Opened, Locked, NotOurs, Damaged, Unusable };
 
     bool openPath();

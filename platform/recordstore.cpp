@@ -67,6 +67,11 @@ QList<ChildRecord> ReadChildren()
             [](RecordDatabase &database) { return database.children(); });
 }
 
+bool RecordHasTests()
+{
+    return started().ask<bool>([](RecordDatabase &database) { return database.hasTests(); });
+}
+
 qint32 ChooseRecordChild(qint32 id)
 {
     g_chosen = started().ask<qint32>(

@@ -65,6 +65,8 @@ enum class ChildChange { Done, Duplicate, NotFound, LastChild, NoRecord };
 
 // Every child, oldest first; none when no record is kept.
 QList<ChildRecord> ReadChildren();
+// Whether any child has taken a test; false without a record.
+bool RecordHasTests();
 // Makes id's child the one whose answers are recorded and read from now on, and gives its id:
 // an id the record does not know gives the first child, no record 0.
 qint32 ChooseRecordChild(qint32 id);
@@ -129,7 +131,7 @@ struct ExportedAnswer
     bool right = false;
     qint32 ms = 0;
     QString child;    // empty where the record keeps no children
-    QString testKind; // empty for an answer outside a test
+    QString testKind; // あがり and the like; empty for an answer outside a test
 };
 
 // Every answer handed over so far, oldest first, a few thousand at a time on the record's

@@ -124,6 +124,33 @@ private:
     bool m_changed = false;
 };
 
+// One thing the record is handed, in order: an answer, or a test ending.
+struct Step
+{
+    enum What { Answer, Test } what = Answer;
+    int child = 0; // 0: the first child, 1: her sister
+    qint64 atMs = 0; // after the fixture's start
+    QString kind;    // an answer's expected test column; a test's kind
+    qint32 ms = 0;   // a test's stopwatch
+    qint16 asked = 0;
+};
+
+Step answerAt(qint64 atMs, const QString &expected = QString(), int child = 0)
+{
+    return {Step::Answer, child, atMs, expected};
+}
+
+Step testEndingAt(qint64 atMs, const QString &kind, qint32 ms, qint16 asked, int child = 0)
+{
+    return {Step::Test, child, atMs, kind, ms, asked};
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Step>)
+
+namespace {
+
 PaperButtons &cardButtons()
 {
     atTheMenu();
@@ -146,6 +173,8 @@ private slots:
     void localTimeAcrossAClockChange();
     void fromTheRecord();
     void childrenInTheFileAndOnPaper();
+    void answersInTheirTests_data();
+    void answersInTheirTests();
     void manyAnswersWhileAnswering();
     void saveDialog();
     void readOnlyFolder();
@@ -337,6 +366,85 @@ void AnswersCsvTest::childrenInTheFileAndOnPaper()
     QVERIFY(text.waitForFinished(30000));
     QVERIFY(QString::fromUtf8(text.readAllStandardOutput())
                     .contains(QStringLiteral("ゆい, \"2ねん\"の くくカード")));
+}
+
+void AnswersCsvTest::answersInTheirTests_data()
+{
+    QTest::addColumn<QList<Step>>("steps");
+    const QString agari = QStringLiteral("あがり");
+    const QString sagari = QStringLiteral("さがり");
+    const QString barabara = QStringLiteral("バラバラ");
+    const QString meijin = QStringLiteral("めいじん");
+
+    // The end is taken after the last answer's feedback: the first answer, quick as it is,
+    // comes before the end less the stopwatch and is still the test's.
+    QTest::newRow("answers inside a test, practice around it")
+            << QList<Step>{answerAt(0), answerAt(5000), answerAt(20400, agari), answerAt(22000, agari),
+                           answerAt(23500, agari), testEndingAt(24500, agari, 3500, 3),
+                           answerAt(30000), answerAt(31000)};
+    QTest::newRow("two tests back to back")
+            << QList<Step>{answerAt(1000), answerAt(2000, sagari), answerAt(3000, sagari),
+                           testEndingAt(3300, sagari, 1500, 2), answerAt(3400, barabara),
+                           answerAt(4000, barabara), answerAt(5000, barabara),
+                           testEndingAt(6000, barabara, 2000, 3)};
+    // Stopped before the first answer: nothing of it is in the file.
+    QTest::newRow("a test stopped at once")
+            << QList<Step>{answerAt(1000), testEndingAt(9000, agari, 8000, 0), answerAt(10000)};
+    // Only a test's own child's answers are its, whatever their times.
+    QTest::newRow("two children")
+            << QList<Step>{answerAt(1000, QString(), 1), answerAt(2000, meijin, 0),
+                           answerAt(2500, QString(), 1), answerAt(3000, meijin, 0),
+                           testEndingAt(3500, meijin, 1500, 2, 0), answerAt(4000, sagari, 1),
+                           testEndingAt(4200, sagari, 300, 1, 1), answerAt(5000, QString(), 0)};
+}
+
+void AnswersCsvTest::answersInTheirTests()
+{
+    QFETCH(QList<Step>, steps);
+    FreshStart start;
+    qint32 sister = 0;
+    QCOMPARE(platform::AddChild(QStringLiteral("ゆい"), &sister), platform::ChildChange::Done);
+    const qint32 children[2] = {platform::ReadChildren().first().id, sister};
+    const QDateTime begin = QDateTime::currentDateTimeUtc().addSecs(-3600);
+    QStringList expected;
+    for (const Step &step : steps) {
+        platform::ChooseRecordChild(children[step.child]);
+        const QDateTime at = begin.addMSecs(step.atMs);
+        if (step.what == Step::Answer) {
+            platform::RecordAnswer({at, 3, 4, QStringLiteral("12"), 12, true, 800});
+            expected << step.kind;
+            continue;
+        }
+        platform::TestRecord test;
+        test.atUtc = at;
+        test.table = step.kind == QStringLiteral("めいじん") ? 0 : 3;
+        for (tovikbas::TestKind kind :
+             {tovikbas::TestKind::Agari, tovikbas::TestKind::Sagari, tovikbas::TestKind::Barabara,
+              tovikbas::TestKind::Meijin}) {
+            if (tovikbas::KindName(kind) == step.kind)
+                test.kind = kind;
+        }
+        test.ms = step.ms;
+        test.asked = step.asked;
+        test.right = step.asked;
+        test.finished = step.asked > 0;
+        test.limitMs = 60000;
+        platform::RecordTest(test);
+    }
+    platform::ChooseRecordChild(children[0]);
+
+    PaperButtons &buttons = cardButtons();
+    QSignalSpy done(&buttons, &PaperButtons::paperDone);
+    const QString path = start.workingDir() + QStringLiteral("/tests.csv");
+    buttons.SaveCsv(path);
+    QTRY_COMPARE(done.count(), 1);
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), expected.size() + 1);
+    QCOMPARE(rows[0], header({true, true, QString()}));
+    QStringList kinds;
+    for (qsizetype i = 1; i < rows.size(); ++i)
+        kinds << rows[i].last();
+    QCOMPARE(kinds, expected);
 }
 
 void AnswersCsvTest::manyAnswersWhileAnswering()

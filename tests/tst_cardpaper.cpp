@@ -4,6 +4,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
+#include "drill/children.h"
 #include "drill/tovikbas.h"
 #include "platform/random.h"
 #include "platform/recordstore.h"
@@ -33,6 +34,7 @@ using cardprinting::RowTests;
 using cardprinting::TestMark;
 using tovikbas::Fact;
 using tovikbas::FactState;
+using tovikbas::TestKind;
 
 namespace {
 
@@ -205,6 +207,8 @@ private slots:
     void otherPaper();
     void printDialog();
     void buttonsBesideTheRecordsNews();
+    void testStampsFromTheRecord_data();
+    void testStampsFromTheRecord();
 };
 
 void CardPaperTest::worksheetOrder_data()
@@ -513,6 +517,72 @@ void CardPaperTest::buttonsBesideTheRecordsNews()
     QVERIFY(card.rect().contains(paperOnCard));
     QVERIFY(card.grab().save(QCoreApplication::applicationDirPath()
                              + QStringLiteral("/card-with-notice.png")));
+}
+
+void CardPaperTest::testStampsFromTheRecord_data()
+{
+    QTest::addColumn<int>("child");
+    // Each table's あがり, さがり, バラバラ: G gold, P passed, . not yet; empty: no stamps.
+    QTest::addColumn<QString>("marks");
+
+    const QString none = QString(27, QLatin1Char('.'));
+    QTest::newRow("the best of each test, a failed one left empty")
+            << 0 << QStringLiteral("GP.") + QStringLiteral("..P") + none.left(21);
+    QTest::newRow("a sister with a stopped test only") << 1 << none;
+    QTest::newRow("a child without tests") << 2 << QString();
+}
+
+void CardPaperTest::testStampsFromTheRecord()
+{
+    QFETCH(int, child);
+    QFETCH(QString, marks);
+
+    FreshStart start;
+    qint32 ids[3] = {platform::ReadChildren().first().id, 0, 0};
+    QCOMPARE(platform::AddChild(QStringLiteral("ゆい"), &ids[1]), platform::ChildChange::Done);
+    QCOMPARE(platform::AddChild(QStringLiteral("そう"), &ids[2]), platform::ChildChange::Done);
+    QDateTime at = QDateTime::currentDateTimeUtc().addSecs(-600);
+    auto take = [&](int who, qint16 table, TestKind kind, bool finished, bool passed, bool gold) {
+        platform::ChooseRecordChild(ids[who]);
+        platform::TestRecord test;
+        at = at.addSecs(60);
+        test.atUtc = at;
+        test.table = table;
+        test.kind = kind;
+        test.ms = 20000;
+        test.asked = finished ? 9 : 4;
+        test.right = test.asked;
+        test.finished = finished;
+        test.passed = passed;
+        test.gold = gold;
+        test.limitMs = 60000;
+        platform::RecordTest(test);
+    };
+    take(0, 1, TestKind::Agari, true, true, true);
+    take(0, 1, TestKind::Agari, true, true, false);
+    take(0, 1, TestKind::Sagari, true, true, false);
+    take(0, 2, TestKind::Barabara, true, true, false);
+    take(0, 3, TestKind::Agari, true, false, false);
+    take(1, 4, TestKind::Sagari, false, false, false);
+
+    platform::ChooseRecordChild(ids[child]);
+    start.storeSetting(QStringLiteral("Child"), QString::number(ids[child]));
+    tovikbas::LoadChild();
+    const CardPaper paper = paperFromTheRecord(Progress);
+    QString printed;
+    if (paper.tests) {
+        for (const RowTests &row : *paper.tests)
+            for (TestMark mark : row)
+                printed += mark == TestMark::Gold ? QLatin1Char('G')
+                        : mark == TestMark::Passed ? QLatin1Char('P')
+                                                   : QLatin1Char('.');
+    }
+    QCOMPARE(printed, marks);
+
+    const QString pdf = start.workingDir() + QStringLiteral("/stamps.pdf");
+    QVERIFY(cardprinting::PrintToPdf(pdf, paper));
+    const QString card = pageText(pdf, 1);
+    QCOMPARE(card.contains(QStringLiteral("バラバラ")), !marks.isEmpty());
 }
 
 QTEST_MAIN(CardPaperTest)

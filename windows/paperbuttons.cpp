@@ -85,6 +85,25 @@ void PaperButtons::setStates(const std::array<tovikbas::FactState, 81> &states)
     m_states = states;
 }
 
+void PaperButtons::setRecordTests(const platform::RecordSummary &record)
+{
+    if (!record.available || record.latestTests.isEmpty()) {
+        m_tests.reset();
+        return;
+    }
+    std::array<cardprinting::RowTests, 9> tests{};
+    for (qint16 table = 1; table <= 9; ++table) {
+        for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
+            const platform::TestBest &best =
+                    record.tests[size_t(tovikbas::TestIndex(table, tovikbas::TestKind(kind)))];
+            tests[size_t(table - 1)][size_t(kind)] = best.gold ? cardprinting::TestMark::Gold
+                    : best.passed                              ? cardprinting::TestMark::Passed
+                                                               : cardprinting::TestMark::None;
+        }
+    }
+    m_tests = tests;
+}
+
 void PaperButtons::setRecordAvailable(bool available)
 {
     m_available = available;
@@ -181,7 +200,7 @@ void PaperButtons::SaveCsv(const QString &path)
             || std::any_of(children.begin(), children.end(),
                            [](const platform::ChildRecord &child) { return !child.name.isEmpty(); });
     columns.unnamedChild = tovikbas::UnnamedChildName();
-    columns.testKind = m_testKindColumn;
+    columns.testKind = platform::RecordHasTests();
     platform::SaveAnswersCsv(path, columns, this,
                              [this](bool saved, qint64, const QString &message) {
                                  platform::RunHandler([&] {

@@ -19,18 +19,20 @@ public:
     explicit PaperButtons(QWidget *parent = nullptr);
 
     void setStates(const std::array<tovikbas::FactState, 81> &states);
-    // Left out of the pages and the file while absent.
+    // Left out of the pages while absent.
     void setTests(const std::optional<std::array<cardprinting::RowTests, 9>> &tests)
     {
         m_tests = tests;
     }
-    void setTestKindColumn(bool shown) { m_testKindColumn = shown; }
+    // The stamps of the child the record was read for, once it has taken a test.
+    void setRecordTests(const platform::RecordSummary &record);
     void setRecordAvailable(bool available);
 
     // What the pages show now: the current child's name when it has one.
     cardprinting::CardPaper paper() const;
     // Saves the record to path, as the save dialog does once a file is chosen: every child's
-    // answers, with a column naming the child once the family has more than one or a name.
+    // answers, with a column naming the child once the family has more than one or a name,
+    // and one naming the test an answer was given in once any child has taken one.
     void SaveCsv(const QString &path);
 
     QPushButton *cmdPrint() const { return m_cmdPrint; }
@@ -52,7 +54,6 @@ private:
 
     std::array<tovikbas::FactState, 81> m_states{};
     std::optional<std::array<cardprinting::RowTests, 9>> m_tests;
-    bool m_testKindColumn = false;
     bool m_available = true;
     bool m_printing = false;
     bool m_saving = false;

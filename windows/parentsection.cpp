@@ -88,6 +88,7 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
 void ParentSection::ShowRecord(const platform::RecordSummary &record)
 {
     m_paper->setStates(tovikbas::FactStates(record));
+    m_paper->setRecordTests(record);
     m_paper->setRecordAvailable(record.available);
     resize(width(), m_plainHeight + (m_lblRecordNotice->tell(record) ? NoticeHeight : 0));
     m_lblNoRecord->setText(record.readError.isEmpty()
