@@ -130,6 +130,13 @@ run_once() { # chain run mode tag
         clean)
             ;;
         esac
+    elif [ "$mode" != anywhere ] && kill -0 "$pid" 2>/dev/null; then
+        # Nothing would ever end it; waiting on would only run into the test's timeout.
+        echo "killtest: FAIL $tag: its window never showed" >&2
+        kill -9 "$pid" "$launcher" 2>/dev/null || true
+        wait "$launcher" 2>/dev/null || true
+        cat "$home/run$run.log" >&2
+        return 1
     fi
     wait "$launcher" 2>/dev/null && status=0 || status=$?
     if [ -n "$killer" ]; then

@@ -121,15 +121,21 @@ fresh_user() { # folder
     chmod 700 "$XDG_RUNTIME_DIR"
 }
 
-# The program's pid once it runs: under strace it is the tracer's child.
+# The program's pid once it runs: under strace it is the tracer's child. The tracer forks
+# short-lived children of its own first, to probe what the kernel offers; they are not it.
 program_pid() { # launcher-pid traced(yes|no)
-    local pid=
+    local pid= child
     if [ "$2" != yes ]; then
         echo "$1"
         return
     fi
-    for _ in $(seq 200); do
-        pid=$(pgrep -P "$1" | head -1 || true)
+    for _ in $(seq 500); do
+        for child in $(pgrep -P "$1" || true); do
+            if [ "$(cat "/proc/$child/comm" 2>/dev/null)" = tovik ]; then
+                pid=$child
+                break
+            fi
+        done
         [ -n "$pid" ] && break
         sleep 0.01
     done
