@@ -161,7 +161,9 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     if [ "$title" = "$main_title" ]; then
         # Frame1 at (384, 176); 1のだん at (+8, +40), 57 x 25.
         xdotool mousemove --window "$window" 420 228 click 1
-        [ $quick = 1 ] && sleep 6 || sleep 37
+        # The table's nine rows and its closing words take their time, quick or not: the
+        # clicks and keys that follow would otherwise go to a presentation that ignores them.
+        sleep 37
         # The challenge button, then three answers, then the quit button.
         xdotool mousemove --window "$window" 480 348 click 1
         sleep 0.5
@@ -197,6 +199,10 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
             sleep 5.5
         fi
     fi
+    # A menu left open by a lost key holds the pointer and the keyboard, and with no window
+    # manager to dismiss it, the close request would not reach the window.
+    xdotool key Escape 2>/dev/null || true
+    sleep 0.3
     "$xwait" close "$title"
     wait "$timer" || true
     if [ "$title" = "$main_title" ]; then

@@ -1353,6 +1353,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tovik_bench: the program ended during a measurement\n");
         return 1;
     }
+    // The record's thread closes its connection while Qt's SQL globals still exist, as the
+    // program's own end does; left to the static's destructor it would crash after them.
+    platform::CloseRecordStore();
     tovikbas::Unload();
     return 0;
 }

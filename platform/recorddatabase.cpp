@@ -262,6 +262,11 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
             return Outcome::NotOurs;
         }
     }
+    // A family's long record would fill SQLite's 2 MB page cache, the check below first of
+    // all, as it reads every page; the pages the card reads stay in the system's file cache
+    // anyway.
+    if (!query.exec(QStringLiteral("PRAGMA cache_size = -512")))
+        return failed(query.lastError());
     // Damage the first page does not show is found now, before anything is written, rather
     // than by a write that fails halfway through the child's session.
     if (version > 0) {
@@ -285,10 +290,6 @@ RecordDatabase::Outcome RecordDatabase::connect(const QString &path, QString &wh
     }
     // Each answer is on the disk before the next comes: a power cut loses no more than a kill.
     if (!query.exec(QStringLiteral("PRAGMA synchronous = FULL")))
-        return failed(query.lastError());
-    // A family's long record would fill SQLite's 2 MB page cache; the pages the card reads
-    // stay in the system's file cache anyway.
-    if (!query.exec(QStringLiteral("PRAGMA cache_size = -512")))
         return failed(query.lastError());
 
     // Every step in a transaction of its own, its version stored with it: a kill during a

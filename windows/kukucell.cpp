@@ -90,13 +90,14 @@ void KukuCell::paintEvent(QPaintEvent *)
     const qreal radius = box.height() * 0.22;
     if (m_textFor != size()) {
         m_text = carddrawing::CentredText(equation(), font(), box);
-        m_halo.clear();
         m_textFor = size();
     }
-    // Only the cells with a mark need a halo, and its corners may be cut: it lies under the
-    // text. Several hundred points a cell, so not made for the others.
-    if (m_halo.isEmpty() && (m_state == FactState::Again || m_state == FactState::Known))
-        m_halo = carddrawing::Stroke(m_text, 3.2, Qt::BevelJoin);
+    // The halo keeps the equation legible over a mark; its corners may be cut, as it lies
+    // under the text. It is stroked as it is painted: kept, the outlines of a card full of
+    // marks and the painter's copies of them came to over a megabyte.
+    auto paintHalo = [&](const QColor &colour) {
+        painter.strokePath(m_text, QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+    };
 
     switch (m_state) {
     case FactState::NotYet:
@@ -114,15 +115,14 @@ void KukuCell::paintEvent(QPaintEvent *)
         painter.setBrush(AgainFill);
         painter.drawRoundedRect(box, radius, radius);
         painter.fillPath(marksFor(size()).again, AgainPink);
-        // The halo keeps the equation legible over the mark.
-        painter.fillPath(m_halo, AgainFill);
+        paintHalo(AgainFill);
         painter.fillPath(m_text, QColor(0x80, 0x20, 0x48));
         break;
     case FactState::Known:
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(box, radius, radius);
         painter.fillPath(marksFor(size()).flower, HanamaruRed);
-        painter.fillPath(m_halo, Qt::white);
+        paintHalo(Qt::white);
         painter.fillPath(m_text, QColor(0x20, 0x08, 0x08));
         break;
     }

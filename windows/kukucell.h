@@ -33,6 +33,5 @@ private:
     // The equation and its halo, made once for the cell's size: the card is drawn whole
     // whenever it opens, and stroking is the dearest part of it.
     QPainterPath m_text;
-    QPainterPath m_halo;
     QSize m_textFor;
 };
