@@ -4,6 +4,7 @@
 #include "windowfonts.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 using tovikbas::FactState;
 
@@ -88,15 +89,13 @@ void KukuCell::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     const QRectF box = innerBox(size());
     const qreal radius = box.height() * 0.22;
-    if (m_textFor != size()) {
-        m_text = carddrawing::CentredText(equation(), font(), box);
-        m_textFor = size();
-    }
+    // The equation's outline and its halo are made as they are painted: kept in each of the
+    // 81 cells, with the painter's copies of them, they came to two megabytes.
+    const QPainterPath text = carddrawing::CentredText(equation(), font(), box);
     // The halo keeps the equation legible over a mark; its corners may be cut, as it lies
-    // under the text. It is stroked as it is painted: kept, the outlines of a card full of
-    // marks and the painter's copies of them came to over a megabyte.
+    // under the text.
     auto paintHalo = [&](const QColor &colour) {
-        painter.strokePath(m_text, QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+        painter.strokePath(text, QPen(colour, 3.2, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
     };
 
     switch (m_state) {
@@ -104,26 +103,26 @@ void KukuCell::paintEvent(QPaintEvent *)
         // Nothing yet: an empty box on the board.
         painter.setPen(QPen(QColor(0x5E, 0x9A, 0x5E), 1));
         painter.drawRoundedRect(box.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-        painter.fillPath(m_text, QColor(0xB8, 0xD8, 0xB8));
+        painter.fillPath(text, QColor(0xB8, 0xD8, 0xB8));
         break;
     case FactState::Practising:
         painter.setBrush(QColor(0xFF, 0xF4, 0xB8));
         painter.drawRoundedRect(box, radius, radius);
-        painter.fillPath(m_text, Board);
+        painter.fillPath(text, Board);
         break;
     case FactState::Again:
         painter.setBrush(AgainFill);
         painter.drawRoundedRect(box, radius, radius);
         painter.fillPath(marksFor(size()).again, AgainPink);
         paintHalo(AgainFill);
-        painter.fillPath(m_text, QColor(0x80, 0x20, 0x48));
+        painter.fillPath(text, QColor(0x80, 0x20, 0x48));
         break;
     case FactState::Known:
         painter.setBrush(Qt::white);
         painter.drawRoundedRect(box, radius, radius);
         painter.fillPath(marksFor(size()).flower, HanamaruRed);
         paintHalo(Qt::white);
-        painter.fillPath(m_text, QColor(0x20, 0x08, 0x08));
+        painter.fillPath(text, QColor(0x20, 0x08, 0x08));
         break;
     }
 }

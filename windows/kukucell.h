@@ -2,7 +2,6 @@
 
 #include "drill/factrule.h"
 
-#include <QPainterPath>
 #include <QWidget>
 
 // One fact of the くくカード: its equation, and how far the child has come with it drawn so
@@ -30,8 +29,4 @@ private:
     qint16 m_a;
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;
-    // The equation and its halo, made once for the cell's size: the card is drawn whole
-    // whenever it opens, and stroking is the dearest part of it.
-    QPainterPath m_text;
-    QSize m_textFor;
 };
