@@ -1,7 +1,8 @@
 // Random use on the virtual clock: clicks on every element and anywhere, typed keys,
-// Enter, right-click menu choices and close requests, at random moments and so at random
-// depths of nested waits, over whole runs of the program from the opening to the goodbye.
-// After every step the window is in a state a child could meet.
+// Enter, right-click menu choices, the くくカード with its tests and practice, and close
+// requests, at random moments and so at random depths of nested waits, over whole runs of
+// the program from the opening to the goodbye. After every step the window is in a state a
+// child could meet.
 //
 //   TOVIK_MONKEY_SEED=n     one run with that seed (each run prints its seed)
 //   TOVIK_MONKEY_STEPS=n    steps per run
@@ -15,6 +16,8 @@
 #include "windows/captionpanel.h"
 #include "windows/demoform.h"
 #include "windows/form1.h"
+#include "windows/kukucard.h"
+#include "windows/kukugrid.h"
 #include "windows/lineelement.h"
 #include "windows/shapeelement.h"
 
@@ -22,6 +25,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScopeGuard>
 #include <QtTest>
@@ -75,10 +79,13 @@ public:
     // Where the steps landed, to see that the session went everywhere.
     QString reached() const
     {
-        return QStringLiteral("%1 steps in a presentation, %2 in a challenge, %3 settings chosen")
+        return QStringLiteral("%1 steps in a presentation, %2 in a challenge (%3 of them in "
+                              "a timed test), %4 settings chosen, %5 uses of the card")
                 .arg(m_inPresentation)
                 .arg(m_inChallenge)
-                .arg(m_choices);
+                .arg(m_inTest)
+                .arg(m_choices)
+                .arg(m_cardUses);
     }
 
     // What must hold between any two steps.
@@ -213,8 +220,12 @@ private:
         if (!tovikbas::form1Loaded())
             return;
         const Form1 &form = tovikbas::form1();
-        if (!form.Frame2()->isHidden())
+        if (!form.Frame2()->isHidden()) {
             ++m_inChallenge;
+            const auto *clock = form.findChild<QWidget *>(QStringLiteral("TestClock"));
+            if (clock && !clock->isHidden())
+                ++m_inTest;
+        }
         else if (form.Frame1()->isHidden() && !form.lblkuku2()->text().isEmpty())
             ++m_inPresentation;
     }
@@ -239,6 +250,8 @@ private:
             pressOtherKey();
         else if (kind < 85 || (kind < 86 && chance(20)))
             requestClose();
+        else if (kind < 93)
+            useCard(top);
         // Otherwise the child just watches.
     }
 
@@ -353,6 +366,45 @@ private:
             ++m_choices;
     }
 
+    // The card beside the drills: opened from the menu's last item, then a row's test
+    // chosen from its name, the practice, くく めいじん, the parent's view of the tests, or
+    // the card closed again. What the card starts runs in the main window, where the keys
+    // go on arriving.
+    void useCard(QWidget *top)
+    {
+        // Asking for the main window would make it: only once it is up.
+        if (!tovikbas::form1Loaded() || top != &tovikbas::form1())
+            return;
+        ++m_cardUses;
+        KukuCard *card = tovikbas::form1().kukuCard();
+        if (!card || !shown(card)) {
+            clickAt(top, QPoint(below(top->width()), below(top->height())), Qt::RightButton);
+            if (QWidget *popup = QApplication::activePopupWidget()) {
+                QTest::keyClick(popup, Qt::Key_Up);
+                QTest::keyClick(popup, Qt::Key_Return);
+            }
+            return;
+        }
+        const int kind = below(10);
+        if (kind < 5) {
+            QWidget *label = card->grid()->rowLabel(qint16(1 + below(9)));
+            QTest::mouseClick(label, Qt::LeftButton);
+            if (QApplication::activePopupWidget() != card->mnuTests())
+                return;
+            for (int i = below(4); i > 0; --i)
+                QTest::keyClick(card->mnuTests(), Qt::Key_Down);
+            QTest::keyClick(card->mnuTests(), chance(85) ? Qt::Key_Return : Qt::Key_Escape);
+        } else if (kind < 7) {
+            QTest::mouseClick(card->cmdPractise(), Qt::LeftButton);
+        } else if (kind < 8) {
+            QTest::mouseClick(card->cmdMeijin(), Qt::LeftButton);
+        } else if (kind < 9) {
+            QTest::mouseClick(card->cmdParentView(), Qt::LeftButton);
+        } else {
+            card->windowHandle()->close();
+        }
+    }
+
     void requestClose()
     {
         QWidget *top = window();
@@ -373,7 +425,9 @@ private:
     int m_closes = 0;
     int m_inPresentation = 0;
     int m_inChallenge = 0;
+    int m_inTest = 0;
     int m_choices = 0;
+    int m_cardUses = 0;
     QString m_failure;
 };
 
