@@ -16,22 +16,7 @@ shots=$2
 
 skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert compare xprop \
     pdfinfo pdftotext
-make_scratch
-fresh_user "$scratch"
-export XDG_DATA_HOME=$scratch/data
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-start_x_server card "$scratch"
-start_session_bus card "$scratch"
-start_window_manager card "$scratch"
-
-failures=0
-say() { echo "card: $*"; }
-give_up() {
-    echo "card: FAIL $1; the program said:" >&2
-    cat "$scratch/tovik.log" >&2 2>/dev/null || true
-    exit 1
-}
+start_screen_test card "$shots"
 
 shot() { import -window "$1" "$shots/$2.png"; }
 # Pixels of one colour in a screenshot: all of them less those that differ from it.

@@ -201,16 +201,7 @@ run_case() { # name
 }
 
 cases=(close-twice term-menu term-table)
-pids=()
-for name in "${cases[@]}"; do
-    (run_case "$name") >"$scratch/$name.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!cases[@]}"; do
-    wait "${pids[$i]}" || failed=1
-    cat "$scratch/${cases[$i]}.out"
-done
+in_parallel "$scratch" run_case "${cases[@]}"
 if [ "$failed" -ne 0 ]; then
     echo "wm: FAILED" >&2
     exit 1
