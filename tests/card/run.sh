@@ -30,19 +30,11 @@ centre_of() { # window: "x y" of its client area's middle on the screen
                  END { print int(x + w / 2), int(y + h / 2) }'
 }
 
-"$tovik" >"$scratch/tovik.log" 2>&1 &
-tovik_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
-    give_up "no main window within 30 s"
+start_program "$tovik"
 # The greeting lasts 4 s; the menu panel is up after it.
 sleep 5
 
-# くくカード is the menu's last item: Up from none chosen picks it.
-xdotool mousemove --window "$main" 300 175 click 3
-sleep 0.5
-xdotool key Up Return
-card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
-    give_up "no card window within 10 s"
+open_card
 sleep 0.5
 shot "$card" card-opened
 

@@ -183,6 +183,25 @@ give_up_with_logs() { # lines description
     exit 1
 }
 
+# The program as a child starts it, its log in $scratch/tovik.log; its pid is in $tovik_pid
+# and its main window in $main.
+start_program() { # program
+    "$1" >"$scratch/tovik.log" 2>&1 &
+    # shellcheck disable=SC2034 # for the caller
+    tovik_pid=$!
+    main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
+        give_up "no main window within 30 s"
+}
+# くくカード is the menu's last item: Up from none chosen picks it. Its window is in $card.
+open_card() {
+    xdotool mousemove --window "$main" 300 175 click 3
+    sleep 0.5
+    xdotool key Up Return
+    # shellcheck disable=SC2034 # for the caller
+    card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
+        give_up "no card window within 10 s"
+}
+
 # The menu panel (teal) is up once the greeting is over; a test starts only then.
 wait_for_menu() { # window
     local _

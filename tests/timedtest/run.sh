@@ -23,17 +23,10 @@ pixels_near() { # shot geometry colour fuzz
         awk '{ print $1 - $2 }'
 }
 
-"$tovik" >"$scratch/tovik.log" 2>&1 &
-tovik_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
-    give_up "no main window within 30 s"
+start_program "$tovik"
 wait_for_menu "$main" || give_up "no menu panel within 30 s"
 
-xdotool mousemove --window "$main" 300 175 click 3
-sleep 0.5
-xdotool key Up Return
-card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
-    give_up "no card window within 10 s"
+open_card
 sleep 0.7
 # The card comes forward when it opens; its menus carry its name too.
 front=$(xdotool getactivewindow)
