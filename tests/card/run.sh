@@ -30,11 +30,11 @@ centre_of() { # window: "x y" of its client area's middle on the screen
                  END { print int(x + w / 2), int(y + h / 2) }'
 }
 
-start_program "$tovik"
+start_tovik "$tovik"
 # The greeting lasts 4 s; the menu panel is up after it.
 sleep 5
 
-open_card
+open_card_from_menu
 sleep 0.5
 shot "$card" card-opened
 

@@ -185,7 +185,7 @@ give_up_with_logs() { # lines description
 
 # The program as a child starts it, its log in $scratch/tovik.log; its pid is in $tovik_pid
 # and its main window in $main.
-start_program() { # program
+start_tovik() { # program
     "$1" >"$scratch/tovik.log" 2>&1 &
     # shellcheck disable=SC2034 # for the caller
     tovik_pid=$!
@@ -193,7 +193,7 @@ start_program() { # program
         give_up "no main window within 30 s"
 }
 # くくカード is the menu's last item: Up from none chosen picks it. Its window is in $card.
-open_card() {
+open_card_from_menu() {
     xdotool mousemove --window "$main" 300 175 click 3
     sleep 0.5
     xdotool key Up Return
@@ -213,23 +213,40 @@ wait_for_menu() { # window
     return 1
 }
 
+# One of a test's cases run side by side, each in the background: the case in $case, a
+# folder of its own ($folder, below $scratch) with its X server, openbox, user and session
+# bus, whatever it starts ended with it, and its failures counted in $failures.
+start_case() { # test case seconds (the servers' timeout)
+    case=$2
+    folder=$scratch/$case
+    failures=0
+    mkdir -p "$folder"
+    # shellcheck disable=SC2154 # left is the trap's own
+    trap 'left=$(jobs -p); [ -z "$left" ] || kill $left 2>/dev/null; wait 2>/dev/null || true' EXIT
+    start_x_server "$1 $case" "$folder" timeout "$3"
+    start_window_manager "$1 $case" "$folder"
+    fresh_user "$folder"
+    start_session_bus "$1 $case" "$folder" timeout "$3"
+}
+
 # Runs the command once for each item, all at the same time, and then shows each one's
 # output (kept in folder/item.out) in the items' order as it ends; $failed is 1 when any of
-# them failed. Called as a condition it would turn off set -e in the commands too.
+# them failed. Called as a condition it would turn off set -e in the commands too; its own
+# names are none of theirs ($folder, $i), which they would see instead.
 # shellcheck disable=SC2034 # $failed is for the caller
 in_parallel() { # folder command item...
-    local folder=$1 command=$2 item pids=() i=0
+    local outputs=$1 job=$2 each job_pids=() n=0
     shift 2
-    mkdir -p "$folder"
-    for item in "$@"; do
-        "$command" "$item" >"$folder/$item.out" 2>&1 &
-        pids+=("$!")
+    mkdir -p "$outputs"
+    for each in "$@"; do
+        "$job" "$each" >"$outputs/$each.out" 2>&1 &
+        job_pids+=("$!")
     done
     failed=0
-    for item in "$@"; do
-        wait "${pids[$i]}" || failed=1
-        cat "$folder/$item.out"
-        i=$((i + 1))
+    for each in "$@"; do
+        wait "${job_pids[$n]}" || failed=1
+        cat "$outputs/$each.out"
+        n=$((n + 1))
     done
 }
 

@@ -23,10 +23,10 @@ pixels_near() { # shot geometry colour fuzz
         awk '{ print $1 - $2 }'
 }
 
-start_program "$tovik"
+start_tovik "$tovik"
 wait_for_menu "$main" || give_up "no menu panel within 30 s"
 
-open_card
+open_card_from_menu
 sleep 0.7
 # The card comes forward when it opens; its menus carry its name too.
 front=$(xdotool getactivewindow)
