@@ -202,11 +202,12 @@ open_card_from_menu() {
         give_up "no card window within 10 s"
 }
 
-# The menu panel (teal) is up once the greeting is over; a test starts only then.
+# The menu panel (teal) is up once the greeting is over; a test starts only then. A window
+# that has gone (a program killed meanwhile) would keep import waiting for ever.
 wait_for_menu() { # window
     local _
     for _ in $(seq 60); do
-        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
+        [ "$(timeout 2 import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
             -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
         sleep 0.5
     done
