@@ -74,6 +74,29 @@ qint64 steadyNs()
             .count();
 }
 
+qint64 timedNs(const std::function<void()> &part)
+{
+    const qint64 start = steadyNs();
+    part();
+    return steadyNs() - start;
+}
+
+// The baseline of a record's writes: the same rows written on the GUI thread itself, through
+// a connection of its own, each after the tick that paces the handed-over ones.
+template<typename Row, typename Write>
+std::vector<qint64> directWritesNs(const QString &connection, int count, Row row, Write write)
+{
+    std::vector<qint64> ns;
+    platform::RecordDatabase direct(connection);
+    direct.open(QFileInfo(platform::RecordFilePath()).path());
+    for (int i = 0; i < count; ++i) {
+        const auto record = row(i);
+        platform::Tick(5);
+        ns.push_back(timedNs([&] { write(direct, record); }));
+    }
+    return ns;
+}
+
 double cpuSeconds()
 {
     timespec ts{};
@@ -387,24 +410,40 @@ struct CpuShare
     long switches = 0;
 };
 
+// The process's share of a core from start to the end, and its context switches meanwhile.
+class CpuMeter
+{
+public:
+    void start()
+    {
+        m_cpuStart = cpuSeconds();
+        m_wallStart = steadyNs();
+        m_switchesStart = contextSwitches();
+    }
+    CpuShare end() const
+    {
+        const double cpu = cpuSeconds() - m_cpuStart;
+        const double wall = double(steadyNs() - m_wallStart) / 1e9;
+        return {100.0 * cpu / wall, contextSwitches() - m_switchesStart};
+    }
+
+private:
+    double m_cpuStart = 0;
+    qint64 m_wallStart = 0;
+    long m_switchesStart = 0;
+};
+
 CpuShare challengeWaitCpu(double seconds)
 {
     Form1 &form = tovikbas::form1();
-    double cpuStart = 0;
-    qint64 wallStart = 0;
-    long switchesStart = 0;
+    CpuMeter meter;
     CpuShare share;
     QObject context;
     // Runs inside the challenge's first answer wait.
     QTimer::singleShot(0, &context, [&] {
-        cpuStart = cpuSeconds();
-        wallStart = steadyNs();
-        switchesStart = contextSwitches();
+        meter.start();
         QTimer::singleShot(int(seconds * 1000), &context, [&] {
-            const double cpu = cpuSeconds() - cpuStart;
-            const double wall = double(steadyNs() - wallStart) / 1e9;
-            share.percent = 100.0 * cpu / wall;
-            share.switches = contextSwitches() - switchesStart;
+            share = meter.end();
             form.Command4()->click();
         });
     });
@@ -428,9 +467,7 @@ void cpuFigures(double scale)
 
 double timedMs(const std::function<void()> &part)
 {
-    const qint64 start = steadyNs();
-    part();
-    return double(steadyNs() - start) / 1e6;
+    return double(timedNs(part)) / 1e6;
 }
 
 bool withinFidelity(double ratio)
@@ -545,18 +582,27 @@ void fidelityFigures(double scale, bool wholeTable)
 // 4. The record: the GUI thread's time per recorded answer, told as the drills tell it, and
 // the time to read what the card shows from a record of 100 000 answers.
 
+// Writes straight to the record, closed first, through a connection of its own.
+void writeClosedRecord(const QString &connection,
+                       const std::function<void(QSqlDatabase &, QSqlQuery &)> &write)
+{
+    platform::CloseRecordStore();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+        db.setDatabaseName(platform::RecordFilePath());
+        db.open();
+        QSqlQuery query(db);
+        write(db, query);
+    }
+    QSqlDatabase::removeDatabase(connection);
+}
+
 // Adds answers straight to the closed record in one transaction, spread over the last
 // sixty days: what a year of practice leaves; with more children than the first, the
 // others are added and the answers dealt to them in turn.
 void fillRecord(int total, int children = 1)
 {
-    platform::CloseRecordStore();
-    const QString name = QStringLiteral("bench-fill");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(platform::RecordFilePath());
-        db.open();
-        QSqlQuery query(db);
+    writeClosedRecord(QStringLiteral("bench-fill"), [&](QSqlDatabase &db, QSqlQuery &query) {
         query.exec(QStringLiteral("SELECT count(*) FROM answer"));
         const int already = query.next() ? query.value(0).toInt() : 0;
         db.transaction();
@@ -591,21 +637,14 @@ void fillRecord(int total, int children = 1)
             query.exec();
         }
         db.commit();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
 }
 
 // About count tests of 9 answers each, ending with every 333rd answer: the CSV looks up the
 // test of each answer among them.
 void fillTests(int count)
 {
-    platform::CloseRecordStore();
-    const QString name = QStringLiteral("bench-tests");
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(platform::RecordFilePath());
-        db.open();
-        QSqlQuery query(db);
+    writeClosedRecord(QStringLiteral("bench-tests"), [count](QSqlDatabase &, QSqlQuery &query) {
         query.exec(QStringLiteral("DELETE FROM test"));
         query.prepare(QStringLiteral(
                 "INSERT INTO test (taken_at, tbl, kind, ms, right_count, asked, finished, "
@@ -613,8 +652,7 @@ void fillTests(int count)
                 "9, 9, 1, 1, 0, 60000, child FROM answer WHERE id % 333 = 0 LIMIT ?"));
         query.addBindValue(count);
         query.exec();
-    }
-    QSqlDatabase::removeDatabase(name);
+    });
 }
 
 void recordFigures(double scale)
@@ -631,31 +669,28 @@ void recordFigures(double scale)
         const qint16 b = qint16(1 + i / 9 % 9);
         tovikbas::tell::QuestionPosed(a, b, i == 0);
         platform::Tick(5);
-        const qint64 start = steadyNs();
-        tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
-        handedNs.push_back(steadyNs() - start);
+        handedNs.push_back(timedNs([a, b] {
+            tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
+        }));
     }
     tovikbas::RemoveDrillListener(&recorder);
     // The baseline: the same transactions written on the GUI thread itself.
     platform::CloseRecordStore();
-    std::vector<qint64> directNs;
-    {
-        platform::RecordDatabase direct(QStringLiteral("bench-direct"));
-        direct.open(QFileInfo(platform::RecordFilePath()).path());
-        for (int i = 0; i < answers; ++i) {
-            platform::AnswerRecord answer;
-            answer.atUtc = QDateTime::currentDateTimeUtc();
-            answer.a = qint16(1 + i % 9);
-            answer.b = qint16(1 + i / 9 % 9);
-            answer.typed = QString::number(answer.a * answer.b);
-            answer.value = qint16(answer.a * answer.b);
-            answer.right = true;
-            platform::Tick(5);
-            const qint64 start = steadyNs();
-            direct.add(answer);
-            directNs.push_back(steadyNs() - start);
-        }
-    }
+    const std::vector<qint64> directNs = directWritesNs(
+            QStringLiteral("bench-direct"), answers,
+            [](int i) {
+                platform::AnswerRecord answer;
+                answer.atUtc = QDateTime::currentDateTimeUtc();
+                answer.a = qint16(1 + i % 9);
+                answer.b = qint16(1 + i / 9 % 9);
+                answer.typed = QString::number(answer.a * answer.b);
+                answer.value = qint16(answer.a * answer.b);
+                answer.right = true;
+                return answer;
+            },
+            [](platform::RecordDatabase &direct, const platform::AnswerRecord &answer) {
+                direct.add(answer);
+            });
     const Spread handed = spread(handedNs);
     const Spread direct = spread(directNs);
     const QString perAnswer = QStringLiteral("GUI thread per recorded answer, ");
@@ -695,9 +730,9 @@ void recordFigures(double scale)
     std::vector<qint64> readNs;
     int asked = 0;
     for (int i = 0; i < (scale < 1 ? 5 : 21); ++i) {
-        const qint64 start = steadyNs();
-        const platform::RecordSummary summary = platform::ReadRecordSummary(QDate::currentDate());
-        readNs.push_back(steadyNs() - start);
+        platform::RecordSummary summary;
+        readNs.push_back(timedNs(
+                [&summary] { summary = platform::ReadRecordSummary(QDate::currentDate()); }));
         asked = 0;
         for (const platform::FactRecord &fact : summary.facts)
             asked += fact.asked;
@@ -991,22 +1026,15 @@ StopwatchWait testWaitCpu(double seconds)
     Form1 &form = tovikbas::form1();
     PaintCounter counter;
     form.testClock()->installEventFilter(&counter);
-    double cpuStart = 0;
-    qint64 wallStart = 0;
-    long switchesStart = 0;
+    CpuMeter meter;
     StopwatchWait found;
     QObject context;
     // The start is said for 3 s; then the first question waits with the stopwatch running.
     QTimer::singleShot(3500, &context, [&] {
         counter.counting = true;
-        cpuStart = cpuSeconds();
-        wallStart = steadyNs();
-        switchesStart = contextSwitches();
+        meter.start();
         QTimer::singleShot(int(seconds * 1000), &context, [&] {
-            const double cpu = cpuSeconds() - cpuStart;
-            const double wall = double(steadyNs() - wallStart) / 1e9;
-            found.cpu.percent = 100.0 * cpu / wall;
-            found.cpu.switches = contextSwitches() - switchesStart;
+            found.cpu = meter.end();
             counter.counting = false;
             found.paints = counter.paints;
             form.Command4()->click();
@@ -1047,9 +1075,9 @@ void testFigures(double scale)
         for (qint16 b = 1; b <= 9; ++b) {
             tovikbas::tell::QuestionPosed(a, b, false);
             platform::Tick(5);
-            const qint64 start = steadyNs();
-            tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
-            spent += steadyNs() - start;
+            spent += timedNs([a, b] {
+                tovikbas::tell::AnswerJudged(a, b, QString::number(a * b), qint16(a * b), true);
+            });
         }
         platform::TestRecord record;
         record.table = a;
@@ -1058,9 +1086,7 @@ void testFigures(double scale)
         record.right = record.asked = 9;
         record.finished = record.passed = true;
         record.limitMs = 30000;
-        const qint64 start = steadyNs();
-        platform::RecordTest(record);
-        const qint64 row = steadyNs() - start;
+        const qint64 row = timedNs([&record] { platform::RecordTest(record); });
         testRowNs.push_back(row);
         wholeNs.push_back(spent + row);
         platform::Tick(5);
@@ -1068,23 +1094,20 @@ void testFigures(double scale)
     tovikbas::RemoveDrillListener(&recorder);
     // The baseline: the same test row written on the GUI thread itself.
     platform::CloseRecordStore();
-    std::vector<qint64> directNs;
-    {
-        platform::RecordDatabase direct(QStringLiteral("bench-direct-tests"));
-        direct.open(QFileInfo(platform::RecordFilePath()).path());
-        for (int t = 0; t < tests; ++t) {
-            platform::TestRecord record;
-            record.table = qint16(1 + t % 9);
-            record.ms = 15000;
-            record.right = record.asked = 9;
-            record.finished = record.passed = true;
-            record.limitMs = 30000;
-            platform::Tick(5);
-            const qint64 start = steadyNs();
-            direct.addTest(record);
-            directNs.push_back(steadyNs() - start);
-        }
-    }
+    const std::vector<qint64> directNs = directWritesNs(
+            QStringLiteral("bench-direct-tests"), tests,
+            [](int t) {
+                platform::TestRecord record;
+                record.table = qint16(1 + t % 9);
+                record.ms = 15000;
+                record.right = record.asked = 9;
+                record.finished = record.passed = true;
+                record.limitMs = 30000;
+                return record;
+            },
+            [](platform::RecordDatabase &direct, const platform::TestRecord &record) {
+                direct.addTest(record);
+            });
     const Spread whole = spread(wholeNs);
     const Spread row = spread(testRowNs);
     const Spread direct = spread(directNs);
@@ -1165,20 +1188,16 @@ void paperFigures(double scale)
     std::vector<qint64> pagesNs;
     std::vector<qint64> blankNs;
     for (int i = 0; i < runs; ++i) {
-        qint64 start = steadyNs();
-        cardprinting::PrintToPdf(pdf, paper);
-        pagesNs.push_back(steadyNs() - start);
+        pagesNs.push_back(timedNs([&] { cardprinting::PrintToPdf(pdf, paper); }));
         // The baseline: three empty pages through the same printer.
-        start = steadyNs();
-        {
+        blankNs.push_back(timedNs([&folder] {
             QPrinter printer(QPrinter::HighResolution);
             printer.setOutputFormat(QPrinter::PdfFormat);
             printer.setOutputFileName(folder.filePath(QStringLiteral("blank.pdf")));
             QPainter painter(&printer);
             printer.newPage();
             printer.newPage();
-        }
-        blankNs.push_back(steadyNs() - start);
+        }));
     }
     const Spread pages = spread(pagesNs);
     const Spread blank = spread(blankNs);
@@ -1227,17 +1246,15 @@ void paperFigures(double scale)
     std::vector<qint64> readNs;
     qint64 rows = 0;
     for (int i = 0; i < (scale < 1 ? 2 : 5); ++i) {
-        qint64 start = steadyNs();
-        rows = saved(csv);
-        csvNs.push_back(steadyNs() - start);
+        csvNs.push_back(timedNs([&] { rows = saved(csv); }));
         // The baseline: the same rows read from the record and dropped.
-        std::atomic<bool> read = false;
-        start = steadyNs();
-        platform::ReadAllAnswers([](const QList<platform::ExportedAnswer> &) { return true; },
-                                 [&read](bool) { read = true; });
-        while (!read)
-            std::this_thread::sleep_for(std::chrono::microseconds(200));
-        readNs.push_back(steadyNs() - start);
+        readNs.push_back(timedNs([] {
+            std::atomic<bool> read = false;
+            platform::ReadAllAnswers([](const QList<platform::ExportedAnswer> &) { return true; },
+                                     [&read](bool) { read = true; });
+            while (!read)
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }));
     }
     const Spread written = spread(csvNs);
     const Spread read = spread(readNs);
@@ -1260,14 +1277,10 @@ void paperFigures(double scale)
             [&] {
                 platform::AnswerRecord answer{QDateTime::currentDateTimeUtc(), 3, 4,
                                               QStringLiteral("12"), 12, true, 1500};
-                qint64 start = steadyNs();
-                platform::RecordAnswer(answer);
-                handNs.push_back(steadyNs() - start);
-                if (handNs.size() % 20 == 0) {
-                    start = steadyNs();
-                    platform::ReadRecordSummary(QDate::currentDate());
-                    summaryNs.push_back(steadyNs() - start);
-                }
+                handNs.push_back(timedNs([&answer] { platform::RecordAnswer(answer); }));
+                if (handNs.size() % 20 == 0)
+                    summaryNs.push_back(
+                            timedNs([] { platform::ReadRecordSummary(QDate::currentDate()); }));
                 return done;
             },
             &csvTicks);

@@ -16,22 +16,7 @@ shots=$2
 
 skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import convert compare xprop \
     pdfinfo pdftotext
-make_scratch
-fresh_user "$scratch"
-export XDG_DATA_HOME=$scratch/data
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-start_x_server card "$scratch"
-start_session_bus card "$scratch"
-start_window_manager card "$scratch"
-
-failures=0
-say() { echo "card: $*"; }
-give_up() {
-    echo "card: FAIL $1; the program said:" >&2
-    cat "$scratch/tovik.log" >&2 2>/dev/null || true
-    exit 1
-}
+start_screen_test card "$shots"
 
 shot() { import -window "$1" "$shots/$2.png"; }
 # Pixels of one colour in a screenshot: all of them less those that differ from it.
@@ -45,19 +30,11 @@ centre_of() { # window: "x y" of its client area's middle on the screen
                  END { print int(x + w / 2), int(y + h / 2) }'
 }
 
-"$tovik" >"$scratch/tovik.log" 2>&1 &
-tovik_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
-    give_up "no main window within 30 s"
+start_tovik "$tovik"
 # The greeting lasts 4 s; the menu panel is up after it.
 sleep 5
 
-# くくカード is the menu's last item: Up from none chosen picks it.
-xdotool mousemove --window "$main" 300 175 click 3
-sleep 0.5
-xdotool key Up Return
-card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
-    give_up "no card window within 10 s"
+open_card_from_menu
 sleep 0.5
 shot "$card" card-opened
 

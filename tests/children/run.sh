@@ -14,23 +14,8 @@ shots=$2
 title='^ぷ～ぷ～の くくれんしゅう$'
 
 skip_unless_installed children Xvfb dbus-daemon xdotool openbox wmctrl import convert sqlite3
-make_scratch
-fresh_user "$scratch"
-export XDG_DATA_HOME=$scratch/data
+start_screen_test children "$shots"
 db=$XDG_DATA_HOME/Mivalo/tovik.sqlite
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-start_x_server children "$scratch"
-start_session_bus children "$scratch"
-start_window_manager children "$scratch"
-
-failures=0
-say() { echo "children: $*"; }
-give_up() {
-    echo "children: FAIL $1; the program said:" >&2
-    cat "$scratch"/tovik*.log >&2 2>/dev/null || true
-    exit 1
-}
 
 start() { # log name; sets tovik_pid and main
     "$tovik" >"$scratch/tovik-$1.log" 2>&1 &

@@ -26,21 +26,8 @@ if [ ! -x "$launcher" ] || ! "$python" -c 'import pyatspi' 2>/dev/null; then
 fi
 
 make_scratch
-fresh_user "$scratch"
-start_x_server accessibility "$scratch" timeout 120
-start_window_manager accessibility "$scratch"
-start_session_bus accessibility "$scratch" timeout 120
-
-failures=0
-say() { echo "accessibility: $*"; }
-give_up() {
-    say "FAIL $1"
-    for log in "$scratch"/*.log; do
-        echo "--- $(basename "$log")"
-        tail -n 20 "$log"
-    done
-    exit 1
-}
+start_test_session accessibility timeout 120
+give_up() { give_up_with_logs 20 "$1"; }
 
 # The accessibility bus, turned on as a screen reader turns it on.
 "$launcher" --launch-immediately >"$scratch/atspi.log" 2>&1 &

@@ -56,21 +56,8 @@ finish() {
 
 make_scratch
 trap finish EXIT
-fresh_user "$scratch"
-start_x_server inputmethod "$scratch" timeout 120
-start_window_manager inputmethod "$scratch"
-start_session_bus inputmethod "$scratch" timeout 120
-
-failures=0
-say() { echo "inputmethod: $*"; }
-give_up() {
-    say "FAIL $1"
-    for log in "$scratch"/*.log; do
-        echo "--- $(basename "$log")"
-        tail -n 30 "$log"
-    done
-    exit 1
-}
+start_test_session inputmethod timeout 120
+give_up() { give_up_with_logs 30 "$1"; }
 
 # Mozc is the group's input method and every window starts with it turned on.
 mkdir -p "$XDG_CONFIG_HOME/fcitx5"

@@ -201,15 +201,7 @@ case_goodbye() {
 }
 
 run_case() { # name
-    case=$1
-    folder=$scratch/$case
-    failures=0
-    mkdir -p "$folder"
-    trap 'left=$(jobs -p); [ -z "$left" ] || kill $left 2>/dev/null; wait 2>/dev/null || true' EXIT
-    start_x_server "instance $case" "$folder" timeout 200
-    start_window_manager "instance $case" "$folder"
-    fresh_user "$folder"
-    start_session_bus "instance $case" "$folder" timeout 200
+    start_case instance "$1" 200
     "case_${case//-/_}"
     [ "$failures" -eq 0 ] || {
         for log in "$folder"/*.log; do
@@ -221,16 +213,7 @@ run_case() { # name
 }
 
 cases=(${TOVIK_INSTANCE_CASES:-states no-bus goodbye})
-pids=()
-for name in "${cases[@]}"; do
-    (run_case "$name") >"$scratch/$name.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!cases[@]}"; do
-    wait "${pids[$i]}" || failed=1
-    cat "$scratch/${cases[$i]}.out"
-done
+in_parallel "$scratch" run_case "${cases[@]}"
 if [ "$failed" -ne 0 ]; then
     echo "instance: FAILED" >&2
     exit 1

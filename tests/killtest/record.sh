@@ -43,17 +43,6 @@ fi
 
 make_scratch
 
-# The menu panel (teal) is up once the greeting is over; a test starts only then.
-wait_for_menu() { # window
-    local _
-    for _ in $(seq 60); do
-        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
-            -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
-        sleep 0.5
-    done
-    return 1
-}
-
 seconds() { printf '%d.%03d' $(($1 / 1000)) $(($1 % 1000)); }
 now_ms() { echo $(($(date +%s%N) / 1000000)); }
 between() { echo $(($1 + RANDOM % ($2 - $1 + 1))); } # lo hi, in ms
@@ -365,7 +354,7 @@ run_once() { # chain run mode
     fi
 }
 
-chain() { # number, runs
+chain() { # number; $per_chain runs and a clean one
     RANDOM=$((seed * 31 + $1))
     # An X server of its own: the answers are typed where the keyboard focus is.
     local x=$scratch/x$1
@@ -376,7 +365,7 @@ chain() { # number, runs
     trap 'kill "$wm_pid" "$bus_pid" "$x_pid" 2>/dev/null || true' EXIT
     local modes=(anywhere write test testwrite)
     local r
-    for r in $(seq "$2"); do
+    for r in $(seq "$per_chain"); do
         run_once "$1" "$r" "${modes[$(((r + $1) % ${#modes[@]}))]}" || return 1
     done
     # Whatever the kills left behind, the next start takes the file and adds to it.
@@ -384,16 +373,8 @@ chain() { # number, runs
 }
 
 per_chain=$(( (runs + chains - 1) / chains ))
-pids=()
-for c in $(seq "$chains"); do
-    chain "$c" "$per_chain" >"$scratch/chain$c.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || failed=1
-    cat "$scratch/chain$((i + 1)).out"
-done
+# shellcheck disable=SC2046 # one chain a word
+in_parallel "$scratch/chains" chain $(seq "$chains")
 if [ "$failed" -ne 0 ]; then
     echo "killtest-record: FAILED (seed $seed)" >&2
     exit 1

@@ -176,7 +176,7 @@ run_once() { # chain run mode tag
     fi
 }
 
-chain() { # number, runs
+chain() { # number; $per_chain runs and a clean one
     RANDOM=$((seed * 31 + $1))
     # A session bus of its own, like the user of its own.
     mkdir -p "$scratch/chain$1"
@@ -184,26 +184,18 @@ chain() { # number, runs
     trap 'kill "$bus_pid" 2>/dev/null || true' EXIT
     local modes=(anywhere farewell store farewell store)
     local r
-    for r in $(seq "$2"); do
+    for r in $(seq "$per_chain"); do
         run_once "$1" "$r" "${modes[$(((r + $1) % ${#modes[@]}))]}" "chain$1-run$r" || return 1
     done
     # Whatever the kills left behind, the next start reads it, closes and stores as always.
-    run_once "$1" final clean "chain$1-run$2"
+    run_once "$1" final clean "chain$1-run$per_chain"
 }
 
 per_chain=$(( (runs + chains - 1) / chains ))
-pids=()
-for c in $(seq "$chains"); do
-    chain "$c" "$per_chain" >"$scratch/chain$c.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!pids[@]}"; do
-    wait "${pids[$i]}" || failed=1
-    cat "$scratch/chain$((i + 1)).out"
-done
+# shellcheck disable=SC2046 # one chain a word
+in_parallel "$scratch/chains" chain $(seq "$chains")
 
-summary=$(cat "$scratch"/chain*.out | grep -o 'file [a-z]*' | sort | uniq -c | tr -s ' \n' ' ')
+summary=$(cat "$scratch"/chains/*.out | grep -o 'file [a-z]*' | sort | uniq -c | tr -s ' \n' ' ')
 echo "killtest: files left:$summary"
 if [ "$failed" -ne 0 ]; then
     echo "killtest: FAILED (seed $seed)" >&2

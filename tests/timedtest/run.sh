@@ -13,22 +13,8 @@ tovik=$1
 shots=$2
 
 skip_unless_installed timedtest Xvfb dbus-daemon xdotool openbox wmctrl import convert sqlite3
-make_scratch
-fresh_user "$scratch"
-export XDG_DATA_HOME=$scratch/data
-mkdir -p "$shots"
-rm -f "$shots"/*.png
-start_x_server timedtest "$scratch"
-start_session_bus timedtest "$scratch"
-start_window_manager timedtest "$scratch"
+start_screen_test timedtest "$shots"
 
-failures=0
-say() { echo "timedtest: $*"; }
-give_up() {
-    echo "timedtest: FAIL $1; the program said:" >&2
-    cat "$scratch/tovik.log" >&2 2>/dev/null || true
-    exit 1
-}
 shot() { import -window "$1" "$shots/$2.png"; }
 # Pixels near one colour in a part of a screenshot ("WxH+X+Y").
 pixels_near() { # shot geometry colour fuzz
@@ -37,28 +23,10 @@ pixels_near() { # shot geometry colour fuzz
         awk '{ print $1 - $2 }'
 }
 
-# The menu panel (teal) is up once the greeting is over; a test starts only then.
-wait_for_menu() { # window
-    local _
-    for _ in $(seq 60); do
-        [ "$(import -window "$1" png:- 2>/dev/null | convert - -crop 1x1+388+300 +repage \
-            -format '%[hex:p{0,0}]' info: 2>/dev/null)" = 008080 ] && return 0
-        sleep 0.5
-    done
-    return 1
-}
-
-"$tovik" >"$scratch/tovik.log" 2>&1 &
-tovik_pid=$!
-main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
-    give_up "no main window within 30 s"
+start_tovik "$tovik"
 wait_for_menu "$main" || give_up "no menu panel within 30 s"
 
-xdotool mousemove --window "$main" 300 175 click 3
-sleep 0.5
-xdotool key Up Return
-card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
-    give_up "no card window within 10 s"
+open_card_from_menu
 sleep 0.7
 # The card comes forward when it opens; its menus carry its name too.
 front=$(xdotool getactivewindow)

@@ -182,16 +182,7 @@ case_term_table() {
 }
 
 run_case() { # name
-    case=$1
-    folder=$scratch/$case
-    failures=0
-    mkdir -p "$folder"
-    # Its X server, window manager and program go with it.
-    trap 'left=$(jobs -p); [ -z "$left" ] || kill $left 2>/dev/null; wait 2>/dev/null || true' EXIT
-    start_x_server "wm $case" "$folder" timeout 120
-    start_window_manager "wm $case" "$folder"
-    fresh_user "$folder"
-    start_session_bus "wm $case" "$folder" timeout 120
+    start_case wm "$1" 120
     "case_${case//-/_}"
     [ "$failures" -eq 0 ] || {
         say "the program said:"
@@ -201,16 +192,7 @@ run_case() { # name
 }
 
 cases=(close-twice term-menu term-table)
-pids=()
-for name in "${cases[@]}"; do
-    (run_case "$name") >"$scratch/$name.out" 2>&1 &
-    pids+=($!)
-done
-failed=0
-for i in "${!cases[@]}"; do
-    wait "${pids[$i]}" || failed=1
-    cat "$scratch/${cases[$i]}.out"
-done
+in_parallel "$scratch" run_case "${cases[@]}"
 if [ "$failed" -ne 0 ]; then
     echo "wm: FAILED" >&2
     exit 1
