@@ -82,7 +82,7 @@ check "the missed fact is on the card, to learn again" \
 
 # The parent saves the record: the save dialog over the card, a path typed in, the file.
 xdotool mousemove --window "$card" 601 653 click 1
-dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^答えの記録をCSVで保存$' | head -1) ||
+dialog=$(visible_window 10 --name '^答えの記録をCSVで保存$') ||
     give_up "no save dialog within 10 s"
 sleep 0.5
 shot "$dialog" csv-save-dialog
@@ -116,7 +116,7 @@ if command -v lpstat >/dev/null && [ -n "$(lpstat -e 2>/dev/null || true)" ]; th
     say "skip printing: this machine has printers"
 else
     xdotool mousemove --window "$card" 487 653 click 1
-    dialog=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカードを いんさつ$' | head -1) ||
+    dialog=$(visible_window 10 --name '^くくカードを いんさつ$') ||
         give_up "no print dialog within 10 s"
     sleep 0.5
     shot "$dialog" print-dialog

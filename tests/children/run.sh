@@ -63,7 +63,7 @@ answer_wrong() { # questions: no product is 100
 }
 open_card() { # expected title; sets card
     menu Up Return
-    card=$(timeout 10 xdotool search --sync --onlyvisible --name "^$1\$" | head -1) ||
+    card=$(visible_window 10 --name "^$1\$") ||
         give_up "no card titled $1 within 10 s"
     sleep 0.5
 }

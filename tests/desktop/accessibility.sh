@@ -105,7 +105,7 @@ check "ふつう is no longer checked" test "$(grep -c '^4 menu item "ふつう"
 
 # くくカード is the menu's last item.
 xdotool key Up Return
-card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
+card=$(visible_window 10 --name '^くくカード$') ||
     give_up "no card window"
 sleep 1
 tree >"$scratch/card.tree"

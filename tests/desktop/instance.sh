@@ -42,7 +42,7 @@ main_window() { # pid
 cover() {
     xmessage -name elsewhere -geometry 900x700+0+0 "elsewhere" 2>/dev/null &
     local other
-    other=$(timeout 10 xdotool search --sync --onlyvisible --classname elsewhere | head -1)
+    other=$(visible_window 10 --classname elsewhere)
     xdotool windowactivate --sync "$other" 2>/dev/null || true
     sleep 0.3
     covered_by=$other

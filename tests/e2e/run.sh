@@ -80,7 +80,7 @@ start_window_manager e2e "$scratch"
 tovik_pid=$!
 
 # The opening first, then the main window.
-wid=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
+wid=$(visible_window 30 --name '^ぷ～ぷ～の くくれんしゅう$') ||
     give_up "no main window within 30 s"
 echo "e2e: main window $wid"
 

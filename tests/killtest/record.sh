@@ -225,7 +225,7 @@ run_once() { # chain run mode
                 xdotool key Up Return 2>/dev/null || true
                 local card
                 # The card shows once it has read the record, which a slowed disk delays.
-                card=$(timeout 30 xdotool search --sync --onlyvisible --pid "$pid" --name '^くくカード$' 2>/dev/null | head -1 || true)
+                card=$(visible_window 30 --pid "$pid" --name '^くくカード$' || true)
                 sleep 1
                 # The card comes forward when it opens; its menus carry its name too.
                 local front

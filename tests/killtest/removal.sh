@@ -105,8 +105,7 @@ remove_from_card() { # traced(yes|no)
         xdotool mousemove --window "$main" 300 175 click 3
         sleep 1.5
         xdotool key Up Return
-        card=$(timeout 5 xdotool search --sync --onlyvisible --name '^けんの くくカード$' |
-            head -1) && break
+        card=$(visible_window 5 --name '^けんの くくカード$') && break
         xdotool key Escape
     done
     [ -n "$card" ] || fail "no card for けん"

@@ -183,13 +183,30 @@ give_up_with_logs() { # lines description
     exit 1
 }
 
+# The first visible window the search finds, waiting up to the seconds for it; nothing,
+# and a failure, when none shows. A window that goes while xdotool looks at it (the
+# opening's, as it ends) makes xdotool stop with BadWindow: it looks again instead.
+visible_window() { # seconds search-option...
+    local tries=$(($1 * 10)) wid
+    shift
+    for _ in $(seq "$tries"); do
+        wid=$(xdotool search --onlyvisible "$@" 2>/dev/null | head -1 || true)
+        if [ -n "$wid" ]; then
+            echo "$wid"
+            return 0
+        fi
+        sleep 0.1
+    done
+    return 1
+}
+
 # The program as a child starts it, its log in $scratch/tovik.log; its pid is in $tovik_pid
 # and its main window in $main.
 start_tovik() { # program
     "$1" >"$scratch/tovik.log" 2>&1 &
     # shellcheck disable=SC2034 # for the caller
     tovik_pid=$!
-    main=$(timeout 30 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1) ||
+    main=$(visible_window 30 --name '^ぷ～ぷ～の くくれんしゅう$') ||
         give_up "no main window within 30 s"
 }
 # くくカード is the menu's last item: Up from none chosen picks it. Its window is in $card.
@@ -198,7 +215,7 @@ open_card_from_menu() {
     sleep 0.5
     xdotool key Up Return
     # shellcheck disable=SC2034 # for the caller
-    card=$(timeout 10 xdotool search --sync --onlyvisible --name '^くくカード$' | head -1) ||
+    card=$(visible_window 10 --name '^くくカード$') ||
         give_up "no card window within 10 s"
 }
 
@@ -254,7 +271,7 @@ in_parallel() { # folder command item...
 # The program's pid once it runs: under strace it is the tracer's child. The tracer forks
 # short-lived children of its own first, to probe what the kernel offers; they are not it.
 program_pid() { # launcher-pid traced(yes|no)
-    local pid= child
+    local pid='' child
     if [ "$2" != yes ]; then
         echo "$1"
         return

@@ -43,7 +43,7 @@ fresh_user "$scratch"
 start_session_bus valgrind "$scratch"
 (cd "$build/data" && exec "${memcheck[@]}" "$build/tovik") >"$scratch/program.log" 2>&1 &
 program=$!
-wid=$(timeout 180 xdotool search --sync --onlyvisible --name '^ぷ～ぷ～の くくれんしゅう$' | head -1 || true)
+wid=$(visible_window 180 --name '^ぷ～ぷ～の くくれんしゅう$' || true)
 if [ -z "$wid" ]; then
     cat "$scratch/program.log" >&2
     echo "valgrind: FAIL the main window never showed" >&2

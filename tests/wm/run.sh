@@ -44,7 +44,7 @@ viewable() { timeout 2 xwininfo -id "$wid" 2>/dev/null | grep -q 'Map State: IsV
 start_program() {
     (cd "$data" && exec "$tovik") >"$folder/tovik.log" 2>&1 &
     pid=$!
-    wid=$(timeout 30 xdotool search --sync --onlyvisible --name "$title" | head -1) || {
+    wid=$(visible_window 30 --name "$title") || {
         say "FAIL no main window within 30 s"
         exit 1
     }
