@@ -9,6 +9,7 @@
 #include "platform/virtualclock.h"
 #include "windows/captionpanel.h"
 #include "windows/form1.h"
+#include "windows/kukucard.h"
 #include "windows/lineelement.h"
 #include "windows/shapeelement.h"
 #include "windows/windowfonts.h"
@@ -231,6 +232,15 @@ Form1 &atTheMenu()
     form.show();
     form.Frame1()->show();
     return form;
+}
+
+KukuCard &openCard()
+{
+    // The offscreen platform cannot raise windows and says so; no fault of the program's.
+    ignorePopupGrabWarnings();
+    tovikbas::form1().mnuCard()->trigger();
+    QCoreApplication::processEvents();
+    return *tovikbas::form1().kukuCard();
 }
 
 void clickAt(const QPoint &at, Qt::MouseButton button)

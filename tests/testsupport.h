@@ -12,6 +12,7 @@
 #include <vector>
 
 class Form1;
+class KukuCard;
 class QAction;
 class QWidget;
 
@@ -104,6 +105,8 @@ QList<int> checkedItems(QAction *(Form1::*item)(int) const);
 
 // The window as it is once the greeting is over: shown, menu panel up, mascot resting.
 Form1 &atTheMenu();
+// くくカード as the menu item opens it; the window system activates it at the next pump.
+KukuCard &openCard();
 
 // Clicks as the window system delivers them: to whatever of the main window is under the
 // point, in its own coordinates.

@@ -38,14 +38,6 @@ Q_DECLARE_METATYPE(NameProblem)
 
 namespace {
 
-KukuCard &openCard()
-{
-    ignorePopupGrabWarnings();
-    tovikbas::form1().mnuCard()->trigger();
-    QCoreApplication::processEvents();
-    return *tovikbas::form1().kukuCard();
-}
-
 ChildRow &childRow()
 {
     return *tovikbas::form1().kukuCard()->fraParents()->childRow();

@@ -101,14 +101,6 @@ void addDays(RecordSummary &record)
     }
 }
 
-KukuCard &openCard()
-{
-    ignorePopupGrabWarnings();
-    tovikbas::form1().mnuCard()->trigger();
-    QCoreApplication::processEvents();
-    return *tovikbas::form1().kukuCard();
-}
-
 QImage render(QWidget *widget, qreal ratio)
 {
     QImage image(widget->size() * ratio, QImage::Format_ARGB32_Premultiplied);

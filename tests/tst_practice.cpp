@@ -36,16 +36,6 @@ QString allKnownBut(const QList<std::pair<QString, char>> &facts)
     return picture;
 }
 
-// As the menu item opens it; the window system activates it at the next pump.
-KukuCard &openCard()
-{
-    // The offscreen platform cannot raise windows and says so; no fault of the program's.
-    ignorePopupGrabWarnings();
-    tovikbas::form1().mnuCard()->trigger();
-    QCoreApplication::processEvents();
-    return *tovikbas::form1().kukuCard();
-}
-
 // A child at the keyboard: answers every question as it comes, right unless told to miss it
 // (the facts in misses, once for each time they are listed), and notes what was asked.
 class Child

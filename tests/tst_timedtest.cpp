@@ -41,14 +41,6 @@ using tovikbas::TestKind;
 
 namespace {
 
-KukuCard &openCard()
-{
-    ignorePopupGrabWarnings();
-    tovikbas::form1().mnuCard()->trigger();
-    QCoreApplication::processEvents();
-    return *tovikbas::form1().kukuCard();
-}
-
 // A child taking the test: answers each question answerMs after it appears, right unless the
 // fact is among the misses, and presses the finish button instead once `answers` are given.
 class TestTaker : public tovikbas::DrillListener
