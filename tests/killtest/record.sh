@@ -118,30 +118,18 @@ panel_is() { # pid window colour seconds
 }
 
 # Each write and sync of the record's thread waits 0.1 s first: an answer's transaction
-# goes to the log in about ten steps, and the kill lands between two of them. Only that
-# thread is traced: strace's delays lose track of a thread now and then when it follows a
-# whole multi-threaded program, and the thread would then hang in its write for good.
+# goes to the log in about ten steps, and the kill lands between two of them.
 trace_record_writes() { # pid log
-    local task tid=
-    for _ in $(seq 100); do
-        for task in /proc/"$1"/task/*; do
-            [ "$(cat "$task/comm" 2>/dev/null)" = tovik-record ] && tid=${task##*/}
-        done
-        [ -n "$tid" ] && break
-        sleep 0.05
-    done
-    if [ -z "$tid" ]; then
-        echo "killtest-record: FAIL no thread named tovik-record in the program" >&2
-        return 1
-    fi
-    strace -p "$tid" -o /dev/null -e trace=pwrite64,fsync,fdatasync \
-        -e inject=pwrite64,fsync,fdatasync:delay_enter=100000 2>"$2" &
-    for _ in $(seq 100); do
-        grep -q attached "$2" && return 0
-        sleep 0.05
-    done
-    echo "killtest-record: FAIL strace did not attach to the record's thread:" >&2
-    cat "$2" >&2
+    local status=0
+    delay_record_writes "$1" 100000 /dev/null "$2" || status=$?
+    case $status in
+    0) return 0 ;;
+    2) echo "killtest-record: FAIL no thread named tovik-record in the program" >&2 ;;
+    *)
+        echo "killtest-record: FAIL strace did not attach to the record's thread:" >&2
+        cat "$2" >&2
+        ;;
+    esac
     return 1
 }
 

@@ -51,26 +51,13 @@ start() { # log; sets launcher, pid and main
     return 0
 }
 # Each write and sync of the record's thread waits 30 ms first, so that the removal's
-# transaction takes a while and the kill lands inside it. Only that thread is traced: strace
-# following the whole program now and then loses a delayed thread, which then never writes.
+# transaction takes a while and the kill lands inside it.
 trace_record_thread() {
-    local task tid=
-    for _ in $(seq 100); do
-        for task in /proc/"$pid"/task/*; do
-            [ "$(cat "$task/comm" 2>/dev/null)" = tovik-record ] && tid=${task##*/}
-        done
-        [ -n "$tid" ] && break
-        sleep 0.05
-    done
-    [ -n "$tid" ] || fail "no thread named tovik-record in the program"
+    local status=0
     : >"$scratch/trace"
-    strace -p "$tid" -o "$scratch/trace" -e trace=pwrite64,fsync,fdatasync \
-        -e inject=pwrite64,fsync,fdatasync:delay_enter=30000 2>"$scratch/strace.log" &
-    for _ in $(seq 100); do
-        grep -q attached "$scratch/strace.log" && return 0
-        sleep 0.05
-    done
-    fail "strace did not attach to the record's thread: $(cat "$scratch/strace.log")"
+    delay_record_writes "$pid" 30000 "$scratch/trace" "$scratch/strace.log" || status=$?
+    [ "$status" != 2 ] || fail "no thread named tovik-record in the program"
+    [ "$status" = 0 ] || fail "strace did not attach to the record's thread: $(cat "$scratch/strace.log")"
 }
 # Made once; every run starts from a copy.
 make_record() {

@@ -268,6 +268,29 @@ in_parallel() { # folder command item...
     done
 }
 
+# Slows each write and sync of the program's record thread by the microseconds, with strace
+# attached to that thread alone: following the whole program, strace now and then loses a
+# delayed thread, which then never writes again. Its messages go to the log. Fails with 2
+# when the program has no such thread, with 1 when strace did not attach.
+delay_record_writes() { # pid microseconds trace log
+    local task tid=''
+    for _ in $(seq 100); do
+        for task in /proc/"$1"/task/*; do
+            [ "$(cat "$task/comm" 2>/dev/null)" = tovik-record ] && tid=${task##*/}
+        done
+        [ -n "$tid" ] && break
+        sleep 0.05
+    done
+    [ -n "$tid" ] || return 2
+    strace -p "$tid" -o "$3" -e trace=pwrite64,fsync,fdatasync \
+        -e inject=pwrite64,fsync,fdatasync:delay_enter="$2" 2>"$4" &
+    for _ in $(seq 100); do
+        grep -q attached "$4" && return 0
+        sleep 0.05
+    done
+    return 1
+}
+
 # The program's pid once it runs: under strace it is the tracer's child. The tracer forks
 # short-lived children of its own first, to probe what the kernel offers; they are not it.
 program_pid() { # launcher-pid traced(yes|no)
