@@ -197,6 +197,8 @@ struct Outcome
 {
     double lesson = 0;
     double random = 0;
+    double sameMinutes = 0; // random questions for as long as the lesson took
+    double heardAgain = 0;  // tables presented again, a day
     int fewestQuestions = 1 << 30;
     double questions = 0;
 };
@@ -205,7 +207,9 @@ Outcome simulate(const Ability &ability, quint32 seed, int askedAgainAtMost)
 {
     SimulatedChild taught(ability, seed);
     SimulatedChild drilled(ability, seed);
+    SimulatedChild timed(ability, seed);
     std::mt19937 draws(seed * 7919u + 1);
+    std::mt19937 timedDraws(seed * 7919u + 2);
     std::uniform_int_distribution<int> factor(0, 8);
     QList<PastAnswer> history;
     Outcome outcome;
@@ -216,6 +220,7 @@ Outcome simulate(const Ability &ability, quint32 seed, int askedAgainAtMost)
         if (day > 0) {
             taught.sleepUntilNextSession(start - lessonEnded);
             drilled.sleepUntilNextSession(start - lessonEnded);
+            timed.sleepUntilNextSession(start - lessonEnded);
         }
 
         const LessonPlan plan = ComposeLesson(history, now, 5, seed + quint32(day));
@@ -223,11 +228,13 @@ Outcome simulate(const Ability &ability, quint32 seed, int askedAgainAtMost)
         while (!session.finished()) {
             const LessonStep step = session.next();
             if (step.kind == StepKind::PresentTable) {
+                if (step.reason == AskReason::Due)
+                    ++outcome.heardAgain;
                 // The table shown and read aloud, each of its facts once.
                 for (qint16 b = 1; b <= 9; ++b)
                     taught.study(FactIndex(Fact{step.table, b}));
-                session.presented(20);
-                taught.spend(20);
+                session.presented(PresentationSeconds);
+                taught.spend(PresentationSeconds);
                 continue;
             }
             bool right = false;
@@ -247,15 +254,25 @@ Outcome simulate(const Ability &ability, quint32 seed, int askedAgainAtMost)
             const double took = drilled.ask(factor(draws) * 9 + factor(draws), right);
             drilled.spend(took + DefaultPauseSeconds);
         }
+        // And random questions for as long as the lesson took, presentations included.
+        for (double spent = 0; spent < session.elapsedSeconds();) {
+            bool right = false;
+            const double took = timed.ask(factor(timedDraws) * 9 + factor(timedDraws), right);
+            timed.spend(took + DefaultPauseSeconds);
+            spent += took + DefaultPauseSeconds;
+        }
         lessonEnded = start + session.elapsedSeconds();
     }
     const double test =
             double(FirstLesson.addDays(Days - 1 + TestAfterDays).toMSecsSinceEpoch()) / 1000;
     taught.sleepUntilNextSession(test - lessonEnded);
     drilled.sleepUntilNextSession(test - lessonEnded);
+    timed.sleepUntilNextSession(test - lessonEnded);
     outcome.lesson = recalled(taught);
     outcome.random = recalled(drilled);
+    outcome.sameMinutes = recalled(timed);
     outcome.questions /= Days;
+    outcome.heardAgain /= Days;
     return outcome;
 }
 
@@ -267,9 +284,10 @@ bool simulateAll(bool quick)
                 "of %d children each). `again 0`: the same lessons with no fact asked again "
                 "after a wrong answer.\n\n",
                 TestAfterDays, Days, children);
-    std::printf("| child | questions a day, mean (fewest) | lesson | random | lesson / random "
-                "| holds | lesson, again 0 | again 0 / random |\n"
-                "|---|---:|---:|---:|---:|---|---:|---:|\n");
+    std::printf("| child | questions a day, mean (fewest) | tables heard again a day | lesson | "
+                "random | lesson / random | holds | random, same minutes | lesson / same minutes "
+                "| lesson, again 0 | again 0 / random |\n"
+                "|---|---:|---:|---:|---:|---:|---|---:|---:|---:|---:|\n");
     for (const Ability &ability : Abilities) {
         Outcome sum;
         double withoutAgain = 0;
@@ -278,16 +296,19 @@ bool simulateAll(bool quick)
             const Outcome one = simulate(ability, seed, AskedAgainAtMost);
             sum.lesson += one.lesson / children;
             sum.random += one.random / children;
+            sum.sameMinutes += one.sameMinutes / children;
+            sum.heardAgain += one.heardAgain / children;
             sum.questions += one.questions / children;
             sum.fewestQuestions = std::min(sum.fewestQuestions, one.fewestQuestions);
             withoutAgain += simulate(ability, seed, 0).lesson / children;
         }
         const bool ok = sum.lesson >= sum.random && sum.fewestQuestions >= 20;
         holds = holds && ok;
-        std::printf("| %s | %.1f (%d) | %.1f | %.1f | %.2f | %s | %.1f | %.2f |\n", ability.name,
-                    sum.questions, sum.fewestQuestions, sum.lesson, sum.random,
-                    sum.lesson / sum.random, ok ? "yes" : "NO", withoutAgain,
-                    withoutAgain / sum.random);
+        std::printf("| %s | %.1f (%d) | %.2f | %.1f | %.1f | %.2f | %s | %.1f | %.2f | %.1f | "
+                    "%.2f |\n",
+                    ability.name, sum.questions, sum.fewestQuestions, sum.heardAgain, sum.lesson,
+                    sum.random, sum.lesson / sum.random, ok ? "yes" : "NO", sum.sameMinutes,
+                    sum.lesson / sum.sameMinutes, withoutAgain, withoutAgain / sum.random);
     }
     return holds;
 }

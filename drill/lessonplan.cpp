@@ -14,8 +14,6 @@ namespace {
 constexpr qint64 DayMs = 86'400'000;
 constexpr double UsualAnswerSeconds = 4.0; // for a child with no answers yet
 constexpr int SpeedFromLast = 100;
-// About what showing and reading a table aloud takes, for the room left for its questions.
-constexpr double PresentationSeconds = 20.0;
 
 qint64 floorDiv(qint64 value, qint64 by)
 {
@@ -73,11 +71,17 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype x, qsizetype y) { return at[size_t(x)] < at[size_t(y)]; });
 
+    // Whether each fact's first answer on the last day it was asked was wrong: it had been
+    // forgotten since the day before. A miss on the day a fact is met is not forgetting.
+    std::array<bool, 81> forgotten{};
     for (const qsizetype i : order) {
         const PastAnswer &answer = history[i];
         if (at[size_t(i)] > nowMs)
             break; // a clock set back: what has not happened yet teaches nothing
         const int fact = FactIndex(Fact{answer.a, answer.b});
+        const FactMemory &before = plan.memories[size_t(fact)];
+        if (before.met() && before.lastDay != plan.dayOf(at[size_t(i)]))
+            forgotten[size_t(fact)] = !answer.right;
         plan.memories[size_t(fact)].review(RatingOf(answer.right, answer.ms), at[size_t(i)],
                                            plan.dayOf(at[size_t(i)]));
         QList<Attempt> &recent = plan.recent[size_t(fact)];
@@ -118,13 +122,28 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         return xAt != yAt ? xAt < yAt : x.r < y.r;
     });
 
+    // The table with the most facts forgotten is heard again first: a presentation is nine
+    // facts heard in half a minute where a child who has forgotten them misses one question
+    // after another, each asked again; the simulated children of bench/ kept a fifth to a
+    // third more a week later with it.
+    qint16 hearAgain = 0;
+    int mostForgotten = ForgottenToHearAgain - 1;
+    for (const qint16 table : TextbookOrder) {
+        int count = 0;
+        for (qint16 b = 1; b <= 9; ++b)
+            count += forgotten[size_t(FactIndex(Fact{table, b}))] ? 1 : 0;
+        if (count > mostForgotten) {
+            mostForgotten = count;
+            hearAgain = table;
+        }
+    }
     // One table, and the next ones too while the lesson is expected to have room for their
     // questions beside the due facts: the facts met early have the most days to be
     // reviewed, and a lesson that would fill its last minutes with facts already asked
     // today teaches more by meeting new ones (bench/README.md).
     const double secondsPerQuestion = plan.minutes * 60.0 / std::max(1, plan.expectedQuestions);
     qsizetype planned = qsizetype(due.size());
-    int presented = 0;
+    int presented = hearAgain > 0 ? 1 : 0;
     QList<LessonStep> fresh;
     for (const qint16 table : TextbookOrder) {
         if (!fresh.isEmpty()) {
@@ -162,6 +181,8 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         return LessonStep{StepKind::Ask, 0, Fact{qint16(fact / 9 + 1), qint16(fact % 9 + 1)},
                           AskReason::Due};
     };
+    if (hearAgain > 0)
+        plan.steps << LessonStep{StepKind::PresentTable, hearAgain, Fact{}, AskReason::Due};
     for (qsizetype i = 0; i < dueFirst; ++i)
         plan.steps << ask(due[size_t(i)].fact);
     plan.steps << fresh;

@@ -34,9 +34,20 @@ constexpr int NewFactsPerLesson = 9;
 // What the program spends on each question besides the child's answer: the question
 // appearing, the praise or correction and the reading shown after it.
 constexpr double DefaultPauseSeconds = 5.0;
+// A table shown and read aloud at the default speed: the opening words, nine rows and
+// "おぼえたかな?".
+constexpr double PresentationSeconds = 36.1;
+// A table comes again, shown and read aloud at the start of the lesson, once this many of its
+// facts were missed the last time they were asked on a new day: forgotten in between, they
+// are better heard again as the table than asked one by one and corrected, miss after miss.
+constexpr int ForgottenToHearAgain = 3;
+// However slow the answers, a lesson asks at least this many questions before its minutes end
+// it, so that a slow child's lesson is not used up by a table's presentation.
+constexpr int FewestLessonQuestions = 20;
 
 enum class StepKind : qint8 {
-    PresentTable, // show and read the whole table before its first fact is asked
+    PresentTable, // show and read the whole table: before its first fact is asked, or again
+                  // when its facts were forgotten
     Ask,
 };
 
@@ -68,10 +79,10 @@ struct LessonPlan
     quint32 seed = 0;
     // Added to UTC milliseconds before they are cut into days: the offset of `now`.
     qint64 dayOffsetMs = 0;
-    // The due facts first, the longest unpractised in front; then the new facts, each
-    // table's presentation before them, the next tables too while the lesson is expected to
-    // have room for them; then the rest of the due ones if more were due than the lesson is
-    // expected to have room for.
+    // A table whose facts were forgotten, shown again; the due facts, the longest
+    // unpractised in front; then the new facts, each table's presentation before them, the
+    // next tables too while the lesson is expected to have room for them; then the rest of
+    // the due ones if more were due than the lesson is expected to have room for.
     QList<LessonStep> steps;
     // Every fact as the record leaves it: its memory and its last answers, newest first.
     std::array<FactMemory, 81> memories{};

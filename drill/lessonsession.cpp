@@ -41,7 +41,7 @@ bool LessonSession::finished() const
 
 bool LessonSession::timeUp() const
 {
-    return m_elapsed >= m_plan.minutes * 60.0;
+    return m_elapsed >= m_plan.minutes * 60.0 && m_summary.asked >= FewestLessonQuestions;
 }
 
 bool LessonSession::againWaiting() const
@@ -102,7 +102,8 @@ void LessonSession::answer(bool right, double seconds)
         // them, but always one: asked straight after its correction the fact is only read
         // back. Those others may have to be found first.
         const double each = m_questionSeconds / std::max(1, m_summary.asked);
-        const int left = int((m_plan.minutes * 60.0 - m_elapsed) / std::max(1.0, each));
+        const int left = std::max(int((m_plan.minutes * 60.0 - m_elapsed) / std::max(1.0, each)),
+                                  FewestLessonQuestions - m_summary.asked);
         const int between = std::clamp(left - 1, 1, LessonAskedAgainAfter);
         topUp(timeUp() ? 1 : between, index);
         qsizetype place = 0;

@@ -27,9 +27,10 @@ struct LessonSummary
 
 // One lesson as it is given: the plan's steps in turn, a fact answered wrong asked again
 // once a few others have come between, and once planned steps run out the facts met whose
-// answer the model expects to gain most, until the minutes are used up. The question under
-// way when they are up is still answered; no new one starts, except the facts answered wrong
-// that are still to come back and the others already before them.
+// answer the model expects to gain most, until the minutes are used up and at least
+// FewestLessonQuestions were asked. The question under way then is still answered; no new
+// one starts, except the facts answered wrong that are still to come back and the others
+// already before them.
 class LessonSession
 {
 public:

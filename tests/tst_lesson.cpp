@@ -88,6 +88,8 @@ private slots:
     void factMissedAgainWaitsForTheNextLesson_data();
     void factMissedAgainWaitsForTheNextLesson();
     void fillerSpreadsOverTheFactsMet();
+    void forgottenTableIsHeardAgainFirst_data();
+    void forgottenTableIsHeardAgainFirst();
     void lessonEndsWhenTheMinutesAreUsed_data();
     void lessonEndsWhenTheMinutesAreUsed();
     void summaryCountsFirstMetAndHanamaru();
@@ -432,6 +434,70 @@ void LessonTest::fillerSpreadsOverTheFactsMet()
                 <= plan.memories[size_t(seen[i])].retrievabilityAt(nowMs) + 1e-9);
 }
 
+void LessonTest::forgottenTableIsHeardAgainFirst_data()
+{
+    QTest::addColumn<int>("forgottenOfThree");
+    QTest::addColumn<int>("forgottenOfFour");
+    QTest::addColumn<bool>("rememberedSince");
+    QTest::addColumn<bool>("missedWhenMet");
+    QTest::addColumn<int>("heardAgain"); // 0: no table
+
+    QTest::newRow("three of a table forgotten overnight") << 3 << 0 << false << false << 3;
+    QTest::newRow("two forgotten are asked one by one") << 2 << 0 << false << false << 0;
+    QTest::newRow("the table with the most forgotten") << 3 << 5 << false << false << 4;
+    QTest::newRow("remembered again on a later day") << 4 << 0 << true << false << 0;
+    QTest::newRow("missed on the day they were met") << 0 << 0 << false << true << 0;
+}
+
+void LessonTest::forgottenTableIsHeardAgainFirst()
+{
+    QFETCH(int, forgottenOfThree);
+    QFETCH(int, forgottenOfFour);
+    QFETCH(bool, rememberedSince);
+    QFETCH(bool, missedWhenMet);
+    QFETCH(int, heardAgain);
+
+    // Tables 3 and 4 met on day 0; on day 1 the first answers to some of their facts were
+    // wrong, the same facts right when they came back minutes later.
+    QList<PastAnswer> history;
+    for (qint16 table : {qint16(3), qint16(4)}) {
+        const int forgotten = table == 3 ? forgottenOfThree : forgottenOfFour;
+        for (qint16 b = 1; b <= 9; ++b)
+            answer(history, table, b, dayAt(0, table * 10 + b), !(missedWhenMet && b <= 4));
+        for (qint16 b = 1; b <= 9; ++b)
+            answer(history, table, b, dayAt(1, table * 10 + b), b > forgotten);
+        for (qint16 b = 1; b <= forgotten; ++b)
+            answer(history, table, b, dayAt(1, table * 10 + 9 + b));
+        if (rememberedSince) {
+            for (qint16 b = 1; b <= 9; ++b)
+                answer(history, table, b, dayAt(2, table * 10 + b));
+        }
+    }
+
+    const LessonPlan plan = ComposeLesson(history, dayAt(4), 5, 7);
+    QList<qint16> again;
+    for (const LessonStep &step : plan.steps) {
+        if (step.kind == StepKind::PresentTable && (step.table == 3 || step.table == 4))
+            again << step.table;
+    }
+    if (heardAgain == 0) {
+        QVERIFY2(again.isEmpty(), qPrintable(QString::number(again.value(0))));
+        return;
+    }
+    // Once, before any question, and not as a new table.
+    QCOMPARE(again, QList<qint16>{qint16(heardAgain)});
+    QCOMPARE(plan.steps.front().kind, StepKind::PresentTable);
+    QCOMPARE(plan.steps.front().table, qint16(heardAgain));
+    QCOMPARE(plan.steps.front().reason, AskReason::Due);
+
+    // The lesson as given presents it and then asks; the presentation's time counts.
+    LessonSession session(plan);
+    int shown = 0;
+    const QList<LessonStep> asked = giveLesson(session, nullptr, dayAt(4), 2.0, {}, &shown);
+    QVERIFY(shown >= 1);
+    QVERIFY(!asked.isEmpty());
+}
+
 void LessonTest::lessonEndsWhenTheMinutesAreUsed_data()
 {
     QTest::addColumn<bool>("rich");
@@ -442,6 +508,9 @@ void LessonTest::lessonEndsWhenTheMinutesAreUsed_data()
     QTest::newRow("rich record, typical child") << true << 4.0 << DefaultPauseSeconds;
     QTest::newRow("rich record, slow child") << true << 7.0 << DefaultPauseSeconds;
     QTest::newRow("no pauses") << true << 4.0 << 0.0;
+    // Twenty questions take longer than the minutes: the lesson asks them all the same.
+    QTest::newRow("very slow child") << true << 15.0 << DefaultPauseSeconds;
+    QTest::newRow("very slow child, first lesson") << false << 15.0 << DefaultPauseSeconds;
 }
 
 void LessonTest::lessonEndsWhenTheMinutesAreUsed()
@@ -461,9 +530,9 @@ void LessonTest::lessonEndsWhenTheMinutesAreUsed()
     const double each = seconds + pause;
     QCOMPARE(session.elapsedSeconds(), presentations + each * double(asked.size()));
     QVERIFY(session.elapsedSeconds() >= 300);
-    QVERIFY(session.elapsedSeconds() - each < 300);
-    if (seconds <= 4)
-        QVERIFY2(asked.size() >= 20, qPrintable(QString::number(asked.size())));
+    // However slow the child, twenty questions; none started once both are done.
+    QVERIFY2(asked.size() >= 20, qPrintable(QString::number(asked.size())));
+    QVERIFY(session.elapsedSeconds() - each < 300 || asked.size() == 20);
     QCOMPARE(session.summary().asked, int(asked.size()));
     QCOMPARE(session.summary().seconds, session.elapsedSeconds());
 }

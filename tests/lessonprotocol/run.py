@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """tovik_bench --lesson-protocol driven by a script, as a simulated child's program drives it:
 a first lesson into a record that does not exist yet, a second one the next day that goes on
-from the first, a malformed line, and an unknown child."""
+from the first, a table heard again once its facts were forgotten, a malformed line, and an
+unknown child."""
 import sqlite3
 import subprocess
 import sys
@@ -122,6 +123,29 @@ with tempfile.TemporaryDirectory() as scratch:
     check(rows(record, "SELECT count(*) FROM answer WHERE lesson IS NULL") == [(2,)],
           "its answers unlinked")
     check(rows(record, "PRAGMA integrity_check") == [("ok",)], "the record is whole")
+
+    # The 5 table learnt, then forgotten ten days later: each of its facts wrong the first
+    # time it is asked that day. The next lesson starts by presenting it again.
+    forgetful = Path(scratch) / "forgetful.sqlite"
+    status, first, err = play(forgetful, "2026-12-01T17:00:00Z", lambda a, b, n: "%d 2" % (a * b))
+    check(status == 0 and first[0] == "show 5", "forgetful child's first lesson (%r)" % err)
+    missed = set()
+
+    def forgets_the_five(a, b, n):
+        if a == 5 and b not in missed:
+            missed.add(b)
+            return "%d 6" % (a * b + 1)
+        return "%d 2" % (a * b)
+
+    status, later, err = play(forgetful, "2026-12-11T17:00:00Z", forgets_the_five)
+    check(status == 0, "lesson of the forgetting (%r)" % err)
+    check(len(missed) >= 3, "the 5 table's facts came back after ten days: %s" % sorted(missed))
+    check("show 5" not in later, "no table heard again before anything was forgotten")
+    status, again, err = play(forgetful, "2026-12-12T17:00:00Z", lambda a, b, n: "%d 2" % (a * b))
+    check(status == 0 and grammar(again) is None, "lesson after the forgetting (%r)" % err)
+    check(again[0] == "show 5" and again.count("show 5") == 1,
+          "the forgotten table heard again first, once: %s" % again[:3])
+    check(any(l.startswith("ask 5 ") for l in again), "its facts asked after it")
 
     # A child the record does not have.
     status, _, err = play(record, "2026-12-23T18:00:00Z", lambda a, b, n: "1 1", child="7")
