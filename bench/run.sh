@@ -2,14 +2,22 @@
 # Every benchmark figure in one go: builds tovik and the benchmark (RelWithDebInfo), runs
 # the in-process figures (tovik_bench, offscreen), then the whole-process ones on a private
 # Xvfb: start-up to the opening window, idle CPU at the menu and peak memory of a whole run.
-#   bench/run.sh [--quick]        build dir: $TOVIK_BENCH_BUILD_DIR or <repo>/build-bench
+#   bench/run.sh [--quick] [--memory]   build dir: $TOVIK_BENCH_BUILD_DIR or <repo>/build-bench
+# --memory runs only the whole runs and their peak memory.
 set -euo pipefail
 
 here="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 repo="$(dirname "$here")"
 build="${TOVIK_BENCH_BUILD_DIR:-$repo/build-bench}"
 quick=0
-[ "${1:-}" = "--quick" ] && quick=1
+memory_only=0
+for arg in "$@"; do
+    case "$arg" in
+    --quick) quick=1 ;;
+    --memory) memory_only=1 ;;
+    *) echo "usage: bench/run.sh [--quick] [--memory]" >&2; exit 2 ;;
+    esac
+done
 runs=$([ $quick = 1 ] && echo 3 || echo 11)
 
 opening_title="Mivalo Opening Demo"
@@ -71,12 +79,14 @@ gone() { # pid: waits until the process has left (it is not our child)
 
 echo "== $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) CPUs, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ //')," \
     "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-echo "== in-process figures (tovik_bench, offscreen; baseline = literal pump-sleep-pump pacing)"
-QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" $([ $quick = 1 ] && echo --quick) 2>/dev/null
-# The lesson's peak memory, in a process that has done nothing else.
-QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" --lesson 2>/dev/null | grep 'peak RSS'
-echo "== きょうの くく (tovik_lessonbench: composing a lesson; simulated children)"
-"$build/bench/tovik_lessonbench" $([ $quick = 1 ] && echo --quick) || true
+if [ $memory_only = 0 ]; then
+    echo "== in-process figures (tovik_bench, offscreen; baseline = literal pump-sleep-pump pacing)"
+    QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" $([ $quick = 1 ] && echo --quick) 2>/dev/null
+    # The lesson's peak memory, in a process that has done nothing else.
+    QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" --lesson 2>/dev/null | grep 'peak RSS'
+    echo "== きょうの くく (tovik_lessonbench: composing a lesson; simulated children)"
+    "$build/bench/tovik_lessonbench" $([ $quick = 1 ] && echo --quick) || true
+fi
 
 echo
 echo "== whole-process figures (Xvfb $DISPLAY; baseline = a bare Qt window)"
@@ -95,22 +105,24 @@ launch_times() { # titles count program...: one "<ms> <title>" line per run
     done
     return 0
 }
-launch_times "$opening_title|$main_title" "$runs" "$build/tovik" >"$scratch/startup"
-launch_times "$reference_title" "$runs" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window >"$scratch/reference"
-launch_times "$xmessage_title" "$runs" xmessage -title "$xmessage_title" "bench" >"$scratch/xmessage"
-startup=$(cut -d' ' -f1 "$scratch/startup" | median)
-reference=$(cut -d' ' -f1 "$scratch/reference" | median)
-xmsg=$(cut -d' ' -f1 "$scratch/xmessage" | median)
-first=$(head -1 "$scratch/startup" | cut -d' ' -f2-)
-if [[ "$first" == "$opening_title"* ]]; then
-    row "exec -> opening window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
-else
-    row "exec -> first window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
-    note "there is no opening window in this build: the first window was \"$first\""
+if [ $memory_only = 0 ]; then
+    launch_times "$opening_title|$main_title" "$runs" "$build/tovik" >"$scratch/startup"
+    launch_times "$reference_title" "$runs" env QT_QPA_PLATFORM=xcb "$build/bench/tovik_bench" --reference-window >"$scratch/reference"
+    launch_times "$xmessage_title" "$runs" xmessage -title "$xmessage_title" "bench" >"$scratch/xmessage"
+    startup=$(cut -d' ' -f1 "$scratch/startup" | median)
+    reference=$(cut -d' ' -f1 "$scratch/reference" | median)
+    xmsg=$(cut -d' ' -f1 "$scratch/xmessage" | median)
+    first=$(head -1 "$scratch/startup" | cut -d' ' -f2-)
+    if [[ "$first" == "$opening_title"* ]]; then
+        row "exec -> opening window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
+    else
+        row "exec -> first window mapped, median (ms)" "$startup" "$reference" "<= 100" "$(holds "$startup" 100)"
+        note "there is no opening window in this build: the first window was \"$first\""
+    fi
+    note "$runs runs: min $(cut -d' ' -f1 "$scratch/startup" | sort -g | head -1)," \
+        "max $(cut -d' ' -f1 "$scratch/startup" | sort -g | tail -1) ms;" \
+        "a bare Qt window $reference ms, xmessage $xmsg ms"
 fi
-note "$runs runs: min $(cut -d' ' -f1 "$scratch/startup" | sort -g | head -1)," \
-    "max $(cut -d' ' -f1 "$scratch/startup" | sort -g | tail -1) ms;" \
-    "a bare Qt window $reference ms, xmessage $xmsg ms"
 
 # A whole run: opening, greeting, 10 s idle at the menu, the 1 table, a few questions, close.
 # CPU share of a running process over some seconds, all its threads: perf's task clock
@@ -182,7 +194,7 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
         card=$("$xwait" wait "$card_title" 10) || true
         if [ -n "$card" ]; then
             sleep 1
-            xdotool mousemove --window "$card" 306 394 click 1
+            xdotool mousemove --window "$card" 358 415 click 1
             sleep 0.5
             answer_then_finish "$window" 12 7
             # A timed test from the card: 2のだん's name, あがり, nine answers 1.2 s apart
@@ -208,6 +220,17 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     xdotool key Escape 2>/dev/null || true
     sleep 0.3
     "$xwait" close "$title"
+    # A close request now and then finds no farewell (seen after the card's practice, with no
+    # window manager); the farewell takes 3 s, so one still running long after is asked again.
+    local waited
+    for waited in $(seq 20); do
+        kill -0 "$timer" 2>/dev/null || break
+        sleep 1
+    done
+    if kill -0 "$timer" 2>/dev/null; then
+        echo "bench: the close after ${waited} s found no farewell; asked again" >&2
+        "$xwait" close "$title" || true
+    fi
     wait "$timer" || true
     if [ "$title" = "$main_title" ]; then
         cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null

@@ -55,6 +55,7 @@ CardLegend::CardLegend(int width, QWidget *parent) : QWidget(parent)
     int left = 0;
     for (int i = 0; i < 4; ++i) {
         auto *cell = new KukuCell(2, 3, this);
+        cell->setLoneSample(true);
         cell->setObjectName(QStringLiteral("legendCell_%1").arg(i));
         // Smaller type than the grid's, so the mark shows round it in the smaller box.
         cell->setFont(windowfonts::Font(windowfonts::Gothic, 9, true));

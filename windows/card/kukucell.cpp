@@ -6,8 +6,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
-#include <map>
-#include <utility>
+#include <optional>
 
 using tovikbas::FactState;
 
@@ -32,23 +31,28 @@ struct Marks
     QPainterPath again;
 };
 
-const Marks &marksFor(const QSize &size)
+Marks makeMarks(const QSize &size)
 {
-    // The grid's cells and the legend's samples: two sizes, each made once.
-    static std::map<std::pair<int, int>, Marks> made;
-    const auto key = std::pair(size.width(), size.height());
-    auto found = made.find(key);
-    if (found == made.end()) {
-        const QRectF box = innerBox(size);
-        Marks marks;
-        marks.flower = carddrawing::Stroke(
-                carddrawing::Hanamaru(box.adjusted(1.5, 1, -1.5, -1), RoomyPetals), 1.4);
-        const QRectF ring = box.adjusted(box.width() * 0.09, box.height() * 0.14,
-                                         -box.width() * 0.09, -box.height() * 0.14);
-        marks.again = carddrawing::Stroke(carddrawing::AgainRing(ring), 1.8);
-        found = made.emplace(key, std::move(marks)).first;
+    const QRectF box = innerBox(size);
+    Marks marks;
+    marks.flower = carddrawing::Stroke(
+            carddrawing::Hanamaru(box.adjusted(1.5, 1, -1.5, -1), RoomyPetals), 1.4);
+    const QRectF ring = box.adjusted(box.width() * 0.09, box.height() * 0.14, -box.width() * 0.09,
+                                     -box.height() * 0.14);
+    marks.again = carddrawing::Stroke(carddrawing::AgainRing(ring), 1.8);
+    return marks;
+}
+
+// The grid's cells share one set, made again only when おおきさ gives them another size.
+const Marks &gridMarks(const QSize &size)
+{
+    static QSize madeFor;
+    static Marks marks;
+    if (size != madeFor) {
+        marks = makeMarks(size);
+        madeFor = size;
     }
-    return found->second;
+    return marks;
 }
 
 } // namespace
@@ -85,6 +89,16 @@ void KukuCell::paintEvent(QPaintEvent *)
     // The equation's outline and its halo are made as they are painted: kept in each of the
     // 81 cells, with the painter's copies of them, they came to two megabytes.
     const QPainterPath text = carddrawing::CentredText(equation(), font(), box);
+    // A sample's own marks, with the painter's copies of them, go when it is painted: a second
+    // set kept for the legend's few cells cost a quarter of a megabyte.
+    std::optional<Marks> own;
+    auto marks = [&]() -> const Marks & {
+        if (!m_loneSample)
+            return gridMarks(size());
+        if (!own)
+            own = makeMarks(size());
+        return *own;
+    };
     // The halo keeps the equation legible over a mark; its corners may be cut, as it lies
     // under the text.
     auto paintHalo = [&](const QColor &colour) {
@@ -108,7 +122,7 @@ void KukuCell::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(box, radius, radius);
         painter.save();
         painter.setClipPath(carddrawing::AroundText(rect(), text.boundingRect()));
-        painter.fillPath(marksFor(size()).again, AgainPink);
+        painter.fillPath(marks().again, AgainPink);
         painter.restore();
         paintHalo(AgainFill);
         painter.fillPath(text, QColor(0x80, 0x20, 0x48));
@@ -119,7 +133,7 @@ void KukuCell::paintEvent(QPaintEvent *)
         // Round the equation, never through it: the flower stops at a plate about the digits.
         painter.save();
         painter.setClipPath(carddrawing::AroundText(rect(), text.boundingRect()));
-        painter.fillPath(marksFor(size()).flower, HanamaruRed);
+        painter.fillPath(marks().flower, HanamaruRed);
         painter.restore();
         paintHalo(Qt::white);
         painter.fillPath(text, QColor(0x20, 0x08, 0x08));

@@ -18,6 +18,9 @@ public:
     QString equation() const;
     tovikbas::FactState state() const { return m_state; }
     void setState(tovikbas::FactState state);
+    // A sample alone at its size, as the legend's are, makes its marks as it paints instead
+    // of keeping them.
+    void setLoneSample(bool lone) { m_loneSample = lone; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -26,4 +29,5 @@ private:
     qint16 m_a;
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;
+    bool m_loneSample = false;
 };

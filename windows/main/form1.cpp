@@ -332,8 +332,7 @@ void Form1::createChildMenu()
                             windowfonts::Font(windowfonts::Gothic, 11, true),
                             TwipsRect(240, 2565, 1800, 345), Qt::AlignHCenter, false);
     m_lblChild->setAlignment(Qt::AlignCenter);
-    m_lblChild->setStyleSheet(QStringLiteral(
-            "QLabel { background: #FFFF80; border: 2px solid #FFC0FF; border-radius: 8px; }"));
+    // Styled when it is first shown (ShowChildren).
     m_lblChild->hide();
     ConnectHandler(m_Pmenu, &QMenu::aboutToShow, this, &Form1::Pmenu_AboutToShow);
 }
@@ -365,7 +364,13 @@ void Form1::ShowChildren()
     const QString plate = name.isEmpty() ? tovikbas::UnnamedChildName() : name;
     m_lblChild->setText(QStringLiteral("%1 の ばん").arg(plate));
     m_lblChild->setAccessibleName(m_lblChild->text());
-    m_lblChild->setVisible(children.size() > 1);
+    const bool shown = children.size() > 1;
+    // The style sheet's machinery costs the whole run a few hundred kilobytes: a family of
+    // one, who never sees the plate, does without it.
+    if (shown && m_lblChild->styleSheet().isEmpty())
+        m_lblChild->setStyleSheet(QStringLiteral(
+                "QLabel { background: #FFFF80; border: 2px solid #FFC0FF; border-radius: 8px; }"));
+    m_lblChild->setVisible(shown);
 }
 
 void Form1::MarkMiss(bool missed)
@@ -653,8 +658,8 @@ void Form1::StartTest(qint16 table, tovikbas::TestKind kind)
     // Left of the panel, in the green between the strips and the bubble.
     const QRect panel = uiscale::BaseGeometry(m_Frame2);
     QRect clock = uiscale::BaseGeometry(m_TestClock);
-    clock.moveTopLeft(QPoint(panel.x() - clock.width() - TwipsToPixels(120),
-                             panel.y() + TwipsToPixels(30)));
+    clock.moveTopLeft(
+            QPoint(panel.x() - clock.width() - TwipsToPixels(120), panel.y() + TwipsToPixels(30)));
     uiscale::SetGeometry(m_TestClock, clock);
     m_Frame1->hide();
     m_Frame2->show();
