@@ -220,17 +220,6 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
     xdotool key Escape 2>/dev/null || true
     sleep 0.3
     "$xwait" close "$title"
-    # A close request now and then finds no farewell (seen after the card's practice, with no
-    # window manager); the farewell takes 3 s, so one still running long after is asked again.
-    local waited
-    for waited in $(seq 20); do
-        kill -0 "$timer" 2>/dev/null || break
-        sleep 1
-    done
-    if kill -0 "$timer" 2>/dev/null; then
-        echo "bench: the close after ${waited} s found no farewell; asked again" >&2
-        "$xwait" close "$title" || true
-    fi
     wait "$timer" || true
     if [ "$title" = "$main_title" ]; then
         cp "$XDG_CONFIG_HOME/Mivalo.ini" "$scratch/stored" 2>/dev/null

@@ -216,9 +216,15 @@ int main(int argc, char *argv[])
         message.type = display->wmProtocols;
         message.data.data32[0] = display->wmDeleteWindow;
         message.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(display->connection, 0, *window, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char *>(&message));
-        xcb_flush(display->connection);
+        const xcb_void_cookie_t sent =
+                xcb_send_event_checked(display->connection, 0, *window, XCB_EVENT_MASK_NO_EVENT,
+                                       reinterpret_cast<const char *>(&message));
+        if (xcb_generic_error_t *error = xcb_request_check(display->connection, sent)) {
+            std::fprintf(stderr, "tovik_xwait: the close request failed (X error %d)\n",
+                         int(error->error_code));
+            std::free(error);
+            return 1;
+        }
         return 0;
     }
 

@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "answerbox.h"
+#include "nameplate.h"
 #include "passhanko.h"
 #include "speechlabel.h"
 #include "striplabel.h"
@@ -328,11 +329,10 @@ void Form1::createChildMenu()
 
     // Above the mascot's head, in the green between the strips and the bubble, clear of
     // both panels' place.
-    m_lblChild = SetUpLabel(new QLabel(this), "lblChild", QString(), DarkGreen,
+    m_lblChild = SetUpLabel(new NamePlate(this), "lblChild", QString(), DarkGreen,
                             windowfonts::Font(windowfonts::Gothic, 11, true),
                             TwipsRect(240, 2565, 1800, 345), Qt::AlignHCenter, false);
     m_lblChild->setAlignment(Qt::AlignCenter);
-    // Styled when it is first shown (ShowChildren).
     m_lblChild->hide();
     ConnectHandler(m_Pmenu, &QMenu::aboutToShow, this, &Form1::Pmenu_AboutToShow);
 }
@@ -364,13 +364,7 @@ void Form1::ShowChildren()
     const QString plate = name.isEmpty() ? tovikbas::UnnamedChildName() : name;
     m_lblChild->setText(QStringLiteral("%1 の ばん").arg(plate));
     m_lblChild->setAccessibleName(m_lblChild->text());
-    const bool shown = children.size() > 1;
-    // The style sheet's machinery costs the whole run a few hundred kilobytes: a family of
-    // one, who never sees the plate, does without it.
-    if (shown && m_lblChild->styleSheet().isEmpty())
-        m_lblChild->setStyleSheet(QStringLiteral(
-                "QLabel { background: #FFFF80; border: 2px solid #FFC0FF; border-radius: 8px; }"));
-    m_lblChild->setVisible(shown);
+    m_lblChild->setVisible(children.size() > 1);
 }
 
 void Form1::MarkMiss(bool missed)

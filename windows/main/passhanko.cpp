@@ -38,6 +38,20 @@ qreal easeOutBack(qreal t)
     return 1 + c3 * u * u * u + c1 * u * u;
 }
 
+// The gold disc's light, from its upper left; smooth enough to be stretched.
+QImage goldFill()
+{
+    constexpr int Size = 64;
+    QImage image(Size, Size, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&image);
+    QRadialGradient light(QPointF(Size * 0.35, Size * 0.3), Size * 0.7);
+    light.setColorAt(0, QColor(0xFF, 0xF6, 0xB0));
+    light.setColorAt(0.6, QColor(0xF5, 0xC4, 0x28));
+    light.setColorAt(1, QColor(0xC8, 0x90, 0x10));
+    painter.fillRect(image.rect(), light);
+    return image;
+}
+
 } // namespace
 
 PassHanko::PassHanko(QWidget &window) : QWidget(&window), m_window(window)
@@ -113,6 +127,7 @@ void PassHanko::frame()
     if (elapsedMs() >= TotalMs) {
         m_frames->stop();
         hide();
+        m_goldFill = QImage();
         return;
     }
     update();
@@ -135,10 +150,17 @@ void PassHanko::paintEvent(QPaintEvent *)
     const QRectF disc(-d / 2, -d / 2, d, d);
 
     if (m_gold) {
-        QRadialGradient fill(QPointF(-d * 0.15, -d * 0.2), d * 0.7);
-        fill.setColorAt(0, QColor(0xFF, 0xF6, 0xB0));
-        fill.setColorAt(0.6, QColor(0xF5, 0xC4, 0x28));
-        fill.setColorAt(1, QColor(0xC8, 0x90, 0x10));
+        // The gold's gradient drawn once as a small picture and stretched over the disc: a
+        // gradient filled at each of the fade's opacities would leave a colour table of its
+        // own behind in the toolkit's cache for each of them.
+        if (m_goldFill.isNull())
+            m_goldFill = goldFill();
+        QBrush fill(m_goldFill);
+        QTransform toDisc;
+        toDisc.translate(-d / 2, -d / 2);
+        toDisc.scale(d / m_goldFill.width(), d / m_goldFill.height());
+        fill.setTransform(toDisc);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.setPen(QPen(QColor(0x8A, 0x60, 0x00), d * 0.04));
         painter.setBrush(fill);
     } else {

@@ -2,6 +2,7 @@
 
 #include "drill/drilllisteners.h"
 
+#include <QImage>
 #include <QWidget>
 
 class QTimer;
@@ -51,4 +52,5 @@ private:
     QTimer *m_frames = nullptr;
     qint64 m_startUs = 0;
     bool m_gold = false;
+    QImage m_goldFill; // while a gold one shows
 };
