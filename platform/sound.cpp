@@ -6,6 +6,7 @@
 #include <QAudioDevice>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QPointer>
 #include <QSoundEffect>
 #include <QUrl>
 
@@ -45,8 +46,26 @@ private:
         if (path.isEmpty() || !HasSoundOutput())
             return;
         m_effect = std::make_unique<QSoundEffect>();
+        connect(m_effect.get(), &QSoundEffect::playingChanged, this, &EffectPlayer::finished);
         m_effect->setSource(QUrl::fromLocalFile(path));
         m_effect->play();
+    }
+
+    // A sound played to its end gives back its samples and its stream to the sound server;
+    // kept until the next sound, the pass's flourish stayed in memory for the rest of the run.
+    void finished()
+    {
+        QSoundEffect *effect = m_effect.get();
+        if (!effect || effect->isPlaying() || effect->status() != QSoundEffect::Ready)
+            return;
+        // Not from inside its own signal; and only if no other sound has taken its place.
+        QMetaObject::invokeMethod(
+                this,
+                [this, played = QPointer<QSoundEffect>(effect)] {
+                    if (played && m_effect.get() == played && !played->isPlaying())
+                        m_effect.reset();
+                },
+                Qt::QueuedConnection);
     }
 
     QString m_pending;
