@@ -70,15 +70,23 @@ run_session() { # name
             sleep 0.05
         done
         winner=''
-        for pid in "${pids[@]}"; do
+        for n in "${!pids[@]}"; do
+            pid=${pids[$n]}
             if running "$pid"; then
                 winner="$winner $pid"
                 continue
             fi
             status=0
             wait "$pid" || status=$?
+            # Under a heavy load the X server now and then refuses one of the twenty
+            # connections at once; such a start never reached the program's own code.
+            if [ "$status" != 0 ] && grep -q "could not connect to display" "$folder/start.$n.log"; then
+                echo "takeover $session round $round: a start could not reach the X server; not counted"
+                continue
+            fi
             if [ "$status" != 0 ]; then
-                echo "takeover $session round $round: a start ended with status $status"
+                echo "takeover $session round $round: a start ended with status $status:"
+                sed 's/^/    /' "$folder/start.$n.log"
                 bad=1
             fi
         done
