@@ -168,6 +168,22 @@ QRect inkBox(const QImage &image, const std::function<bool(const QColor &)> &ink
     return box;
 }
 
+// The バラバラ test passed today for the tables 1 to upTo; all nine open くく めいじん.
+void passBarabara(int upTo)
+{
+    for (int table = 1; table <= upTo; ++table) {
+        platform::TestRecord test;
+        test.atUtc = QDateTime::currentDateTimeUtc();
+        test.table = qint16(table);
+        test.kind = tovikbas::TestKind::Barabara;
+        test.ms = 30000;
+        test.right = test.asked = 9;
+        test.finished = test.passed = true;
+        test.limitMs = 40000;
+        platform::RecordTest(test);
+    }
+}
+
 } // namespace
 
 class KukuCardTest : public QObject
@@ -494,18 +510,8 @@ void KukuCardTest::drillsRestoreTheMainWindow()
     QFETCH(int, kind);
     FreshStart start;
     Form1 &form = atTheMenu();
-    if (way == Way::Meijin) {
-        for (int table = 1; table <= 9; ++table) {
-            platform::TestRecord passed;
-            passed.table = qint16(table);
-            passed.kind = tovikbas::TestKind::Barabara;
-            passed.ms = 20000;
-            passed.right = passed.asked = 9;
-            passed.finished = passed.passed = true;
-            passed.limitMs = 40000;
-            platform::RecordTest(passed);
-        }
-    }
+    if (way == Way::Meijin)
+        passBarabara(9);
     KukuCard &card = openCard();
     card.ShowRecord(platform::ReadRecordSummary(QDate::currentDate()));
     form.showMinimized();
@@ -1054,21 +1060,6 @@ QString accessibleDescription(QWidget *widget)
 {
     QAccessibleInterface *face = QAccessible::queryAccessibleInterface(widget);
     return face ? face->text(QAccessible::Description) : QString();
-}
-
-void passBarabara(int upTo)
-{
-    for (int table = 1; table <= upTo; ++table) {
-        platform::TestRecord test;
-        test.atUtc = QDateTime::currentDateTimeUtc();
-        test.table = qint16(table);
-        test.kind = tovikbas::TestKind::Barabara;
-        test.ms = 30000;
-        test.right = test.asked = 9;
-        test.finished = test.passed = true;
-        test.limitMs = 40000;
-        platform::RecordTest(test);
-    }
 }
 
 } // namespace
