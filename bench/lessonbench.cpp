@@ -16,8 +16,8 @@
 //   time between sessions counts h times (psychological time).
 // c, a, tau, s and h are the paper's fitted values; the children's abilities differ in a,
 // the base decay, and in how fast a recalled answer comes (ACT-R's latency F e^(-m)).
-#include "drill/lessonplan.h"
-#include "drill/lessonsession.h"
+#include "drill/rules/lessonplan.h"
+#include "drill/rules/lessonsession.h"
 
 #include <QCoreApplication>
 #include <QStringList>

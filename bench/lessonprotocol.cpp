@@ -4,7 +4,7 @@
 
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
-#include "drill/dailylesson.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "platform/pacing.h"

@@ -18,9 +18,9 @@
 
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
-#include "drill/dailylesson.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
 #include "platform/pacing.h"

@@ -1,7 +1,7 @@
 #include "children.h"
 
 #include "drilllisteners.h"
-#include "testrule.h"
+#include "drill/rules/testrule.h"
 #include "tovikbas.h"
 
 #include "platform/settingsstore.h"

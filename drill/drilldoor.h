@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 
 #include <QList>
 

@@ -3,7 +3,7 @@
 #include "children.h"
 #include "drilllisteners.h"
 #include "menuchoices.h"
-#include "practiceorder.h"
+#include "drill/rules/practiceorder.h"
 
 #include "platform/datafiles.h"
 #include "platform/pacing.h"

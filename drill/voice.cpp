@@ -1,6 +1,6 @@
 #include "voice.h"
 
-#include "spokenform.h"
+#include "drill/rules/spokenform.h"
 #include "tovikbas.h"
 
 #include "platform/voicespeaker.h"

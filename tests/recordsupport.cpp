@@ -1,6 +1,6 @@
 #include "recordsupport.h"
 
-#include "drill/factrule.h"
+#include "drill/rules/factrule.h"
 #include "platform/record/recorddatabase.h"
 #include "platform/record/recordstore.h"
 

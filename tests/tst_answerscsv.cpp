@@ -4,7 +4,7 @@
 #include "testsupport.h"
 
 #include "drill/children.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/record/answerscsv.h"
 #include "platform/record/recordstore.h"

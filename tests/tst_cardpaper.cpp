@@ -5,7 +5,7 @@
 #include "testsupport.h"
 
 #include "drill/children.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/random.h"
 #include "platform/record/recordstore.h"

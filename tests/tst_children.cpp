@@ -6,7 +6,7 @@
 #include "testsupport.h"
 
 #include "drill/children.h"
-#include "drill/practiceorder.h"
+#include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
 #include "platform/record/recorddatabase.h"
 #include "platform/record/recordstore.h"

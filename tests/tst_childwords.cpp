@@ -5,8 +5,8 @@
 #include "testsupport.h"
 
 #include "drill/drilllisteners.h"
-#include "drill/testrule.h"
-#include "drill/timedtest.h"
+#include "drill/rules/testrule.h"
+#include "drill/exercises/timedtest.h"
 #include "drill/tovikbas.h"
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"

@@ -4,7 +4,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
-#include "drill/dailylesson.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"

@@ -4,7 +4,7 @@
 #include "testsupport.h"
 
 #include "drill/drilllisteners.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/record/recordstore.h"
 #include "platform/virtualclock.h"

@@ -1,5 +1,5 @@
 // When a fact of the tables counts as known, to be practised again, or not yet asked.
-#include "drill/factrule.h"
+#include "drill/rules/factrule.h"
 
 #include <QtTest>
 

@@ -5,7 +5,7 @@
 
 #include "drill/children.h"
 #include "drill/drilllisteners.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/record/recordstore.h"

@@ -1,7 +1,7 @@
 // きょうの くく: the lesson chosen from the child's record, and the lesson as it is given.
-#include "drill/lessonplan.h"
-#include "drill/lessonsession.h"
-#include "drill/textbookorder.h"
+#include "drill/rules/lessonplan.h"
+#include "drill/rules/lessonsession.h"
+#include "drill/rules/textbookorder.h"
 
 #include <QtTest>
 

@@ -1,6 +1,6 @@
 // The memory model's formulas against the values FSRS-5's own implementations publish, and
 // how answers become ratings and update a fact.
-#include "drill/memorymodel.h"
+#include "drill/rules/memorymodel.h"
 
 #include <QtTest>
 

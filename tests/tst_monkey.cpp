@@ -10,7 +10,7 @@
 
 #include "drill/children.h"
 #include "drill/menuchoices.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/random.h"

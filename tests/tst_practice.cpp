@@ -4,7 +4,7 @@
 #include "testsupport.h"
 
 #include "drill/drilllisteners.h"
-#include "drill/practiceorder.h"
+#include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/random.h"

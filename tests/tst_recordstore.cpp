@@ -6,8 +6,8 @@
 #include "testsupport.h"
 
 #include "drill/answerrecorder.h"
-#include "drill/factrule.h"
-#include "drill/testrule.h"
+#include "drill/rules/factrule.h"
+#include "drill/rules/testrule.h"
 #include "platform/record/recorddatabase.h"
 #include "platform/record/recordstore.h"
 #include "platform/virtualclock.h"

@@ -3,7 +3,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
-#include "drill/spokenform.h"
+#include "drill/rules/spokenform.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
 #include "platform/programend.h"

@@ -2,7 +2,7 @@
 // as sound of a plausible length and level, and fits the time its text stays shown.
 #include "testsupport.h"
 
-#include "drill/spokenform.h"
+#include "drill/rules/spokenform.h"
 #include "drill/voice.h"
 #include "platform/voiceengine.h"
 

@@ -21,13 +21,15 @@ LAYERS = [
     "windows/card/parent",    # the card's section for the parent
     "windows/paper",          # printing and the CSV's buttons
     "windows/main",           # the main window and the opening
+    "drill/exercises",        # the drills added beside the challenge: tests, lesson
     "drill",                  # tovikbas: drill state, procedures and their rules
+    "drill/rules",            # the pure rules: facts, tests, orders, memory, lesson plan
     "windows/elements",       # labels, panels, lines, fonts, pictures
     "platform",               # pacing, settings, sound, voice, single instance
     "platform/record",        # the record of the answers
 ]
-ALLOWED_UP = {("drill", "windows/main")}
-ALLOWED_CIRCLE = {"drill", "windows/main"}
+ALLOWED_UP = {("drill", "windows/main"), ("drill/exercises", "windows/main")}
+ALLOWED_CIRCLE = {"drill", "drill/exercises", "windows/main"}
 SOURCE_DIRS = ("drill", "platform", "windows")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

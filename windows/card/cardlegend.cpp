@@ -5,7 +5,7 @@
 #include "windows/elements/elements.h"
 #include "windows/elements/windowfonts.h"
 
-#include "drill/factrule.h"
+#include "drill/rules/factrule.h"
 
 #include <QFontMetrics>
 #include <QLabel>

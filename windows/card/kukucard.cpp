@@ -17,8 +17,8 @@
 
 #include "drill/children.h"
 #include "drill/drilldoor.h"
-#include "drill/practiceorder.h"
-#include "drill/testrule.h"
+#include "drill/rules/practiceorder.h"
+#include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/record/recordstore.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "drill/drilllisteners.h"
-#include "drill/factrule.h"
+#include "drill/rules/factrule.h"
 
 #include <QDate>
 #include <QWidget>

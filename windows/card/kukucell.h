@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/factrule.h"
+#include "drill/rules/factrule.h"
 
 #include <QWidget>
 

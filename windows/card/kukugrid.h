@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drill/factrule.h"
-#include "drill/testrule.h"
+#include "drill/rules/factrule.h"
+#include "drill/rules/testrule.h"
 #include "platform/record/recordstore.h"
 
 #include <QWidget>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "platform/record/recordstore.h"
 
 #include <QWidget>

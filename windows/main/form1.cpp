@@ -16,9 +16,9 @@
 #include "windows/elements/windowfonts.h"
 
 #include "drill/children.h"
-#include "drill/dailylesson.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/menuchoices.h"
-#include "drill/timedtest.h"
+#include "drill/exercises/timedtest.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/programend.h"

@@ -2,7 +2,7 @@
 
 #include "windows/elements/windowfonts.h"
 
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "platform/handlers.h"
 #include "platform/pacing.h"
 #include "platform/sound.h"

@@ -3,7 +3,7 @@
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
 
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "platform/pacing.h"
 
 #include <QPainter>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "drill/factrule.h"
-#include "drill/practiceorder.h"
+#include "drill/rules/factrule.h"
+#include "drill/rules/practiceorder.h"
 #include "windows/elements/ganbari.h"
 
 #include <QDate>

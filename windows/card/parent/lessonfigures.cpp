@@ -4,7 +4,7 @@
 #include "windows/elements/ganbari.h"
 #include "windows/elements/windowfonts.h"
 
-#include "drill/dailylesson.h"
+#include "drill/exercises/dailylesson.h"
 #include "platform/handlers.h"
 
 #include <QLabel>

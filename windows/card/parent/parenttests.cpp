@@ -5,7 +5,7 @@
 #include "windows/elements/windowfonts.h"
 
 #include "drill/children.h"
-#include "drill/testrule.h"
+#include "drill/rules/testrule.h"
 #include "platform/handlers.h"
 
 #include <QLabel>

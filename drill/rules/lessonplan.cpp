@@ -1,6 +1,6 @@
-#include "lessonplan.h"
+#include "drill/rules/lessonplan.h"
 
-#include "textbookorder.h"
+#include "drill/rules/textbookorder.h"
 
 #include <algorithm>
 #include <numeric>

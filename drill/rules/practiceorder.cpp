@@ -1,4 +1,4 @@
-#include "practiceorder.h"
+#include "drill/rules/practiceorder.h"
 
 #include "platform/random.h"
 #include "platform/record/recordstore.h"

@@ -1,4 +1,4 @@
-#include "textbookorder.h"
+#include "drill/rules/textbookorder.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "memorymodel.h"
+#include "drill/rules/memorymodel.h"
 
 #include <algorithm>
 #include <cmath>

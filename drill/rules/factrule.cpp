@@ -1,4 +1,4 @@
-#include "factrule.h"
+#include "drill/rules/factrule.h"
 
 namespace tovikbas {
 

@@ -1,7 +1,7 @@
-#include "dailylesson.h"
+#include "drill/exercises/dailylesson.h"
 
-#include "drilllisteners.h"
-#include "tovikbas.h"
+#include "drill/drilllisteners.h"
+#include "drill/tovikbas.h"
 
 #include "platform/pacing.h"
 #include "platform/programend.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "factrule.h"
-#include "memorymodel.h"
-#include "practiceorder.h"
+#include "drill/rules/factrule.h"
+#include "drill/rules/memorymodel.h"
+#include "drill/rules/practiceorder.h"
 
 #include <QDateTime>
 #include <QList>

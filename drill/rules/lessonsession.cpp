@@ -1,4 +1,4 @@
-#include "lessonsession.h"
+#include "drill/rules/lessonsession.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lessonsession.h"
+#include "drill/rules/lessonsession.h"
 
 #include <QDateTime>
 #include <QString>

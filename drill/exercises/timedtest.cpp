@@ -1,8 +1,8 @@
-#include "timedtest.h"
+#include "drill/exercises/timedtest.h"
 
-#include "children.h"
-#include "drilllisteners.h"
-#include "tovikbas.h"
+#include "drill/children.h"
+#include "drill/drilllisteners.h"
+#include "drill/tovikbas.h"
 
 #include "platform/pacing.h"
 #include "platform/programend.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "factrule.h"
+#include "drill/rules/factrule.h"
 
 #include <QList>
 

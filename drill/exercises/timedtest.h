@@ -1,6 +1,6 @@
 #pragma once
 
-#include "testrule.h"
+#include "drill/rules/testrule.h"
 
 namespace tovikbas {
 

@@ -1,4 +1,4 @@
-#include "spokenform.h"
+#include "drill/rules/spokenform.h"
 
 #include <QStringList>
 

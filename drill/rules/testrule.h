@@ -1,6 +1,6 @@
 #pragma once
 
-#include "practiceorder.h"
+#include "drill/rules/practiceorder.h"
 
 #include "platform/record/testkind.h"
 

@@ -1,4 +1,4 @@
-#include "testrule.h"
+#include "drill/rules/testrule.h"
 
 #include "platform/random.h"
 #include "platform/settingsstore.h"

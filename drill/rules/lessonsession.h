@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lessonplan.h"
+#include "drill/rules/lessonplan.h"
 
 #include <QList>
 
