@@ -11,7 +11,7 @@ build="${TOVIK_BUILD_DIR:-$here/build}"
 run_packages=(
     cmake ninja-build g++ pkg-config python3
     qt6-base-dev qt6-base-dev-tools qt6-qpa-plugins qt6-svg-dev qt6-multimedia-dev
-    libqt6multimedia6 libqt6sql6-sqlite libgl-dev libxcb1-dev
+    libqt6multimedia6 libqt6sql6-sqlite libqt6sql6-psql libgl-dev libxcb1-dev
     fonts-ipafont-gothic fonts-ipafont-mincho fonts-liberation2 fontconfig
     libespeak-ng-dev espeak-ng-data
     # The sounds play through GStreamer.
@@ -28,6 +28,8 @@ test_packages=(
     # A window manager that keeps programs from taking the focus by themselves.
     metacity
     pulseaudio pulseaudio-utils espeak-ng
+    # A school's record: the tests start a PostgreSQL server of their own.
+    postgresql
     file dpkg-dev appstream desktop-file-utils inotify-tools strace procps sqlite3
     # Printed pages read back; the saved CSV is read back by Python's csv module.
     poppler-utils

@@ -4,16 +4,21 @@
 
 #include "platform/record/answertable.h"
 #include "platform/record/childtable.h"
+#include "platform/record/recordplace.h"
+#include "platform/record/schoolrecord.h"
 #include "platform/record/exportread.h"
 #include "platform/record/summaryread.h"
 #include "platform/record/testtable.h"
 
 #include <QSqlError>
 
+#include <algorithm>
+
 namespace platform {
 
 RecordDatabase::RecordDatabase(const QString &connectionName)
-    : m_file(
+    : m_connectionName(connectionName),
+      m_file(
             connectionName,
             [this](const QSqlDatabase &db, QSqlError &error) { return tablesReady(db, error); },
             [this] { tablesReleased(); })
@@ -26,7 +31,22 @@ RecordDatabase::~RecordDatabase()
 
 bool RecordDatabase::open(const QString &folder)
 {
-    return m_file.open(folder);
+    m_school.reset();
+    const RecordPlace place = ChosenRecordPlace();
+    if (place.kind == RecordPlace::Kind::File)
+        return m_file.open(folder);
+    m_school = std::make_unique<SchoolRecord>(m_connectionName, place);
+    if (!m_school->open(folder)) {
+        m_school.reset();
+        return false;
+    }
+    m_child = m_chosen != 0 ? m_chosen : 1;
+    return true;
+}
+
+SchoolStatus RecordDatabase::schoolStatus()
+{
+    return m_school ? m_school->status() : SchoolStatus();
 }
 
 // The chosen child goes on in the file that takes the place of a damaged one, as the windows
@@ -100,6 +120,8 @@ ChildChange RecordDatabase::changeChildren(
 
 bool RecordDatabase::add(const AnswerRecord &answer)
 {
+    if (m_school)
+        return m_school->addAnswer(answer, m_child);
     qint64 id = 0;
     const bool added = write([this, &answer, &id](QSqlError &error) {
         return InsertAnswer(m_file.database(), m_insert, answer, m_child, id, error);
@@ -111,6 +133,8 @@ bool RecordDatabase::add(const AnswerRecord &answer)
 
 bool RecordDatabase::addLesson(const LessonRecord &lesson)
 {
+    if (m_school)
+        return m_school->addLesson(lesson, m_child);
     const QList<qint64> answers = m_runAnswers.take(lesson.run);
     return write([this, &lesson, &answers](QSqlError &error) {
         return InsertLesson(m_file.database(), lesson, m_child, answers, error);
@@ -121,6 +145,16 @@ QList<HistoryAnswer> RecordDatabase::history()
 {
     QList<HistoryAnswer> answers;
     QSqlError error;
+    if (m_school) {
+        if (!m_school->readChild(
+                    m_child,
+                    [this, &answers](QSqlDatabase &db, QSqlError &failure) {
+                        return ReadHistory(db, m_child, answers, failure);
+                    },
+                    error))
+            answers.clear();
+        return answers;
+    }
     const bool read = repairing(
             [this, &answers](QSqlError &failure) {
                 answers.clear();
@@ -136,6 +170,16 @@ QList<LessonSpan> RecordDatabase::lessonSpans(const QDateTime &fromUtc, const QD
 {
     QList<LessonSpan> spans;
     QSqlError error;
+    if (m_school) {
+        if (!m_school->readChild(
+                    m_child,
+                    [this, &spans, &fromUtc, &toUtc](QSqlDatabase &db, QSqlError &failure) {
+                        return ReadLessonSpans(db, m_child, fromUtc, toUtc, spans, failure);
+                    },
+                    error))
+            spans.clear();
+        return spans;
+    }
     const bool read = repairing(
             [this, &spans, &fromUtc, &toUtc](QSqlError &failure) {
                 spans.clear();
@@ -149,6 +193,8 @@ QList<LessonSpan> RecordDatabase::lessonSpans(const QDateTime &fromUtc, const QD
 
 bool RecordDatabase::addTest(const TestRecord &test)
 {
+    if (m_school)
+        return m_school->addTest(test, m_child);
     const QList<qint64> answers = test.run != 0 ? m_runAnswers.take(test.run) : QList<qint64>();
     return write([this, &test, &answers](QSqlError &error) {
         return InsertTest(m_file.database(), m_insertTest, test, m_child, answers, error);
@@ -160,6 +206,19 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
     const RecordSummary empty = EmptySummary(today, dayCount);
     RecordSummary summary = empty;
     QSqlError error;
+    if (m_school) {
+        summary.available = m_school->readChild(
+                m_child,
+                [this, &summary](QSqlDatabase &db, QSqlError &failure) {
+                    return ReadSummary(db, m_child, summary, failure);
+                },
+                error);
+        if (!summary.available) {
+            summary = empty;
+            summary.readError = error.text();
+        }
+        return summary;
+    }
     const bool read = repairing(
             [this, &summary, &empty](QSqlError &failure) {
                 summary = empty;
@@ -190,6 +249,21 @@ bool RecordDatabase::answersAfter(qint64 afterId, int limit, QList<ExportedAnswe
     QList<ExportedAnswer> read;
     qint64 last = lastId;
     QSqlError error;
+    if (m_school) {
+        // The chosen child's answers, read once at the export's start.
+        auto readBatch = [&](QSqlDatabase &db, QSqlError &failure) {
+            read.clear();
+            last = lastId;
+            return ReadAnswersAfter(db, afterId, limit, read, last, failure);
+        };
+        const bool done = afterId == 0 ? m_school->readChild(m_child, readBatch, error)
+                                       : m_school->readAgain(readBatch, error);
+        if (!done)
+            return false;
+        answers.append(read);
+        lastId = last;
+        return true;
+    }
     if (!repairing(
                 [&](QSqlError &failure) {
                     read.clear();
@@ -207,6 +281,13 @@ bool RecordDatabase::hasTests()
 {
     bool any = false;
     QSqlError error;
+    if (m_school)
+        return m_school->onServer(
+                       [&any](QSqlDatabase &db, QSqlError &failure) {
+                           return AnyTests(db, any, failure);
+                       },
+                       error)
+                && any;
     return repairing(
                    [this, &any](QSqlError &failure) {
                        return AnyTests(m_file.database(), any, failure);
@@ -219,6 +300,8 @@ QList<ChildRecord> RecordDatabase::children()
 {
     QList<ChildRecord> children;
     QSqlError error;
+    if (m_school)
+        return m_school->children();
     const bool read = repairing(
             [this, &children](QSqlError &failure) {
                 children.clear();
@@ -235,6 +318,13 @@ QList<ChildRecord> RecordDatabase::children()
 
 bool RecordDatabase::choose(qint32 id)
 {
+    if (m_school) {
+        const QList<ChildRecord> children = m_school->children();
+        const bool known = std::any_of(children.cbegin(), children.cend(),
+                                       [id](const ChildRecord &child) { return child.id == id; });
+        m_chosen = m_child = known ? id : children.first().id;
+        return true;
+    }
     qint32 chosen = 0;
     QSqlError error;
     const bool read = repairing(
@@ -262,6 +352,8 @@ qint32 RecordDatabase::chooseChild(qint32 id)
 
 ChildChange RecordDatabase::addChild(const QString &name, qint32 *id)
 {
+    if (m_school)
+        return m_school->addChild(name, id);
     return changeChildren(QStringLiteral("add a child"),
                           [&name, id](QSqlDatabase &db, QSqlError &error) {
                               return InsertChild(db, name, id, error);
@@ -270,6 +362,11 @@ ChildChange RecordDatabase::addChild(const QString &name, qint32 *id)
 
 ChildChange RecordDatabase::renameChild(qint32 id, const QString &name)
 {
+    if (m_school)
+        return m_school->changeOnServer(QStringLiteral("rename a child"),
+                                        [id, &name](QSqlDatabase &db, QSqlError &error) {
+                                            return UpdateChildName(db, id, name, error);
+                                        });
     return changeChildren(QStringLiteral("rename a child"),
                           [id, &name](QSqlDatabase &db, QSqlError &error) {
                               return UpdateChildName(db, id, name, error);
@@ -278,6 +375,8 @@ ChildChange RecordDatabase::renameChild(qint32 id, const QString &name)
 
 int RecordDatabase::countAnswers(qint32 id)
 {
+    if (m_school)
+        return m_school->countAnswers(id);
     int count = -1;
     QSqlError error;
     if (!repairing(
@@ -291,6 +390,12 @@ int RecordDatabase::countAnswers(qint32 id)
 
 ChildChange RecordDatabase::removeChild(qint32 id)
 {
+    if (m_school) {
+        const ChildChange change = m_school->removeChild(id);
+        if (change == ChildChange::Done && m_child == id)
+            choose(0);
+        return change;
+    }
     const ChildChange change = changeChildren(
             QStringLiteral("remove a child"),
             [id](QSqlDatabase &db, QSqlError &error) { return DeleteChild(db, id, error); });
@@ -304,6 +409,15 @@ std::array<qint32, 4> RecordDatabase::childLimits(qint32 id)
 {
     std::array<qint32, 4> limits{};
     QSqlError error;
+    if (m_school) {
+        if (!m_school->onServer(
+                    [id, &limits](QSqlDatabase &db, QSqlError &failure) {
+                        return SelectChildLimits(db, id, limits, failure);
+                    },
+                    error))
+            limits.fill(0);
+        return limits;
+    }
     // Unread, the settings' limits hold: a test is never refused for it.
     if (!repairing(
                 [this, id, &limits](QSqlError &failure) {
@@ -316,6 +430,11 @@ std::array<qint32, 4> RecordDatabase::childLimits(qint32 id)
 
 ChildChange RecordDatabase::setChildLimit(qint32 id, TestKind kind, qint32 ms)
 {
+    if (m_school)
+        return m_school->changeOnServer(QStringLiteral("change a child's time limit"),
+                                        [id, kind, ms](QSqlDatabase &db, QSqlError &error) {
+                                            return UpdateChildLimit(db, id, kind, ms, error);
+                                        });
     return changeChildren(QStringLiteral("change a child's time limit"),
                           [id, kind, ms](QSqlDatabase &db, QSqlError &error) {
                               return UpdateChildLimit(db, id, kind, ms, error);
@@ -324,6 +443,7 @@ ChildChange RecordDatabase::setChildLimit(qint32 id, TestKind kind, qint32 ms)
 
 void RecordDatabase::close()
 {
+    m_school.reset();
     m_file.close();
 }
 

@@ -12,10 +12,13 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QSqlError;
 
 namespace platform {
+
+class SchoolRecord;
 
 // The record as its own thread uses it, one chosen child's at a time. The file's life is
 // RecordFile's and each table's reads and writes are in files of their own; this joins them:
@@ -37,7 +40,11 @@ public:
     // Opens folder/tovik.sqlite; false, with one line on standard error, when this run
     // keeps no record. A damaged file, found then or at any later use, is set aside after
     // the answers it still holds are copied into a new record.
+    // With the setting Record naming a school's server, the record is the server's and
+    // folder keeps only the queue of what is still to be sent.
     bool open(const QString &folder);
+    // What the school's record is doing; school false for the file.
+    SchoolStatus schoolStatus();
     bool isOpen() const { return m_file.isOpen(); }
     // One transaction; false (said once on standard error) ends the record for this run.
     // Damage that any read or write below meets takes the same way: the file is set aside,
@@ -91,6 +98,7 @@ private:
     // their ids to the next answers.
     void forgetLostAnswers();
 
+    QString m_connectionName;
     QSqlQuery m_insert;
     QSqlQuery m_insertTest;
     // The ids of the answers of each test under way, by their run number, linked to the test
@@ -104,6 +112,8 @@ private:
     bool m_saidReadError = false;
     // Last: it lets go of the statements above as it closes.
     RecordFile m_file;
+    // The school's server in place of the file, when the setting names one.
+    std::unique_ptr<SchoolRecord> m_school;
 };
 
 } // namespace platform

@@ -157,6 +157,12 @@ ChildChange StoreChildLimit(qint32 id, TestKind kind, qint32 ms)
     });
 }
 
+SchoolStatus ReadSchoolStatus()
+{
+    return started().ask<SchoolStatus>(
+            [](RecordDatabase &database) { return database.schoolStatus(); });
+}
+
 QString RecordFilePath()
 {
     return QDir(recordFolder()).filePath(RecordDatabase::fileName());

@@ -189,6 +189,28 @@ struct ExportedAnswer
 void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
                     std::function<void(bool readable)> end);
 
+// A school's record on its server (the setting Record): what the teacher's page shows of it.
+struct ComputerState
+{
+    QString name; // the host's name and its queue's own id
+    QDateTime lastContactUtc;
+    int waiting = 0; // rows it still held then
+};
+
+struct SchoolStatus
+{
+    bool school = false; // false: the record is this computer's own file
+    bool reachable = false;
+    // Why the server cannot be used, in words; empty while all is well. The answers go on
+    // into this computer's queue meanwhile.
+    QString problem;
+    int waiting = -1; // this computer's rows not yet on the server, -1 unknown
+    // Every computer the server has heard from, by name; empty while it is away.
+    QList<ComputerState> computers;
+};
+
+SchoolStatus ReadSchoolStatus();
+
 // The file: $XDG_DATA_HOME/Mivalo/tovik.sqlite (~/.local/share/Mivalo/tovik.sqlite).
 QString RecordFilePath();
 // Opens the record now, off the GUI thread, so that a second copy of the program finds the

@@ -1,0 +1,165 @@
+// The setting that says where the record is kept.
+#include "recordplace.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+namespace platform {
+
+namespace {
+
+const QString Group = QStringLiteral("Tovik");
+const QString Key = QStringLiteral("Record");
+
+QString readIni(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return {};
+    QSettings settings(path, QSettings::IniFormat);
+    settings.beginGroup(Group);
+    const QVariant value = settings.value(Key);
+    // An unquoted comma makes the INI reader split the text.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString().trimmed();
+}
+
+QString userIni()
+{
+    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mivalo"))
+            .fileName();
+}
+
+// The first system folder that has the file: an administrator sets it once for every user.
+QString systemIni()
+{
+    QString dirs = qEnvironmentVariable("XDG_CONFIG_DIRS");
+    if (dirs.isEmpty())
+        dirs = QStringLiteral("/etc/xdg");
+    for (const QString &dir : dirs.split(QLatin1Char(':'), Qt::SkipEmptyParts)) {
+        const QString path = QDir(dir).filePath(QStringLiteral("Mivalo.ini"));
+        if (QFileInfo::exists(path))
+            return path;
+    }
+    return {};
+}
+
+// libpq's keywords that may follow the address; a password is not among them.
+bool allowedOption(const QString &key)
+{
+    static const QStringList keys{
+            QStringLiteral("sslmode"),     QStringLiteral("sslrootcert"),
+            QStringLiteral("sslcert"),     QStringLiteral("sslkey"),
+            QStringLiteral("sslcrl"),      QStringLiteral("service"),
+            QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
+            QStringLiteral("target_session_attrs"), QStringLiteral("passfile"),
+            QStringLiteral("gssencmode"),  QStringLiteral("krbsrvname"),
+            QStringLiteral("keepalives_idle"), QStringLiteral("options")};
+    return keys.contains(key);
+}
+
+} // namespace
+
+bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
+{
+    address = ServerAddress();
+    const QUrl url(uri, QUrl::StrictMode);
+    if (!url.isValid()) {
+        why = QStringLiteral("%1 is not an address (%2)").arg(uri, url.errorString());
+        return false;
+    }
+    if (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")) {
+        why = QStringLiteral("%1 is not a postgresql:// address").arg(uri);
+        return false;
+    }
+    if (!url.password().isEmpty()) {
+        why = QStringLiteral("the address holds a password, which the settings must not keep; "
+                             "put it in ~/.pgpass (mode 0600) and take it out of the address");
+        return false;
+    }
+    address.user = url.userName();
+    address.host = url.host();
+    address.port = url.port(-1);
+    address.database = url.path().mid(1);
+    if (address.database.contains(QLatin1Char('/'))) {
+        why = QStringLiteral("%1 names more than one database").arg(uri);
+        return false;
+    }
+    QStringList options;
+    bool timeout = false;
+    const QUrlQuery query(url);
+    for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
+        if (key == QLatin1String("host")) {
+            address.host = value;
+            continue;
+        }
+        if (key == QLatin1String("port")) {
+            bool ok = false;
+            address.port = value.toInt(&ok);
+            if (!ok) {
+                why = QStringLiteral("the port %1 of %2 is not a number").arg(value, uri);
+                return false;
+            }
+            continue;
+        }
+        if (key == QLatin1String("password")) {
+            why = QStringLiteral("the address holds a password, which the settings must not "
+                                 "keep; put it in ~/.pgpass (mode 0600) and take it out of the "
+                                 "address");
+            return false;
+        }
+        if (!allowedOption(key) || value.contains(QLatin1Char(';'))) {
+            why = QStringLiteral("%1 is not an option tovik passes to the server").arg(key);
+            return false;
+        }
+        timeout = timeout || key == QLatin1String("connect_timeout");
+        options << QStringLiteral("%1=%2").arg(key, value);
+    }
+    if (address.database.isEmpty() && !options.join(QLatin1Char(';')).contains(
+                QLatin1String("service="))) {
+        why = QStringLiteral("%1 names no database (postgresql://USER@HOST:PORT/DB)").arg(uri);
+        return false;
+    }
+    // A server that does not answer is given up on soon: the answers wait on the computer.
+    if (!timeout)
+        options << QStringLiteral("connect_timeout=3");
+    address.options = options.join(QLatin1Char(';'));
+    return true;
+}
+
+RecordPlace ChosenRecordPlace()
+{
+    RecordPlace place;
+    if (qEnvironmentVariableIsSet("TOVIK_RECORD")) {
+        place.uri = qEnvironmentVariable("TOVIK_RECORD").trimmed();
+        place.source = QStringLiteral("TOVIK_RECORD");
+    }
+    if (place.source.isEmpty()) {
+        const QString user = userIni();
+        place.uri = readIni(user);
+        if (!place.uri.isEmpty())
+            place.source = user;
+    }
+    if (place.source.isEmpty()) {
+        const QString system = systemIni();
+        if (!system.isEmpty()) {
+            place.uri = readIni(system);
+            if (!place.uri.isEmpty())
+                place.source = system;
+        }
+    }
+    // TOVIK_RECORD= (empty) keeps the record on the computer whatever the files say.
+    if (place.uri.isEmpty())
+        return {};
+    place.kind = RecordPlace::Kind::Server;
+    if (!ParseServerUri(place.uri, place.address, place.wrong))
+        place.wrong = QStringLiteral("the record's address in %1: %2").arg(place.source,
+                                                                            place.wrong);
+    return place;
+}
+
+} // namespace platform

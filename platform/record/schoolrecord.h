@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/record/answerqueue.h"
+#include "platform/record/queuesender.h"
+#include "platform/record/recordplace.h"
+#include "platform/record/recordstore.h"
+
+#include <QDateTime>
+#include <QHash>
+#include <QSqlDatabase>
+
+#include <functional>
+#include <memory>
+
+class QSqlError;
+
+namespace platform {
+
+// The record kept on the school's server, as the record's thread sees it: every answer,
+// test and lesson goes first into this computer's queue, which the sender empties into the
+// server; the reads take the server's rows for the child and the rows still waiting here
+// into a copy of the file's schema in memory, on which the file's own reads run unchanged.
+// While the server is away they take the rows last read from it.
+class SchoolRecord
+{
+public:
+    SchoolRecord(const QString &connectionName, const RecordPlace &place);
+    ~SchoolRecord();
+    SchoolRecord(const SchoolRecord &) = delete;
+    SchoolRecord &operator=(const SchoolRecord &) = delete;
+
+    bool open(const QString &folder);
+
+    bool addAnswer(const AnswerRecord &answer, qint32 child);
+    bool addTest(const TestRecord &test, qint32 child);
+    bool addLesson(const LessonRecord &lesson, qint32 child);
+
+    // read runs on the child's rows in the file's schema; false when neither the server
+    // nor the queue could be read.
+    bool readChild(qint32 child, const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
+                   QSqlError &error);
+    // The same rows as the last readChild's, not read again.
+    bool readAgain(const std::function<bool(QSqlDatabase &, QSqlError &)> &read, QSqlError &error);
+    // On the server itself; false while it is away or when the read fails.
+    bool onServer(const std::function<bool(QSqlDatabase &, QSqlError &)> &work, QSqlError &error);
+
+    QList<ChildRecord> children();
+    ChildChange addChild(const QString &name, qint32 *id);
+    ChildChange changeOnServer(const QString &what,
+                               const std::function<ChildChange(QSqlDatabase &, QSqlError &)> &change);
+    ChildChange removeChild(qint32 id);
+    int countAnswers(qint32 child);
+
+    SchoolStatus status();
+
+private:
+    bool serverReady();
+    void serverLost(const QSqlError &error);
+    bool fillMirror(qint32 child, QSqlError &error);
+    bool readServerRows(qint32 child, QSqlError &error);
+    // The run's id, made when its first answer came.
+    QString runId(quint32 run);
+
+    QString m_connectionName;
+    RecordPlace m_place;
+    AnswerQueue m_queue;
+    std::unique_ptr<QueueSender> m_sender;
+    QSqlDatabase m_server; // this thread's reads
+    QSqlDatabase m_mirror;
+    QHash<quint32, QString> m_runs;
+
+    // The chosen child's rows as last read from the server, by kind.
+    qint32 m_readChild = 0;
+    QList<QVariantList> m_serverRows[3];
+    QVariantList m_serverChild; // its row of child: id, name and the four limits
+    QString m_problem;
+    QDateTime m_awayUntil;
+};
+
+} // namespace platform
