@@ -5,6 +5,7 @@
 #include "platform/heap.h"
 #include "platform/programend.h"
 #include "platform/record/recordstore.h"
+#include "platform/record/schoolsetup.h"
 #include "platform/sessionend.h"
 #include "platform/singleinstance.h"
 #include "platform/startupnotice.h"
@@ -15,6 +16,7 @@
 #include "windows/windowsetup.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QScopeGuard>
@@ -50,6 +52,11 @@ bool presentRunningWindow(const QByteArray &startupId)
 int main(int argc, char *argv[])
 {
     platform::KeepHeapSmall();
+    // The school's administrator makes the server ready: no window, no record of its own.
+    if (argc == 3 && qstrcmp(argv[1], "--setup-school") == 0) {
+        QCoreApplication setup(argc, argv);
+        return platform::SetUpSchool(QString::fromLocal8Bit(argv[2]));
+    }
     // The toolkit takes the launcher's startup id out of the environment as it starts.
     const QByteArray x11StartupId = qgetenv("DESKTOP_STARTUP_ID");
     const QByteArray waylandToken = qgetenv("XDG_ACTIVATION_TOKEN");

@@ -199,7 +199,7 @@ bool QueueSender::sendWaiting()
 void QueueSender::run(QString folder)
 {
     pthread_setname_np(pthread_self(), "tovik-sender");
-    AnswerQueue queue(m_connectionName + QStringLiteral("-queue"));
+    AnswerQueue queue(m_connectionName + QStringLiteral("-sender-queue"));
     QString why;
     if (!queue.open(folder, why)) {
         setState(false, QStringLiteral("cannot open the queue of answers (%1)").arg(why));
@@ -207,10 +207,11 @@ void QueueSender::run(QString folder)
     }
     m_queue = &queue;
     setWaiting(queue.count(), false);
-    for (;;) {
+    // A copy ended at once still tries once: what it was given goes if the server is there.
+    for (bool tried = false;; tried = true) {
         {
             std::lock_guard lock(m_mutex);
-            if (m_stopping)
+            if (m_stopping && tried)
                 break;
         }
         if (connectAndMigrate()) {

@@ -48,7 +48,6 @@ port = $PG_PORT
 unix_socket_directories = '$PG_SOCKET'
 max_connections = 200
 fsync = off
-synchronous_commit = off
 full_page_writes = off
 CONF
     export PG_DIR PG_PORT PG_SOCKET

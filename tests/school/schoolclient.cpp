@@ -1,0 +1,120 @@
+// A computer of a school's room without its windows: it records answers through the
+// program's own record, as a child answering would, and reads the card and the link's state.
+//
+//   tovik_schoolclient answer COUNT PACE_MS TAG   COUNT answers, one every PACE_MS, typed
+//                                                 TAG-1, TAG-2...; the facts go round 1×1..9×9
+//   tovik_schoolclient lesson COUNT TAG           COUNT answers in a lesson, then the lesson
+//   tovik_schoolclient card                       the chosen child's answers on the card
+//   tovik_schoolclient drain SECONDS              waits until nothing is left to send
+//   tovik_schoolclient status                     the link's state, one line
+//
+// The record is the one the environment names (TOVIK_RECORD, HOME, XDG_DATA_HOME).
+#include "platform/record/recordstore.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <cstdio>
+
+namespace {
+
+int usage()
+{
+    std::fprintf(stderr, "usage: tovik_schoolclient answer COUNT PACE_MS TAG | lesson COUNT TAG "
+                         "| card | drain SECONDS | status\n");
+    return 2;
+}
+
+platform::AnswerRecord answerNumber(int i, const QString &tag, quint32 run)
+{
+    platform::AnswerRecord answer;
+    answer.atUtc = QDateTime::currentDateTimeUtc();
+    answer.a = qint16(i % 81 / 9 + 1);
+    answer.b = qint16(i % 9 + 1);
+    answer.typed = QStringLiteral("%1-%2").arg(tag).arg(i + 1);
+    answer.value = qint16(answer.a * answer.b);
+    answer.right = i % 5 != 0;
+    answer.ms = 1000 + i % 3000;
+    answer.run = run;
+    return answer;
+}
+
+void printStatus(const platform::SchoolStatus &status)
+{
+    std::printf("school=%d reachable=%d waiting=%d computers=%lld problem=%s\n", int(status.school),
+                int(status.reachable), status.waiting, qlonglong(status.computers.size()),
+                qPrintable(status.problem));
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments().mid(1);
+    if (args.isEmpty())
+        return usage();
+    const QString command = args.first();
+    platform::StartRecordStore();
+    platform::ChooseRecordChild(1);
+    int status = 0;
+    if (command == QLatin1String("answer") && args.size() == 4) {
+        const int count = args.at(1).toInt();
+        const int pace = args.at(2).toInt();
+        qint64 slowestNs = 0;
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer handing;
+            handing.start();
+            platform::RecordAnswer(answerNumber(i, args.at(3), 0));
+            slowestNs = std::max(slowestNs, handing.nsecsElapsed());
+            if (pace > 0)
+                QThread::msleep(pace);
+        }
+        std::printf("answered %d, slowest hand-over %.3f ms\n", count, slowestNs / 1e6);
+    } else if (command == QLatin1String("lesson") && args.size() == 3) {
+        const int count = args.at(1).toInt();
+        platform::LessonRecord lesson;
+        lesson.startUtc = QDateTime::currentDateTimeUtc();
+        lesson.run = 1;
+        for (int i = 0; i < count; ++i) {
+            platform::RecordAnswer(answerNumber(i, args.at(2), 1));
+            lesson.right += i % 5 != 0 ? 1 : 0;
+        }
+        lesson.asked = qint16(count);
+        lesson.endUtc = QDateTime::currentDateTimeUtc();
+        lesson.finished = true;
+        platform::RecordLesson(lesson);
+        std::printf("lesson of %d\n", count);
+    } else if (command == QLatin1String("card") && args.size() == 1) {
+        const platform::RecordSummary summary =
+                platform::ReadRecordSummary(QDateTime::currentDateTimeUtc().toLocalTime().date());
+        int asked = 0;
+        for (const platform::FactRecord &fact : summary.facts)
+            asked += fact.asked;
+        int days = 0;
+        for (const platform::DayRecord &day : summary.days)
+            days += day.answers;
+        std::printf("available=%d asked=%d today=%d error=%s\n", int(summary.available), asked,
+                    days, qPrintable(summary.readError));
+    } else if (command == QLatin1String("drain") && args.size() == 2) {
+        QElapsedTimer waited;
+        waited.start();
+        platform::SchoolStatus link = platform::ReadSchoolStatus();
+        while (!(link.reachable && link.waiting == 0) && waited.elapsed() < args.at(1).toInt() * 1000) {
+            QThread::msleep(200);
+            link = platform::ReadSchoolStatus();
+        }
+        printStatus(link);
+        status = link.reachable && link.waiting == 0 ? 0 : 1;
+    } else if (command == QLatin1String("status") && args.size() == 1) {
+        // The sender has had its first try.
+        QThread::msleep(1500);
+        printStatus(platform::ReadSchoolStatus());
+    } else {
+        status = usage();
+    }
+    platform::CloseRecordStore();
+    return status;
+}
