@@ -319,9 +319,10 @@ bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
     }
     QVariantList childRow = m_serverChild;
     if (childRow.isEmpty()) {
-        QString name;
+        // Not NULL: a child not named yet has the empty name.
+        QString name = QStringLiteral("");
         for (const ChildRecord &kept : m_queue.keptChildren()) {
-            if (kept.id == child)
+            if (kept.id == child && !kept.name.isNull())
                 name = kept.name;
         }
         childRow = {child, name, QVariant(), QVariant(), QVariant(), QVariant()};

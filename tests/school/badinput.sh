@@ -1,0 +1,79 @@
+#!/usr/bin/env bash
+# What goes wrong in a school: a wrong address, a refused password, a server of a newer
+# tovik, connections dropped in the middle of sending; and the two roles. Each trouble is
+# said in words, the answers go on into the computer's queue, and none is lost.
+#   badinput.sh CLIENT TOVIK
+. "$(dirname "$0")/common.sh" "$@"
+
+as_role() { # role sql: psql as that role over the socket; its output and errors
+    psql -X -q -A -t -v ON_ERROR_STOP=1 -h "$PG_SOCKET" -p "$PG_PORT" -U "$1" -d school -c "$2" 2>&1
+}
+
+pg_sql "CREATE DATABASE school"
+check "the setup makes the schema and the roles" "$tovik" --setup-school "$(pg_socket_uri school)"
+check "the setup run again changes nothing and succeeds" "$tovik" --setup-school "$(pg_socket_uri school)"
+pg_sql "CREATE ROLE pupil LOGIN PASSWORD 'secret' IN ROLE tovik_computer; CREATE ROLE sensei LOGIN IN ROLE tovik_teacher"
+
+# A wrong address: said, and the answers wait; the card shows them from the queue.
+export TOVIK_RECORD='postgresql://postgres@127.0.0.1:notaport/school'
+check "a wrong address is said in words" has "$(copy wrong status 2>&1)" "is not an address"
+copy wrong answer 3 0 wrong >/dev/null 2>&1
+check "the answers given meanwhile wait in the queue" same "$(queued wrong)" 3
+check "and the card shows them" has "$(copy wrong card 2>/dev/null)" "asked=3 "
+export TOVIK_RECORD='postgresql://postgres:secret@127.0.0.1/school'
+check "a password in the address is refused, not used" has "$(copy wrong status 2>&1)" "~/.pgpass"
+
+# A refused password over the port, then the right one from ~/.pgpass.
+export TOVIK_RECORD=$(pg_port_uri school pupil)
+check "a missing password is said" has "$(copy room status 2>&1)" "password"
+copy room answer 4 0 room >/dev/null 2>&1
+check "the answers wait meanwhile" same "$(queued room)" 4
+echo "127.0.0.1:$PG_PORT:school:pupil:wrong" >"$scratch/room/home/.pgpass"
+chmod 600 "$scratch/room/home/.pgpass"
+check "a refused password is said" has "$(copy room status 2>&1)" "password authentication failed"
+echo "127.0.0.1:$PG_PORT:school:pupil:secret" >"$scratch/room/home/.pgpass"
+check "with the password in ~/.pgpass the computer's role sends them" copy room drain 30
+check "all four are on the server" same "$(pg_sql "SELECT count(*) FROM answer WHERE typed LIKE 'room-%'" school)" 4
+
+# The roles: the computers add and read, the teacher keeps the roster.
+check "the computers' role reads the class" same "$(as_role pupil 'SELECT count(*) FROM child')" 1
+check "the computers' role may not change the roster" has \
+    "$(as_role pupil "INSERT INTO child (name) VALUES ('はなこ')")" "permission denied"
+check "the computers' role may not delete an answer" has \
+    "$(as_role pupil 'DELETE FROM answer')" "permission denied"
+check "the computers' role may not change an answer" has \
+    "$(as_role pupil 'UPDATE answer SET correct = 1')" "permission denied"
+check "the teacher's role adds a child" same \
+    "$(as_role sensei "INSERT INTO child (name) VALUES ('はなこ') RETURNING name")" "はなこ"
+check "the teacher's role removes an answer" same \
+    "$(as_role sensei "DELETE FROM answer WHERE typed = 'room-1' RETURNING typed")" "room-1"
+
+# A server of a newer tovik: said, nothing written to it, the answers wait.
+pg_sql "CREATE DATABASE newer"
+pg_sql "CREATE TABLE record_version (version integer PRIMARY KEY, made_at timestamptz NOT NULL DEFAULT now(), made_by text NOT NULL); INSERT INTO record_version (version, made_by) VALUES (99, 'later')" newer
+export TOVIK_RECORD=$(pg_socket_uri newer)
+copy late answer 3 0 late >/dev/null 2>"$scratch/late.err"
+check "a newer server is said in words" has "$(cat "$scratch/late.err")" "made by a newer tovik (version 99"
+check "nothing is written to it" same "$(pg_sql "SELECT string_agg(tablename, ',') FROM pg_tables WHERE schemaname = 'public'" newer)" record_version
+check "the answers wait in the queue" same "$(queued late)" 3
+
+# Connections dropped in the middle of sending: 3000 answers queued while the server is
+# away, sent while their connections are cut again and again.
+export TOVIK_RECORD=$(pg_socket_uri school)
+pg_stop
+copy cut answer 3000 0 cut >/dev/null 2>&1
+check "3000 answers wait while the server is away" same "$(queued cut)" 3000
+pg_start
+copy cut drain 90 >"$scratch/cut.out" 2>"$scratch/cut.err" &
+drain=$!
+for _ in $(seq 1 60); do
+    pg_sql "SELECT count(pg_terminate_backend(pid)) FROM pg_stat_activity WHERE application_name = 'tovik-sender'" >/dev/null 2>&1 || true
+    sleep 0.05
+done
+check "they are all sent in the end" wait "$drain"
+check "the cut connections were said" has "$(cat "$scratch/cut.err")" "was lost while sending"
+check "each of the 3000 is on the server once" same \
+    "$(pg_sql "SELECT count(*), count(DISTINCT id), count(DISTINCT typed) FROM answer WHERE typed LIKE 'cut-%'" school)" \
+    $'3000\t3000\t3000'
+check "the queue is empty" same "$(queued cut)" 0
+finish
