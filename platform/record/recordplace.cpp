@@ -28,10 +28,14 @@ QString readIni(const QString &path)
     return value.toString().trimmed();
 }
 
+// Where the settings store keeps the user's file, as the environment says now: the toolkit
+// settles it once for the whole run, while the record is opened anew after each close.
 QString userIni()
 {
-    return QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Mivalo"))
-            .fileName();
+    QString folder = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (folder.isEmpty())
+        folder = QDir::home().filePath(QStringLiteral(".config"));
+    return QDir(folder).filePath(QStringLiteral("Mivalo.ini"));
 }
 
 // The first system folder that has the file: an administrator sets it once for every user.
