@@ -4,6 +4,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
+#include "drill/exercises/practice.h"
 #include "drill/drilllisteners.h"
 #include "drill/rules/testrule.h"
 #include "drill/exercises/timedtest.h"

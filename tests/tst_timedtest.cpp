@@ -4,6 +4,8 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
+#include "drill/testlimits.h"
+#include "drill/exercises/practice.h"
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
 #include "drill/drilllisteners.h"
@@ -157,7 +159,7 @@ public:
     QImage gone;
     bool shownAfter = true;
 
-    void testPassed(qint16, qint16, bool) override
+    void testPassed(qint16, tovikbas::TestKind, bool) override
     {
         ++passes;
         PassHanko *hanko = tovikbas::form1().passHanko();
@@ -332,7 +334,7 @@ void TimedTestTest::timeline()
 {
     FreshStart start;
     const QDateTime base(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
-    start.recorder().setWallClock([&start, base] { return base.addMSecs(start.clock().nowMs()); });
+    start.startWallClockAt(base);
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
     TestTaker child(start.clock(), 1000, {QStringLiteral("3×5")});

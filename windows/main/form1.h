@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/drilldoor.h"
+#include "drill/stage.h"
 
 #include <QWidget>
 
@@ -109,6 +110,9 @@ public:
     void StartLesson() override;
     // A timed test of a table (0 for all of them), from the card like the practice.
     void StartTest(qint16 table, tovikbas::TestKind kind) override;
+    // The challenge panel in the menu panel's place for a drill, and back.
+    void ShowDrillPanel(tovikbas::Drill drill);
+    void ShowMenuPanel();
     // The stopwatch beside the challenge panel, shown during a test.
     TestClock *testClock() const { return m_TestClock; }
     // The stamp a passed test presses over the window.
@@ -142,6 +146,7 @@ private:
     void popupMenuAtMascot();
     // The challenge panel takes the menu panel's place.
     void moveFrame2OntoFrame1();
+    void startDrill(const std::function<void()> &run);
 
     void Command1_Click(int index);
     void Command2_Click();
