@@ -4,12 +4,12 @@
 #include "drill/tovikbas.h"
 
 #include "platform/pacing.h"
+#include "platform/programend.h"
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/shapeelement.h"
 #include "windows/main/form1.h"
 #include "windows/main/testclock.h"
 
-#include <QAction>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -208,7 +208,7 @@ void DrillStage::showWhoAnswers()
 
 void DrillStage::showCard()
 {
-    form1().mnuCard()->trigger();
+    form1().requestCard();
 }
 
 DrillScope::DrillScope(Drill drill, const QString &caption)
@@ -216,14 +216,18 @@ DrillScope::DrillScope(Drill drill, const QString &caption)
     Form1 &f = form1();
     m_caption = f.Frame2()->caption();
     f.Frame2()->setCaption(caption);
-    f.ShowDrillPanel(drill);
+    f.showDrillPanel(drill);
 }
 
 DrillScope::~DrillScope()
 {
-    // Also when the goodbye unwinds the drill: the window is left as the menu shows it.
     if (m_atMenu || !form1Loaded())
         return;
+    // The goodbye is the program's last word: after it nothing of the drill moves on.
+    if (platform::ProgramHasEnded()) {
+        form1().Frame2()->setCaption(m_caption);
+        return;
+    }
     backToMenu();
 }
 
@@ -237,7 +241,7 @@ void DrillScope::backToMenu()
     Form1 &f = form1();
     f.Frame2()->setCaption(m_caption);
     m_atMenu = true;
-    f.ShowMenuPanel();
+    f.showMenuPanel();
     stage().clearStrips();
 }
 

@@ -378,7 +378,7 @@ Judged AskQuestion(qint16 a, qint16 b, bool first)
 void CloseChallenge()
 {
     Form1 &f = form1();
-    f.ShowMenuPanel();
+    f.showMenuPanel();
     f.lblkuku1()->setText(QString());
     f.lblkuku2()->setText(QString());
     tell::RowsLeaving();

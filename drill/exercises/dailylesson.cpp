@@ -123,6 +123,12 @@ void RunLesson()
         const double answered = double(asked.answerUs) / 1e6;
         session.answer(asked.judged == Judged::Right, answered);
         session.waited(double(nowUs() - beganUs) / 1e6 - answered);
+        // As in the practice, the finish button pressed during the praise or the correction
+        // holds: the child asked to finish.
+        if (drills.stopAsked()) {
+            stopped = true;
+            break;
+        }
     }
     run.end(!stopped);
     if (stopped) {

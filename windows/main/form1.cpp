@@ -588,11 +588,11 @@ void Form1::Command2_Click()
 {
     if (tovikbas::SayingGoodbye())
         return;
-    ShowDrillPanel(tovikbas::Drill::Challenge);
+    showDrillPanel(tovikbas::Drill::Challenge);
     tovikbas::RunChallenge();
 }
 
-void Form1::ShowDrillPanel(tovikbas::Drill drill)
+void Form1::showDrillPanel(tovikbas::Drill drill)
 {
     // Told first: what watches the panels asks what runs as they change.
     tovikbas::stage().setCurrent(drill);
@@ -609,7 +609,7 @@ void Form1::ShowDrillPanel(tovikbas::Drill drill)
     m_Frame2->show();
 }
 
-void Form1::ShowMenuPanel()
+void Form1::showMenuPanel()
 {
     tovikbas::stage().setCurrent(tovikbas::Drill::None);
     m_Frame2->hide();
@@ -687,6 +687,11 @@ void Form1::SetCardRequest(std::function<void(Form1 &)> request)
 }
 
 void Form1::mnuCard_Click()
+{
+    requestCard();
+}
+
+void Form1::requestCard()
 {
     if (g_cardRequest)
         g_cardRequest(*this);
