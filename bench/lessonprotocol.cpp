@@ -7,6 +7,7 @@
 #include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
+#include "platform/wallclock.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
 #include "platform/record/recordstore.h"
@@ -15,6 +16,7 @@
 #include "windows/main/form1.h"
 #include "windows/windowsetup.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -155,10 +157,10 @@ int LessonProtocol(const QStringList &args, int argc, char *argv[])
     platform::SetClock(&clock);
     clock.setHorizonMs(24LL * 3600 * 1000);
     const QDateTime start = at.toUTC();
-    auto wallClock = [&clock, start] { return start.addMSecs(clock.nowMs()); };
-    tovikbas::AnswerRecorder recorder(wallClock);
+    platform::SetWallClock([&clock, start] { return start.addMSecs(clock.nowMs()); });
+    const auto systemClock = qScopeGuard([] { platform::SetWallClock({}); });
+    tovikbas::AnswerRecorder recorder;
     tovikbas::AddDrillListener(&recorder);
-    tovikbas::SetLessonWallClock(wallClock);
 
     int status = 0;
     try {

@@ -438,7 +438,8 @@ void DailyLessonTest::ganbariCardDays()
         lessonAt(ago, false);
     atTheMenu();
     KukuCard &card = openCard();
-    card.setWallClock([noon] { return noon; });
+    start.setWallClock([noon] { return noon; });
+    card.Refresh();
     GanbariCard *ganbari = card.ganbari();
     QVERIFY(!ganbari->isVisible());
     QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
@@ -482,14 +483,16 @@ void DailyLessonTest::monthMovesOn()
     platform::RecordLesson(lesson);
     atTheMenu();
     KukuCard &card = openCard();
-    card.setWallClock([lastNight] { return lastNight; });
+    start.setWallClock([lastNight] { return lastNight; });
+    card.Refresh();
     QCOMPARE(card.ganbari()->lblTitle()->text(), QStringLiteral("がんばりカード 11がつ"));
     QCOMPARE(card.ganbari()->cellOf(QDate(2026, 11, 30))->accessibleName(),
              QStringLiteral("11月30日 できた"));
     QVERIFY(!card.ganbari()->cellOf(QDate(2026, 12, 1)));
 
     const QDateTime morning(QDate(2026, 12, 1), QTime(7, 0));
-    card.setWallClock([morning] { return morning; });
+    start.setWallClock([morning] { return morning; });
+    card.Refresh();
     QCOMPARE(card.ganbari()->lblTitle()->text(), QStringLiteral("がんばりカード 12がつ"));
     QCOMPARE(card.ganbari()->cellOf(QDate(2026, 12, 1))->accessibleName(),
              QStringLiteral("12月1日 まだ"));

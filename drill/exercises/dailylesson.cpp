@@ -1,20 +1,15 @@
 #include "drill/exercises/dailylesson.h"
 
 #include "drill/drilllisteners.h"
+#include "drill/exercises/recordedrun.h"
+#include "drill/stage.h"
 #include "drill/tovikbas.h"
 
 #include "platform/pacing.h"
-#include "platform/programend.h"
 #include "platform/random.h"
 #include "platform/record/recordstore.h"
 #include "platform/settingsstore.h"
-#include "windows/elements/captionpanel.h"
-#include "windows/main/form1.h"
-
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include "platform/wallclock.h"
 
 #include <algorithm>
 
@@ -29,36 +24,10 @@ const QString MinutesKey = QStringLiteral("LessonMinutes");
 constexpr qint16 SummaryDuration = 10;
 constexpr qint16 StampDuration = 4;
 
-std::function<QDateTime()> g_wallClock;
-
-QDateTime wallNow()
-{
-    return g_wallClock ? g_wallClock() : QDateTime::currentDateTimeUtc();
-}
-
 qint64 nowUs()
 {
     return platform::CurrentClock().nowUs();
 }
-
-// When each question was shown and its answer judged, on the program's own clock: the
-// session rates an answer by the time it took, and counts the praise or the correction
-// after it against the minutes.
-class AnswerMoments final : public DrillListener
-{
-public:
-    AnswerMoments() { AddDrillListener(this); }
-    ~AnswerMoments() override { RemoveDrillListener(this); }
-
-    void questionPosed(qint16, qint16, bool) override { posedUs = nowUs(); }
-    void answerJudged(qint16, qint16, const QString &, qint16, bool) override
-    {
-        judgedUs = nowUs();
-    }
-
-    qint64 posedUs = 0;
-    qint64 judgedUs = 0;
-};
 
 QList<PastAnswer> childHistory()
 {
@@ -90,11 +59,6 @@ bool StoreLessonMinutes(int minutes)
                                   {{MinutesKey, QLatin1Char(' ') + QString::number(minutes)}});
 }
 
-void SetLessonWallClock(std::function<QDateTime()> now)
-{
-    g_wallClock = std::move(now);
-}
-
 QString LessonSummaryText(const LessonSummary &summary)
 {
     QString text =
@@ -108,9 +72,8 @@ QString LessonSummaryText(const LessonSummary &summary)
 
 void RunLesson()
 {
-    Form1 &f = form1();
-    DrillState &s = state();
-    const QDateTime started = wallNow().toUTC();
+    DrillStage &drills = stage();
+    const QDateTime started = platform::WallNowUtc();
     // The seed from the program's draws: the same child on the same day may get another
     // order of the new facts, and a test can fix it.
     const auto seed = quint32(double(platform::Rnd()) * 4294967296.0);
@@ -119,82 +82,68 @@ void RunLesson()
     // The program's own pauses are measured, not counted.
     LessonSession session(plan, 0.0);
 
-    platform::LessonRecord lesson;
-    lesson.startUtc = started;
-    lesson.run = NextRunNumber();
-    bool recorded = false;
-    auto record = [&](bool finished) {
-        if (recorded)
-            return;
-        recorded = true;
-        EndRun();
+    DrillScope scope(Drill::Lesson, QStringLiteral(" きょうの くく "));
+    RecordedRun run([&](quint32 number, bool finished) {
         const LessonSummary summary = session.summary();
-        lesson.endUtc = wallNow().toUTC();
+        platform::LessonRecord lesson;
+        lesson.startUtc = started;
+        lesson.run = number;
+        lesson.endUtc = platform::WallNowUtc();
         lesson.asked = qint16(summary.asked);
         lesson.right = qint16(summary.right);
         lesson.finished = finished;
         platform::RecordLesson(lesson);
-    };
+    });
 
-    const QString caption = f.Frame2()->caption();
-    f.Frame2()->setCaption(QStringLiteral(" きょうの くく "));
-    AnswerMoments moments;
+    const QuestionStyle style = DrillStage::challengeStyle();
     bool stopped = false;
-    try {
-        for (bool first = true; !session.finished();) {
-            const LessonStep step = session.next();
-            const qint64 beganUs = nowUs();
-            if (step.kind == StepKind::PresentTable) {
-                // The finish button works during the presentation too; it ends the lesson
-                // once the rows are read.
-                s.Answer = 0;
-                f.Text1()->clear();
-                f.Command3()->setEnabled(false);
-                PresentTable(step.table);
-                session.presented(double(nowUs() - beganUs) / 1e6);
-                if (s.Answer == QuitAnswer) {
-                    stopped = true;
-                    break;
-                }
-                first = true;
-                continue;
-            }
-            const Judged judged = AskQuestion(step.fact.a, step.fact.b, first);
-            first = false;
-            if (judged == Judged::Quit) {
+    for (bool first = true; !session.finished();) {
+        const LessonStep step = session.next();
+        const qint64 beganUs = nowUs();
+        if (step.kind == StepKind::PresentTable) {
+            // The finish button works during the presentation too; it ends the lesson once
+            // the rows are read.
+            drills.forgetStop();
+            drills.clearAnswer();
+            PresentTable(step.table);
+            session.presented(double(nowUs() - beganUs) / 1e6);
+            if (drills.stopAsked()) {
                 stopped = true;
                 break;
             }
-            const double answered = double(moments.judgedUs - moments.posedUs) / 1e6;
-            session.answer(judged == Judged::Right, answered);
-            session.waited(double(nowUs() - beganUs) / 1e6 - answered);
+            first = true;
+            continue;
         }
-    } catch (const platform::ProgramEnded &) {
-        // The goodbye came in the middle: what was answered is kept, never as finished.
-        record(false);
-        throw;
+        const AskedQuestion asked = drills.ask(step.fact.a, step.fact.b, first, style);
+        first = false;
+        if (asked.judged == Judged::Quit) {
+            stopped = true;
+            break;
+        }
+        const double answered = double(asked.answerUs) / 1e6;
+        session.answer(asked.judged == Judged::Right, answered);
+        session.waited(double(nowUs() - beganUs) / 1e6 - answered);
+        // As in the practice, the finish button pressed during the praise or the correction
+        // holds: the child asked to finish.
+        if (drills.stopAsked()) {
+            stopped = true;
+            break;
+        }
     }
-    record(!stopped);
+    run.end(!stopped);
     if (stopped) {
-        f.Frame2()->setCaption(caption);
         tell::LessonEnded(false);
-        CloseChallenge();
+        scope.closeWithGoodbye();
         return;
     }
-    f.lblkuku1()->setText(QString());
-    f.lblkuku2()->setText(QString());
-    tell::RowsLeaving();
-    f.Text1()->clear();
-    f.Command3()->hide();
-    SpeakTimed(LessonSummaryText(session.summary()), SummaryDuration, 2);
-    f.Command3()->show();
-    f.Frame2()->setCaption(caption);
-    f.Frame2()->hide();
-    f.Frame1()->show();
+    drills.clearStrips();
+    drills.clearAnswer();
+    drills.showResult(LessonSummaryText(session.summary()), SummaryDuration, Pose::Delighted);
+    scope.backToMenu();
     // Today's stamp is on the がんばりカード now: the card shows it.
-    f.mnuCard()->trigger();
+    drills.showCard();
     tell::LessonEnded(true);
-    SpeakTimed(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration, 1);
+    drills.say(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration, Pose::Talking);
 }
 
 } // namespace tovikbas

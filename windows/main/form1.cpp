@@ -17,8 +17,9 @@
 
 #include "drill/children.h"
 #include "drill/exercises/dailylesson.h"
-#include "drill/menuchoices.h"
+#include "drill/exercises/practice.h"
 #include "drill/exercises/timedtest.h"
+#include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/programend.h"
@@ -380,7 +381,7 @@ bool Form1::MissMarked() const
 void Form1::Pmenu_AboutToShow()
 {
     // Who answers stays the same until the questions end.
-    const bool answering = tovikbas::Answering();
+    const bool answering = tovikbas::stage().answering();
     for (QAction *action : std::as_const(m_child))
         action->setEnabled(!answering || action->isChecked());
     m_mnuLesson->setEnabled(CanStartDrill());
@@ -587,10 +588,32 @@ void Form1::Command2_Click()
 {
     if (tovikbas::SayingGoodbye())
         return;
+    showDrillPanel(tovikbas::Drill::Challenge);
+    tovikbas::RunChallenge();
+}
+
+void Form1::showDrillPanel(tovikbas::Drill drill)
+{
+    // Told first: what watches the panels asks what runs as they change.
+    tovikbas::stage().setCurrent(drill);
     moveFrame2OntoFrame1();
+    if (drill == tovikbas::Drill::Test) {
+        // Left of the panel, in the green between the strips and the bubble.
+        const QRect panel = uiscale::BaseGeometry(m_Frame2);
+        QRect clock = uiscale::BaseGeometry(m_TestClock);
+        clock.moveTopLeft(QPoint(panel.x() - clock.width() - TwipsToPixels(120),
+                                 panel.y() + TwipsToPixels(30)));
+        uiscale::SetGeometry(m_TestClock, clock);
+    }
     m_Frame1->hide();
     m_Frame2->show();
-    tovikbas::RunChallenge();
+}
+
+void Form1::showMenuPanel()
+{
+    tovikbas::stage().setCurrent(tovikbas::Drill::None);
+    m_Frame2->hide();
+    m_Frame1->show();
 }
 
 bool Form1::CanStartDrill() const
@@ -600,12 +623,12 @@ bool Form1::CanStartDrill() const
 
 bool Form1::AtMenu() const
 {
-    return !m_Frame1->isHidden();
+    return tovikbas::stage().atMenu();
 }
 
 bool Form1::TestRunning() const
 {
-    return m_TestClock->isVisible();
+    return tovikbas::stage().testRunning();
 }
 
 QList<QWidget *> Form1::DrillPanels() const
@@ -613,27 +636,24 @@ QList<QWidget *> Form1::DrillPanels() const
     return {m_Frame1, m_Frame2};
 }
 
-void Form1::StartPractice()
+void Form1::startDrill(const std::function<void()> &run)
 {
     if (!CanStartDrill())
         return;
-    // Started from the card, which stays open behind; the question takes the keyboard.
+    // Started from the card, which stays open behind: the question takes the keyboard, and
+    // a test run behind a minimized window would time a child who sees nothing.
     windows::BringForward(*this);
-    moveFrame2OntoFrame1();
-    m_Frame1->hide();
-    m_Frame2->show();
-    tovikbas::RunPractice();
+    run();
+}
+
+void Form1::StartPractice()
+{
+    startDrill([] { tovikbas::RunPractice(); });
 }
 
 void Form1::StartLesson()
 {
-    if (!CanStartDrill())
-        return;
-    windows::BringForward(*this);
-    m_Frame2->move(m_Frame1->pos());
-    m_Frame1->hide();
-    m_Frame2->show();
-    tovikbas::RunLesson();
+    startDrill([] { tovikbas::RunLesson(); });
 }
 
 void Form1::mnuLesson_Click()
@@ -643,21 +663,7 @@ void Form1::mnuLesson_Click()
 
 void Form1::StartTest(qint16 table, tovikbas::TestKind kind)
 {
-    if (!CanStartDrill())
-        return;
-    // Like the practice: a test run behind a minimized window would time a child who sees
-    // nothing.
-    windows::BringForward(*this);
-    moveFrame2OntoFrame1();
-    // Left of the panel, in the green between the strips and the bubble.
-    const QRect panel = uiscale::BaseGeometry(m_Frame2);
-    QRect clock = uiscale::BaseGeometry(m_TestClock);
-    clock.moveTopLeft(
-            QPoint(panel.x() - clock.width() - TwipsToPixels(120), panel.y() + TwipsToPixels(30)));
-    uiscale::SetGeometry(m_TestClock, clock);
-    m_Frame1->hide();
-    m_Frame2->show();
-    tovikbas::RunTest(table, kind);
+    startDrill([table, kind] { tovikbas::RunTest(table, kind); });
 }
 
 void Form1::Command3_Click()
@@ -681,6 +687,11 @@ void Form1::SetCardRequest(std::function<void(Form1 &)> request)
 }
 
 void Form1::mnuCard_Click()
+{
+    requestCard();
+}
+
+void Form1::requestCard()
 {
     if (g_cardRequest)
         g_cardRequest(*this);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/drilldoor.h"
+#include "drill/stage.h"
 
 #include <QWidget>
 
@@ -86,6 +87,8 @@ public:
     QAction *mnuLesson() const { return m_mnuLesson; }
     // Who answers the request for the card; nothing happens without one.
     static void SetCardRequest(std::function<void(Form1 &)> request);
+    // The card forward, as the menu item brings it.
+    void requestCard();
     // Something that lives as long as the window and goes before its elements, which it
     // may be watching (the card's keeper). The first of the type T, or nullptr.
     void AddCompanion(std::unique_ptr<QObject> companion);
@@ -109,6 +112,9 @@ public:
     void StartLesson() override;
     // A timed test of a table (0 for all of them), from the card like the practice.
     void StartTest(qint16 table, tovikbas::TestKind kind) override;
+    // The challenge panel in the menu panel's place for a drill, and back.
+    void showDrillPanel(tovikbas::Drill drill);
+    void showMenuPanel();
     // The stopwatch beside the challenge panel, shown during a test.
     TestClock *testClock() const { return m_TestClock; }
     // The stamp a passed test presses over the window.
@@ -142,6 +148,7 @@ private:
     void popupMenuAtMascot();
     // The challenge panel takes the menu panel's place.
     void moveFrame2OntoFrame1();
+    void startDrill(const std::function<void()> &run);
 
     void Command1_Click(int index);
     void Command2_Click();

@@ -38,10 +38,10 @@ public:
     // Whether its frames are being drawn; never once it is over.
     bool animating() const;
     // Shows the stamp now, as a pass does.
-    void Press(qint16 table, qint16 kind, bool gold);
+    void press(qint16 table, tovikbas::TestKind kind, bool gold);
 
 protected:
-    void testPassed(qint16 table, qint16 kind, bool gold) override;
+    void testPassed(qint16 table, tovikbas::TestKind kind, bool gold) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
