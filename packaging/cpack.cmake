@@ -33,8 +33,10 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "libqt6widgets6, libqt6svg6, libqt6multimedia6, libqt6sql6-sqlite, libespeak-ng1, espeak-ng-data, fonts-ipafont-gothic, fonts-ipafont-mincho, fonts-liberation2")
 # qt6-wayland gives a native Wayland window; without it Qt falls back to XWayland;
-# qt6-translations-l10n puts the print and save dialogs in Japanese like the rest.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pulseaudio | pipewire-pulse, qt6-wayland, qt6-translations-l10n")
+# qt6-translations-l10n puts the print and save dialogs in Japanese like the rest;
+# libqt6sql6-psql is Qt's PostgreSQL driver, for a school's record on its server.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
+    "pulseaudio | pipewire-pulse, qt6-wayland, qt6-translations-l10n, libqt6sql6-psql")
 
 set(CPACK_SOURCE_GENERATOR TGZ)
 set(CPACK_SOURCE_IGNORE_FILES "/\\\\.git/" "/build[^/]*/" "/\\\\.cache/")
