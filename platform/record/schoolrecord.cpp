@@ -213,14 +213,17 @@ bool SchoolRecord::serverReady()
     return false;
 }
 
-void SchoolRecord::serverLost(const QSqlError &error)
+bool SchoolRecord::serverLost(const QSqlError &error)
 {
-    // A refused statement leaves the connection as it was; a lost one is opened anew later.
-    QSqlQuery alive(m_server);
-    if (m_server.isOpen() && alive.exec(QStringLiteral("SELECT 1")))
-        return;
+    // A refused statement leaves the connection as it was; a lost one is opened anew.
+    {
+        QSqlQuery alive(m_server);
+        if (m_server.isOpen() && alive.exec(QStringLiteral("SELECT 1")))
+            return false;
+    }
     m_problem = error.text();
     DisconnectServer(m_server, m_connectionName + QStringLiteral("-server"));
+    return true;
 }
 
 bool SchoolRecord::onServer(const std::function<bool(QSqlDatabase &, QSqlError &)> &work,
@@ -231,6 +234,15 @@ bool SchoolRecord::onServer(const std::function<bool(QSqlDatabase &, QSqlError &
                           QSqlError::ConnectionError);
         return false;
     }
+    if (work(m_server, error))
+        return true;
+    if (!serverLost(error))
+        return false;
+    // A connection left from before a restart of the server fails once; a new one is tried
+    // at once when the sender has reached the server meanwhile.
+    if (!m_sender->state().reachable || !serverReady())
+        return false;
+    error = QSqlError();
     if (work(m_server, error))
         return true;
     serverLost(error);

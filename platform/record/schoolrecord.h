@@ -55,7 +55,8 @@ public:
 
 private:
     bool serverReady();
-    void serverLost(const QSqlError &error);
+    // True when the connection itself was lost, and is closed now.
+    bool serverLost(const QSqlError &error);
     bool fillMirror(qint32 child, QSqlError &error);
     bool readServerRows(qint32 child, QSqlError &error);
     // The run's id, made when its first answer came.

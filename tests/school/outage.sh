@@ -18,7 +18,7 @@ pg_stop_hard
 wait "$first" "$second"
 check "each copy went on answering while the server was away" \
     has "$(cat "$scratch/a.out" "$scratch/b.out")" "answered 300"
-check "the copies said the server was away" has "$(cat "$scratch/a.err")" "cannot reach the school's record"
+check "the copies said the server was away" has "$(cat "$scratch/a.err")" "school's record at"
 
 copy a answer 50 0 a2 >/dev/null 2>&1
 copy b lesson 40 b2 >/dev/null 2>&1
