@@ -22,6 +22,7 @@ check "the copies said the server was away" has "$(cat "$scratch/a.err")" "schoo
 
 copy a answer 50 0 a2 >/dev/null 2>&1
 copy b lesson 40 b2 >/dev/null 2>&1
+copy b test 7 b3 >/dev/null 2>&1
 waiting_ids=$(sqlite3 "$(queue_of a)" 'SELECT id FROM answer'; sqlite3 "$(queue_of b)" 'SELECT id FROM answer')
 waiting=$(echo "$waiting_ids" | grep -c . || true)
 check "answers wait in the queues while the server is away (at least the 90 given then)" \
@@ -30,18 +31,21 @@ check "answers wait in the queues while the server is away (at least the 90 give
 pg_start
 check "computer a sends what it holds once the server is back" copy a drain 60
 check "computer b sends what it holds once the server is back" copy b drain 60
-check "every answer is on the server once" same "$(pg_sql 'SELECT count(*), count(DISTINCT id) FROM answer' school)" $'690\t690'
+check "every answer is on the server once" same "$(pg_sql 'SELECT count(*), count(DISTINCT id) FROM answer' school)" $'699\t699'
 check "each computer's answers, each once" same \
-    "$(pg_sql "SELECT count(DISTINCT typed) FROM answer" school)" 690
+    "$(pg_sql "SELECT count(DISTINCT typed) FROM answer" school)" 699
 ids=$(echo "$waiting_ids" | sed "s/.*/'&'/" | paste -sd,)
 check "the answers that waited are there by their ids, each once" same \
     "$(pg_sql "SELECT count(*) FROM answer WHERE id IN ($ids)" school)" "$waiting"
 check "the lesson is there with its 40 answers" same \
     "$(pg_sql 'SELECT count(*) FROM answer JOIN lesson ON lesson.id = answer.run' school)" 40
+check "the test is there with its 9 answers" same \
+    "$(pg_sql 'SELECT test.tbl, count(*) FROM answer JOIN test ON test.id = answer.run GROUP BY test.tbl' school)" $'7\t9'
 check "queue a is empty" same "$(queued a)" 0
 check "queue b is empty" same "$(queued b)" 0
-check "computer a's card shows both computers' answers" has "$(copy a card 2>/dev/null)" "asked=690 "
-check "computer b's card shows them too" has "$(copy b card 2>/dev/null)" "asked=690 "
+check "computer a's card shows both computers' answers, and the lesson reads them all" has \
+    "$(copy a card 2>/dev/null)" "asked=699 today=699 history=699 passed=1 "
+check "computer b's card shows them too" has "$(copy b card 2>/dev/null)" "asked=699 today=699 history=699 passed=1 "
 check "the server knows both computers, with nothing left to send" same \
     "$(pg_sql 'SELECT count(*), sum(queued) FROM computer' school)" $'2\t0'
 finish

@@ -4,7 +4,9 @@
 //   tovik_schoolclient answer COUNT PACE_MS TAG   COUNT answers, one every PACE_MS, typed
 //                                                 TAG-1, TAG-2...; the facts go round 1×1..9×9
 //   tovik_schoolclient lesson COUNT TAG           COUNT answers in a lesson, then the lesson
-//   tovik_schoolclient card                       the chosen child's answers on the card
+//   tovik_schoolclient test TABLE TAG             あがり of TABLE, all right and passed
+//   tovik_schoolclient card                       the chosen child's card: its answers, the
+//                                                 lesson's history and the tests passed
 //   tovik_schoolclient drain SECONDS              waits until nothing is left to send
 //   tovik_schoolclient status                     the link's state, one line
 //
@@ -23,7 +25,7 @@ namespace {
 int usage()
 {
     std::fprintf(stderr, "usage: tovik_schoolclient answer COUNT PACE_MS TAG | lesson COUNT TAG "
-                         "| card | drain SECONDS | status\n");
+                         "| test TABLE TAG | card | drain SECONDS | status\n");
     return 2;
 }
 
@@ -87,6 +89,26 @@ int main(int argc, char *argv[])
         lesson.finished = true;
         platform::RecordLesson(lesson);
         std::printf("lesson of %d\n", count);
+    } else if (command == QLatin1String("test") && args.size() == 3) {
+        const int table = args.at(1).toInt();
+        platform::TestRecord test;
+        test.run = 2;
+        for (int b = 1; b <= 9; ++b) {
+            platform::AnswerRecord answer = answerNumber((table - 1) * 9 + b - 1, args.at(2), 2);
+            answer.right = true;
+            platform::RecordAnswer(answer);
+        }
+        test.atUtc = QDateTime::currentDateTimeUtc();
+        test.table = qint16(table);
+        test.kind = platform::TestKind::Agari;
+        test.ms = 21000;
+        test.right = 9;
+        test.asked = 9;
+        test.finished = true;
+        test.passed = true;
+        test.limitMs = 30000;
+        platform::RecordTest(test);
+        std::printf("test of table %d\n", table);
     } else if (command == QLatin1String("card") && args.size() == 1) {
         const platform::RecordSummary summary =
                 platform::ReadRecordSummary(QDateTime::currentDateTimeUtc().toLocalTime().date());
@@ -96,8 +118,13 @@ int main(int argc, char *argv[])
         int days = 0;
         for (const platform::DayRecord &day : summary.days)
             days += day.answers;
-        std::printf("available=%d asked=%d today=%d error=%s\n", int(summary.available), asked,
-                    days, qPrintable(summary.readError));
+        int passed = 0;
+        for (const platform::TestBest &test : summary.tests)
+            passed += test.passed ? 1 : 0;
+        const qsizetype history = platform::ReadChildHistory().size();
+        std::printf("available=%d asked=%d today=%d history=%lld passed=%d error=%s\n",
+                    int(summary.available), asked, days, qlonglong(history), passed,
+                    qPrintable(summary.readError));
     } else if (command == QLatin1String("drain") && args.size() == 2) {
         QElapsedTimer waited;
         waited.start();
