@@ -46,6 +46,8 @@ check "queue b is empty" same "$(queued b)" 0
 check "computer a's card shows both computers' answers, and the lesson reads them all" has \
     "$(copy a card 2>/dev/null)" "asked=699 today=699 history=699 passed=1 "
 check "computer b's card shows them too" has "$(copy b card 2>/dev/null)" "asked=699 today=699 history=699 passed=1 "
+check "the teacher's view of the link: reached, nothing waiting, two computers" has \
+    "$(copy a status 2>/dev/null)" "reachable=1 waiting=0 computers=2 problem="
 check "the server knows both computers, with nothing left to send" same \
     "$(pg_sql 'SELECT count(*), sum(queued) FROM computer' school)" $'2\t0'
 finish

@@ -41,18 +41,18 @@ check() { # description command...
 has() { grep -qx "$2" <<<"$1"; }
 lacks() { ! grep -qx "$2" <<<"$1"; }
 
-for p in cmake g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev libqt6sql6-sqlite \
+for p in cmake g++ qt6-base-dev qt6-svg-dev qt6-multimedia-dev libqt6sql6-sqlite libqt6sql6-psql \
     fonts-ipafont-gothic libespeak-ng-dev espeak-ng-data qt6-translations-l10n; do
     check "run installs $p" has "$run" "$p"
 done
 # What only the tests use: the virtual X server, window managers, the input method, the sound
 # server and the tools that read results back.
 for p in xvfb xdotool openbox metacity xfwm4 wmctrl fcitx5 fcitx5-mozc pulseaudio strace \
-    imagemagick poppler-utils at-spi2-core sqlite3; do
+    imagemagick poppler-utils at-spi2-core sqlite3 postgresql; do
     check "run leaves $p to the tests" lacks "$run" "$p"
 done
 for p in xvfb xdotool openbox wmctrl fcitx5 fcitx5-mozc pulseaudio strace imagemagick \
-    poppler-utils at-spi2-core; do
+    poppler-utils at-spi2-core postgresql; do
     check "test installs $p" has "$test" "$p"
 done
 while read -r p; do
