@@ -48,8 +48,9 @@ void RecordPlaceTest::init()
 {
     m_dir = std::make_unique<QTemporaryDir>();
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_dir->filePath(QStringLiteral("home"))));
-    qputenv("XDG_CONFIG_DIRS", QFile::encodeName(m_dir->filePath(QStringLiteral("etc")) + ":"
-                                                 + m_dir->filePath(QStringLiteral("etc2"))));
+    qputenv("XDG_CONFIG_DIRS",
+            QFile::encodeName(m_dir->filePath(QStringLiteral("etc")) + ":"
+                              + m_dir->filePath(QStringLiteral("etc2"))));
     qunsetenv("TOVIK_RECORD");
 }
 
@@ -69,42 +70,59 @@ void RecordPlaceTest::address_data()
     QTest::addColumn<QString>("database");
     QTest::addColumn<QString>("options"); // or, unusable, a word of why
 
-    QTest::newRow("host, port, user and database")
-            << "postgresql://room12@school.lan:5433/tovik" << true << "school.lan" << 5433
-            << "room12" << "tovik" << "connect_timeout=3";
+    QTest::newRow("host, port, user and database") << "postgresql://room12@school.lan:5433/tovik"
+                                                   << true << "school.lan" << 5433 << "room12"
+                                                   << "tovik"
+                                                   << "connect_timeout=3";
     QTest::newRow("postgres:// as libpq takes it too")
             << "postgres://room12@10.0.0.5/tovik" << true << "10.0.0.5" << -1 << "room12"
-            << "tovik" << "connect_timeout=3";
+            << "tovik"
+            << "connect_timeout=3";
     QTest::newRow("TLS asked for, and a timeout of its own")
-            << "postgresql://room12@school.lan/tovik?sslmode=verify-full&connect_timeout=10"
-            << true << "school.lan" << -1 << "room12" << "tovik"
+            << "postgresql://room12@school.lan/tovik?sslmode=verify-full&connect_timeout=10" << true
+            << "school.lan" << -1 << "room12"
+            << "tovik"
             << "sslmode=verify-full;connect_timeout=10";
     QTest::newRow("a socket's folder")
             << "postgresql://room12@/tovik?host=/run/postgresql&port=5432" << true
-            << "/run/postgresql" << 5432 << "room12" << "tovik" << "connect_timeout=3";
+            << "/run/postgresql" << 5432 << "room12"
+            << "tovik"
+            << "connect_timeout=3";
     QTest::newRow("a service file's entry alone")
-            << "postgresql:///?service=school" << true << "" << -1 << "" << ""
+            << "postgresql:///?service=school" << true << "" << -1 << ""
+            << ""
             << "service=school;connect_timeout=3";
-    QTest::newRow("a password in the address") << "postgresql://room12:secret@school.lan/tovik"
-                                               << false << "" << -1 << "" << "" << "~/.pgpass";
+    QTest::newRow("a password in the address")
+            << "postgresql://room12:secret@school.lan/tovik" << false << "" << -1 << ""
+            << ""
+            << "~/.pgpass";
     QTest::newRow("a password among the options")
             << "postgresql://room12@school.lan/tovik?password=secret" << false << "" << -1 << ""
-            << "" << "~/.pgpass";
+            << ""
+            << "~/.pgpass";
     QTest::newRow("a port that is not a number")
-            << "postgresql://room12@school.lan:abc/tovik" << false << "" << -1 << "" << ""
+            << "postgresql://room12@school.lan:abc/tovik" << false << "" << -1 << ""
+            << ""
             << "not an address";
-    QTest::newRow("another kind of database") << "mysql://room12@school.lan/tovik" << false << ""
-                                              << -1 << "" << "" << "postgresql://";
-    QTest::newRow("a file's path") << "/srv/tovik.sqlite" << false << "" << -1 << "" << ""
+    QTest::newRow("another kind of database")
+            << "mysql://room12@school.lan/tovik" << false << "" << -1 << ""
+            << ""
+            << "postgresql://";
+    QTest::newRow("a file's path") << "/srv/tovik.sqlite" << false << "" << -1 << ""
+                                   << ""
                                    << "postgresql://";
     QTest::newRow("no database") << "postgresql://room12@school.lan" << false << "" << -1 << ""
-                                 << "" << "names no database";
+                                 << ""
+                                 << "names no database";
     QTest::newRow("an option smuggling another")
             << "postgresql://room12@school.lan/tovik?sslmode=disable;password%3Dx" << false << ""
-            << -1 << "" << "" << "not an option";
+            << -1 << ""
+            << ""
+            << "not an option";
     QTest::newRow("an option libpq has but tovik does not pass")
             << "postgresql://room12@school.lan/tovik?requiressl=0" << false << "" << -1 << ""
-            << "" << "not an option";
+            << ""
+            << "not an option";
 }
 
 void RecordPlaceTest::address()
@@ -150,8 +168,7 @@ void RecordPlaceTest::settingOrder_data()
             << QByteArray("postgresql://c@user.lan/tovik")
             << QByteArray("postgresql://c@system.lan/tovik") << true << "variable.lan";
     QTest::newRow("the variable set empty keeps the computer's file")
-            << QByteArray("") << QByteArray("postgresql://c@user.lan/tovik") << none << false
-            << "";
+            << QByteArray("") << QByteArray("postgresql://c@user.lan/tovik") << none << false << "";
     QTest::newRow("a wrong address is still the school's: its answers wait")
             << none << QByteArray("postgresql://c@user.lan:x/tovik") << none << true << "";
 }

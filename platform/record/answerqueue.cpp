@@ -92,8 +92,8 @@ bool AnswerQueue::open(const QString &folder, QString &why)
         return fail(query.lastError());
     if (!query.exec(QStringLiteral("SELECT computer FROM place")) || !query.next())
         return fail(query.lastError());
-    m_computer = QStringLiteral("%1/%2").arg(QSysInfo::machineHostName(),
-                                              query.value(0).toString());
+    m_computer =
+            QStringLiteral("%1/%2").arg(QSysInfo::machineHostName(), query.value(0).toString());
     for (const SentKind kind : SentKinds) {
         const QStringList &columns = SentColumns(kind);
         auto *insert = new QSqlQuery(m_db);

@@ -97,9 +97,10 @@ bool QueueSender::connectAndMigrate()
         return false;
     }
     if (!ConnectServer(db, m_connectionName, m_place.address, QStringLiteral("sender"), why)) {
-        setState(false, QStringLiteral("cannot reach the school's record at %1 (%2); the answers "
-                                       "wait on this computer and are sent when it is back")
-                                .arg(m_place.uri, why));
+        setState(false,
+                 QStringLiteral("cannot reach the school's record at %1 (%2); the answers "
+                                "wait on this computer and are sent when it is back")
+                         .arg(m_place.uri, why));
         return false;
     }
     const ServerSchema schema = MigrateServer(db, m_queue->computer(), why);
@@ -107,13 +108,15 @@ bool QueueSender::connectAndMigrate()
         return true;
     DisconnectServer(db, m_connectionName);
     if (schema == ServerSchema::Newer)
-        setState(false, QStringLiteral("the school's record at %1 cannot be used: %2; the answers "
-                                       "wait on this computer")
-                                .arg(m_place.uri, why));
+        setState(false,
+                 QStringLiteral("the school's record at %1 cannot be used: %2; the answers "
+                                "wait on this computer")
+                         .arg(m_place.uri, why));
     else
-        setState(false, QStringLiteral("the school's record at %1 cannot be brought up to date "
-                                       "(%2); the answers wait on this computer")
-                                .arg(m_place.uri, why));
+        setState(false,
+                 QStringLiteral("the school's record at %1 cannot be brought up to date "
+                                "(%2); the answers wait on this computer")
+                         .arg(m_place.uri, why));
     return false;
 }
 
@@ -123,34 +126,36 @@ bool QueueSender::sendWaiting()
     QSqlQuery inserts[3] = {QSqlQuery(db), QSqlQuery(db), QSqlQuery(db)};
     for (const SentKind kind : SentKinds) {
         const QStringList &columns = SentColumns(kind);
-        inserts[int(kind)].prepare(
-                QStringLiteral("INSERT INTO %1 (%2, computer) VALUES (%3, ?) "
-                               "ON CONFLICT (id) DO NOTHING")
-                        .arg(SentTable(kind), columns.join(QStringLiteral(", ")),
-                             QStringList(columns.size(), QStringLiteral("?"))
-                                     .join(QStringLiteral(", "))));
+        inserts[int(kind)].prepare(QStringLiteral("INSERT INTO %1 (%2, computer) VALUES (%3, ?) "
+                                                  "ON CONFLICT (id) DO NOTHING")
+                                           .arg(SentTable(kind), columns.join(QStringLiteral(", ")),
+                                                QStringList(columns.size(), QStringLiteral("?"))
+                                                        .join(QStringLiteral(", "))));
     }
     QSqlQuery contact(db);
-    contact.prepare(QStringLiteral("INSERT INTO computer (name, last_contact, queued) "
-                                   "VALUES (?, now(), ?) ON CONFLICT (name) DO UPDATE SET "
-                                   "last_contact = excluded.last_contact, queued = excluded.queued"));
+    contact.prepare(
+            QStringLiteral("INSERT INTO computer (name, last_contact, queued) "
+                           "VALUES (?, now(), ?) ON CONFLICT (name) DO UPDATE SET "
+                           "last_contact = excluded.last_contact, queued = excluded.queued"));
     const QString computer = m_queue->computer();
     QElapsedTimer sinceContact;
     bool contacted = false;
     auto lost = [&](const QString &what, const QSqlError &error) {
         db.rollback();
-        setState(false, QStringLiteral("the connection to the school's record at %1 was lost "
-                                       "while %2 (%3); the answers wait on this computer and are "
-                                       "sent again")
-                                .arg(m_place.uri, what, error.text().simplified()));
+        setState(false,
+                 QStringLiteral("the connection to the school's record at %1 was lost "
+                                "while %2 (%3); the answers wait on this computer and are "
+                                "sent again")
+                         .arg(m_place.uri, what, error.text().simplified()));
         return false;
     };
     for (;;) {
         QList<QueuedRow> rows;
         QSqlError error;
         if (!m_queue->oldest(Batch, rows, error)) {
-            setState(true, QStringLiteral("cannot read the answers waiting on this computer (%1)")
-                                   .arg(error.text()));
+            setState(true,
+                     QStringLiteral("cannot read the answers waiting on this computer (%1)")
+                             .arg(error.text()));
             return true;
         }
         const int waiting = m_queue->count();
@@ -159,7 +164,8 @@ bool QueueSender::sendWaiting()
             std::lock_guard lock(m_mutex);
             stopping = m_stopping;
         }
-        if (rows.isEmpty() && (stopping || (contacted && sinceContact.elapsed() < ContactEveryMs))) {
+        if (rows.isEmpty()
+            && (stopping || (contacted && sinceContact.elapsed() < ContactEveryMs))) {
             setWaiting(waiting, false);
             if (stopping)
                 return true;
@@ -189,9 +195,10 @@ bool QueueSender::sendWaiting()
         setState(true, QString());
         // Killed between the two, the rows go again and the server keeps them once.
         if (!m_queue->remove(rows, error))
-            setState(true, QStringLiteral("cannot take the answers sent off this computer's "
-                                          "queue (%1)")
-                                   .arg(error.text()));
+            setState(true,
+                     QStringLiteral("cannot take the answers sent off this computer's "
+                                    "queue (%1)")
+                             .arg(error.text()));
         setWaiting(waiting - int(rows.size()), true);
     }
 }

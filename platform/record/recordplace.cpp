@@ -55,14 +55,20 @@ QString systemIni()
 // libpq's keywords that may follow the address; a password is not among them.
 bool allowedOption(const QString &key)
 {
-    static const QStringList keys{
-            QStringLiteral("sslmode"),     QStringLiteral("sslrootcert"),
-            QStringLiteral("sslcert"),     QStringLiteral("sslkey"),
-            QStringLiteral("sslcrl"),      QStringLiteral("service"),
-            QStringLiteral("connect_timeout"), QStringLiteral("application_name"),
-            QStringLiteral("target_session_attrs"), QStringLiteral("passfile"),
-            QStringLiteral("gssencmode"),  QStringLiteral("krbsrvname"),
-            QStringLiteral("keepalives_idle"), QStringLiteral("options")};
+    static const QStringList keys{QStringLiteral("sslmode"),
+                                  QStringLiteral("sslrootcert"),
+                                  QStringLiteral("sslcert"),
+                                  QStringLiteral("sslkey"),
+                                  QStringLiteral("sslcrl"),
+                                  QStringLiteral("service"),
+                                  QStringLiteral("connect_timeout"),
+                                  QStringLiteral("application_name"),
+                                  QStringLiteral("target_session_attrs"),
+                                  QStringLiteral("passfile"),
+                                  QStringLiteral("gssencmode"),
+                                  QStringLiteral("krbsrvname"),
+                                  QStringLiteral("keepalives_idle"),
+                                  QStringLiteral("options")};
     return keys.contains(key);
 }
 
@@ -123,8 +129,8 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
         timeout = timeout || key == QLatin1String("connect_timeout");
         options << QStringLiteral("%1=%2").arg(key, value);
     }
-    if (address.database.isEmpty() && !options.join(QLatin1Char(';')).contains(
-                QLatin1String("service="))) {
+    if (address.database.isEmpty()
+        && !options.join(QLatin1Char(';')).contains(QLatin1String("service="))) {
         why = QStringLiteral("%1 names no database (postgresql://USER@HOST:PORT/DB)").arg(uri);
         return false;
     }
@@ -161,8 +167,8 @@ RecordPlace ChosenRecordPlace()
         return {};
     place.kind = RecordPlace::Kind::Server;
     if (!ParseServerUri(place.uri, place.address, place.wrong))
-        place.wrong = QStringLiteral("the record's address in %1: %2").arg(place.source,
-                                                                            place.wrong);
+        place.wrong =
+                QStringLiteral("the record's address in %1: %2").arg(place.source, place.wrong);
     return place;
 }
 

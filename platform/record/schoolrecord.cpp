@@ -30,7 +30,9 @@ QString newId()
 
 QString stored(const QDateTime &at)
 {
-    return (at.isValid() ? at : QDateTime::currentDateTimeUtc()).toUTC().toString(Qt::ISODateWithMs);
+    return (at.isValid() ? at : QDateTime::currentDateTimeUtc())
+            .toUTC()
+            .toString(Qt::ISODateWithMs);
 }
 
 bool isTime(const QString &column)
@@ -71,17 +73,19 @@ QList<QVariantList> merged(const QList<QVariantList> &server, const QList<QVaria
         }
     }
     if (added)
-        std::stable_sort(rows.begin(), rows.end(), [](const QVariantList &a, const QVariantList &b) {
-            const QString at = a.at(2).toString(), bt = b.at(2).toString();
-            return at != bt ? at < bt : a.at(0).toString() < b.at(0).toString();
-        });
+        std::stable_sort(rows.begin(), rows.end(),
+                         [](const QVariantList &a, const QVariantList &b) {
+                             const QString at = a.at(2).toString(), bt = b.at(2).toString();
+                             return at != bt ? at < bt : a.at(0).toString() < b.at(0).toString();
+                         });
     return rows;
 }
 
 } // namespace
 
 SchoolRecord::SchoolRecord(const QString &connectionName, const RecordPlace &place)
-    : m_connectionName(connectionName), m_place(place),
+    : m_connectionName(connectionName),
+      m_place(place),
       m_queue(connectionName + QStringLiteral("-queue"))
 { }
 
@@ -111,8 +115,8 @@ bool SchoolRecord::open(const QString &folder)
     QSqlQuery query(m_mirror);
     QSqlError error;
     if (!m_mirror.open() || !MigrateRecord(query, 0, error)) {
-        RecordFile::say(QStringLiteral("cannot read the school's record here (%1)")
-                                .arg(error.text()));
+        RecordFile::say(
+                QStringLiteral("cannot read the school's record here (%1)").arg(error.text()));
         return false;
     }
     if (!m_place.wrong.isEmpty())
@@ -154,12 +158,17 @@ bool SchoolRecord::addTest(const TestRecord &test, qint32 child)
 {
     const QString id = test.run != 0 ? runId(test.run) : newId();
     m_runs.remove(test.run);
-    const QVariantList values{id,          child,
+    const QVariantList values{id,
+                              child,
                               stored(test.atUtc),
-                              int(test.table), KindKey(test.kind),
-                              test.ms,     int(test.right),
-                              int(test.asked), test.finished ? 1 : 0,
-                              test.passed ? 1 : 0, test.gold ? 1 : 0,
+                              int(test.table),
+                              KindKey(test.kind),
+                              test.ms,
+                              int(test.right),
+                              int(test.asked),
+                              test.finished ? 1 : 0,
+                              test.passed ? 1 : 0,
+                              test.gold ? 1 : 0,
                               test.limitMs};
     QSqlError error;
     if (!m_queue.add(SentKind::Test, values, error)) {
@@ -364,8 +373,9 @@ bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
             ids.insert(row.at(0).toString(), query.lastInsertId().toLongLong());
         }
     }
-    query.prepare(QStringLiteral("INSERT INTO answer (child, answered_at, a, b, typed, value, "
-                                 "correct, ms, test, lesson) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
+    query.prepare(
+            QStringLiteral("INSERT INTO answer (child, answered_at, a, b, typed, value, "
+                           "correct, ms, test, lesson) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const int runColumn = 9;
     for (const QVariantList &row :
          merged(m_serverRows[int(SentKind::Answer)], queued[int(SentKind::Answer)])) {
@@ -375,8 +385,8 @@ bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
         const auto test = tests.constFind(run);
         const auto lesson = lessons.constFind(run);
         query.bindValue(8, !run.isEmpty() && test != tests.cend() ? QVariant(*test) : QVariant());
-        query.bindValue(9,
-                        !run.isEmpty() && lesson != lessons.cend() ? QVariant(*lesson) : QVariant());
+        query.bindValue(
+                9, !run.isEmpty() && lesson != lessons.cend() ? QVariant(*lesson) : QVariant());
         if (!query.exec())
             return fail(query);
     }
@@ -468,47 +478,49 @@ ChildChange SchoolRecord::changeOnServer(
 
 ChildChange SchoolRecord::removeChild(qint32 id)
 {
-    return changeOnServer(QStringLiteral("remove a child"), [id](QSqlDatabase &db,
-                                                                 QSqlError &error) {
-        QSqlQuery query(db);
-        auto fail = [&] {
-            error = query.lastError();
-            db.rollback();
-            return ChildChange::NoRecord;
-        };
-        if (!db.transaction()) {
-            error = db.lastError();
-            return ChildChange::NoRecord;
-        }
-        query.prepare(QStringLiteral("SELECT count(*), count(*) FILTER (WHERE id = ?) FROM child"));
-        query.bindValue(0, id);
-        if (!query.exec() || !query.next())
-            return fail();
-        const int all = query.value(0).toInt();
-        const int found = query.value(1).toInt();
-        ChildChange change = ChildChange::Done;
-        if (found == 0)
-            change = ChildChange::NotFound;
-        else if (all < 2)
-            change = ChildChange::LastChild;
-        else {
-            for (const char *table : {"answer", "test", "lesson", "child"}) {
-                query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                                      .arg(QLatin1String(table),
-                                           QLatin1String(qstrcmp(table, "child") == 0 ? "id"
-                                                                                      : "child")));
+    return changeOnServer(
+            QStringLiteral("remove a child"), [id](QSqlDatabase &db, QSqlError &error) {
+                QSqlQuery query(db);
+                auto fail = [&] {
+                    error = query.lastError();
+                    db.rollback();
+                    return ChildChange::NoRecord;
+                };
+                if (!db.transaction()) {
+                    error = db.lastError();
+                    return ChildChange::NoRecord;
+                }
+                query.prepare(QStringLiteral(
+                        "SELECT count(*), count(*) FILTER (WHERE id = ?) FROM child"));
                 query.bindValue(0, id);
-                if (!query.exec())
+                if (!query.exec() || !query.next())
                     return fail();
-            }
-        }
-        if (!db.commit()) {
-            error = db.lastError();
-            db.rollback();
-            return ChildChange::NoRecord;
-        }
-        return change;
-    });
+                const int all = query.value(0).toInt();
+                const int found = query.value(1).toInt();
+                ChildChange change = ChildChange::Done;
+                if (found == 0)
+                    change = ChildChange::NotFound;
+                else if (all < 2)
+                    change = ChildChange::LastChild;
+                else {
+                    for (const char *table : {"answer", "test", "lesson", "child"}) {
+                        query.prepare(QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+                                              .arg(QLatin1String(table),
+                                                   QLatin1String(qstrcmp(table, "child") == 0
+                                                                         ? "id"
+                                                                         : "child")));
+                        query.bindValue(0, id);
+                        if (!query.exec())
+                            return fail();
+                    }
+                }
+                if (!db.commit()) {
+                    error = db.lastError();
+                    db.rollback();
+                    return ChildChange::NoRecord;
+                }
+                return change;
+            });
 }
 
 int SchoolRecord::countAnswers(qint32 child)

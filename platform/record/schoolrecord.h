@@ -46,8 +46,9 @@ public:
 
     QList<ChildRecord> children();
     ChildChange addChild(const QString &name, qint32 *id);
-    ChildChange changeOnServer(const QString &what,
-                               const std::function<ChildChange(QSqlDatabase &, QSqlError &)> &change);
+    ChildChange changeOnServer(
+            const QString &what,
+            const std::function<ChildChange(QSqlDatabase &, QSqlError &)> &change);
     ChildChange removeChild(qint32 id);
     int countAnswers(qint32 child);
 

@@ -39,7 +39,8 @@ int SetUpSchool(const QString &uri)
         const ServerSchema schema =
                 MigrateServer(db, QSysInfo::machineHostName() + QStringLiteral("/setup"), why);
         if (schema != ServerSchema::Current) {
-            RecordFile::say(QStringLiteral("cannot make the school's record at %1: %2").arg(uri, why));
+            RecordFile::say(
+                    QStringLiteral("cannot make the school's record at %1: %2").arg(uri, why));
             status = 1;
         } else {
             // One text of statements: the server splits it, the blocks' own semicolons too.

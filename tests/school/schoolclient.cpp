@@ -24,8 +24,9 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: tovik_schoolclient answer COUNT PACE_MS TAG | lesson COUNT TAG "
-                         "| test TABLE TAG | card | drain SECONDS | status\n");
+    std::fprintf(stderr,
+                 "usage: tovik_schoolclient answer COUNT PACE_MS TAG | lesson COUNT TAG "
+                 "| test TABLE TAG | card | drain SECONDS | status\n");
     return 2;
 }
 
@@ -129,7 +130,8 @@ int main(int argc, char *argv[])
         QElapsedTimer waited;
         waited.start();
         platform::SchoolStatus link = platform::ReadSchoolStatus();
-        while (!(link.reachable && link.waiting == 0) && waited.elapsed() < args.at(1).toInt() * 1000) {
+        while (!(link.reachable && link.waiting == 0)
+               && waited.elapsed() < args.at(1).toInt() * 1000) {
             QThread::msleep(200);
             link = platform::ReadSchoolStatus();
         }
