@@ -4,9 +4,9 @@
 
 #include "platform/record/answertable.h"
 #include "platform/record/childtable.h"
+#include "platform/record/exportread.h"
 #include "platform/record/recordplace.h"
 #include "platform/record/schoolrecord.h"
-#include "platform/record/exportread.h"
 #include "platform/record/summaryread.h"
 #include "platform/record/testtable.h"
 
@@ -19,9 +19,9 @@ namespace platform {
 RecordDatabase::RecordDatabase(const QString &connectionName)
     : m_connectionName(connectionName),
       m_file(
-            connectionName,
-            [this](const QSqlDatabase &db, QSqlError &error) { return tablesReady(db, error); },
-            [this] { tablesReleased(); })
+              connectionName,
+              [this](const QSqlDatabase &db, QSqlError &error) { return tablesReady(db, error); },
+              [this] { tablesReleased(); })
 { }
 
 RecordDatabase::~RecordDatabase()
@@ -282,11 +282,9 @@ bool RecordDatabase::hasTests()
     bool any = false;
     QSqlError error;
     if (m_school)
-        return m_school->onServer(
-                       [&any](QSqlDatabase &db, QSqlError &failure) {
-                           return AnyTests(db, any, failure);
-                       },
-                       error)
+        return m_school->onServer([&any](QSqlDatabase &db,
+                                         QSqlError &failure) { return AnyTests(db, any, failure); },
+                                  error)
                 && any;
     return repairing(
                    [this, &any](QSqlError &failure) {
