@@ -2,6 +2,7 @@
 #include "recordplace.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -17,8 +18,11 @@ const QString Key = QStringLiteral("Record");
 
 QString readIni(const QString &path)
 {
-    if (!QFileInfo::exists(path))
+    // A family's file, which has no such key, is left to the settings store alone.
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || !file.readAll().contains("Record"))
         return {};
+    file.close();
     QSettings settings(path, QSettings::IniFormat);
     settings.beginGroup(Group);
     const QVariant value = settings.value(Key);
