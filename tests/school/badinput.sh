@@ -35,6 +35,10 @@ echo "127.0.0.1:$PG_PORT:school:pupil:secret" >"$scratch/room/home/.pgpass"
 check "with the password in ~/.pgpass the computer's role sends them" copy room drain 30
 check "all four are on the server" same "$(pg_sql "SELECT count(*) FROM answer WHERE typed LIKE 'room-%'" school)" 4
 
+export TOVIK_RECORD="$(pg_port_uri school pupil)?sslmode=require"
+check "TLS asked for reaches libpq, which finds the server without it" has \
+    "$(copy room status 2>&1)" "SSL"
+
 # The roles: the computers add and read, the teacher keeps the roster.
 check "the computers' role reads the class" same "$(as_role pupil 'SELECT count(*) FROM child')" 1
 check "the computers' role may not change the roster" has \
