@@ -12,6 +12,7 @@ void DrillListener::rowAtRest(qint16, qint16) { }
 void DrillListener::rowsLeaving() { }
 void DrillListener::questionPosed(qint16, qint16, bool) { }
 void DrillListener::answerJudged(qint16, qint16, const QString &, qint16, bool) { }
+void DrillListener::copyAsked(qint16, qint16) { }
 void DrillListener::testPassed(qint16, TestKind, bool) { }
 void DrillListener::programEnding() { }
 void DrillListener::lessonEnded(bool) { }
@@ -82,6 +83,11 @@ void QuestionPosed(qint16 a, qint16 b, bool first)
 void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right)
 {
     tellAll([&](DrillListener &l) { l.answerJudged(a, b, typed, value, right); });
+}
+
+void CopyAsked(qint16 a, qint16 b)
+{
+    tellAll([=](DrillListener &l) { l.copyAsked(a, b); });
 }
 
 void TestPassed(qint16 table, TestKind kind, bool gold)

@@ -32,6 +32,9 @@ public:
     // The typed answer was judged; comes once the strips show the whole reading, before
     // the praise or the correction opens the bubble. value is what the mailbox received.
     virtual void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
+    // After the correction of a × b the child is to type its right answer herself (a copy,
+    // not an answer of the fact); comes as the answer box waits for it.
+    virtual void copyAsked(qint16 a, qint16 b);
     // A timed test of table was passed (gold: well within its limit); comes as the result
     // opens the bubble. table is 0 for めいじん.
     virtual void testPassed(qint16 table, TestKind kind, bool gold);
@@ -56,6 +59,7 @@ void RowAtRest(qint16 n, qint16 m);
 void RowsLeaving();
 void QuestionPosed(qint16 a, qint16 b, bool first);
 void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
+void CopyAsked(qint16 a, qint16 b);
 void TestPassed(qint16 table, TestKind kind, bool gold);
 void ProgramEnding();
 void ChildrenChanged();

@@ -33,6 +33,12 @@ struct QuestionStyle
     MissMark miss = MissMark::Plain;
     QString correction;
     qint16 correctionHalfSeconds = 5;
+    // The words of the challenge's praise chosen anew for each right answer, from the time
+    // it took; none keeps the challenge's own.
+    std::function<QString(qint64 answerUs)> praiseWords;
+    // After the correction the child types the right answer herself before going on: a
+    // copy, not an answer of the fact.
+    bool copyAfterMiss = false;
     // Once the answer box takes the keyboard, before the wait.
     std::function<void()> posed;
     // As soon as the answer is judged, before the whole reading shows.
@@ -74,6 +80,11 @@ public:
 
     // The answer box emptied and its button greyed, before a drill's first words.
     void clearAnswer();
+    // The answer box and its button away while nothing is asked (a table read aloud).
+    void showAnswerBox(bool shown);
+    // How many questions a drill has left, beside the panel and for a screen reader;
+    // below 0 hides it.
+    void showQuestionsLeft(int left);
     // The finish button was pressed and no question has taken it yet.
     bool stopAsked() const;
     void forgetStop();
@@ -95,6 +106,8 @@ public:
     void showCard();
 
 private:
+    void copyTheAnswer(qint16 a, qint16 b);
+
     Drill m_current = Drill::None;
 };
 

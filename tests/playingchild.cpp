@@ -54,6 +54,11 @@ void PlayingChild::questionPosed(qint16 a, qint16 b, bool)
     m_clock.after(m_answerMs, [value] { typeAnswer(QString::number(value)); });
 }
 
+void PlayingChild::copyAsked(qint16 a, qint16 b)
+{
+    m_clock.after(m_answerMs, [value = a * b] { typeAnswer(QString::number(value)); });
+}
+
 void PlayingChild::answerJudged(qint16, qint16, const QString &, qint16, bool)
 {
     ++judged;

@@ -41,6 +41,8 @@ public:
 
     void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
+    // The copy after a correction she always types right.
+    void copyAsked(qint16 a, qint16 b) override;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
 
 private:
