@@ -74,7 +74,7 @@ public:
         if (tovikbas::stage().current() == tovikbas::Drill::Lesson)
             answerBoxDuringPresentation << tovikbas::form1().Text1()->isVisible();
     }
-    void bubbleOpened(const QString &text, qint16, int) override
+    void bubbleOpened(const QString &text, tovikbas::Pose, int) override
     {
         if (text.startsWith(QStringLiteral("ちがうよ")))
             markedAfterMiss << tovikbas::form1().MissMarked();
@@ -208,9 +208,9 @@ void ChildsDayTest::praiseChangesAndFastHasItsOwn()
             }
             clock->after(ms, [value = a * b] { typeAnswer(QString::number(value)); });
         }
-        void bubbleOpened(const QString &text, qint16 pose, int) override
+        void bubbleOpened(const QString &text, tovikbas::Pose pose, int) override
         {
-            if (pose == qint16(tovikbas::Pose::Delighted) && tovikbas::stage().answering()
+            if (pose == tovikbas::Pose::Delighted && tovikbas::stage().answering()
                 && tovikbas::form1().Shape2()->isVisible() == false && text.endsWith(u'!'))
                 praised << text;
         }
