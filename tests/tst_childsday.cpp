@@ -4,6 +4,7 @@
 
 #include "playingchild.h"
 #include "recordsupport.h"
+#include "standarderror.h"
 #include "testsupport.h"
 
 #include "drill/exercises/timedtest.h"
@@ -19,6 +20,7 @@
 #include "windows/main/passhanko.h"
 #include "windows/elements/shapeelement.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -96,6 +98,7 @@ private slots:
     void nextTest_data();
     void nextTest();
     void afterAPassTheCardAndTheNextStep();
+    void noStampPromisedThatWasNotKept();
 };
 
 // After the greeting a button named きょうの くく shows on the window; one click starts the
@@ -278,6 +281,26 @@ void ChildsDayTest::afterAPassTheCardAndTheNextStep()
     QCOMPARE(after, 0.0);
     QVERIFY(cardShownAtNext);
     QCOMPARE(child.heard.last(), QStringLiteral("つぎは 3のだん さがり だよ！"));
+}
+
+// A lesson whose row the record could not keep says so kindly instead of promising a stamp.
+void ChildsDayTest::noStampPromisedThatWasNotKept()
+{
+    FreshStart start;
+    StandardError errors;
+    // The record's folder taken by a file: nothing can be kept.
+    writeFile(QFileInfo(start.recordFile()).path(), "not a folder");
+    start.storeSetting(QStringLiteral("LessonMinutes"), QStringLiteral(" 3"));
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    card.hide();
+    PlayingChild child(start.clock(), 1500);
+    form.StartLesson();
+    QVERIFY(child.asked.size() >= 20);
+    QVERIFY2(child.heard.last().startsWith(QStringLiteral("きょうの はんこは おせなかったよ。")),
+             qPrintable(child.heard.last()));
+    QVERIFY(!child.heard.contains(QStringLiteral("がんばりカードに はんこを おしたよ！")));
+    QVERIFY(!card.isVisible());
 }
 
 QTEST_MAIN(ChildsDayTest)
