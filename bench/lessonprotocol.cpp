@@ -60,6 +60,8 @@ void sayLine(const QString &line)
 // The simulated child: reads an answer for each question and types it after its seconds.
 class ProtocolChild final : public tovikbas::DrillListener
 {
+    static constexpr qint64 CopyMs = 1500;
+
 public:
     explicit ProtocolChild(platform::VirtualClock &clock) : m_clock(clock)
     {
@@ -79,6 +81,13 @@ public:
     void answerJudged(qint16, qint16, const QString &, qint16, bool right) override
     {
         sayLine(right ? QStringLiteral("right") : QStringLiteral("wrong"));
+    }
+
+    // The copy of the correction is no answer of the protocol's: the simulated child types
+    // it as soon as she can read it.
+    void copyAsked(qint16 a, qint16 b) override
+    {
+        m_clock.after(CopyMs, [value = a * b] { tovikbas::SubmitAnswer(QString::number(value)); });
     }
 
 private:

@@ -5,13 +5,14 @@
 
 namespace tovikbas {
 
-void DrillListener::bubbleOpened(const QString &, qint16, int) { }
+void DrillListener::bubbleOpened(const QString &, Pose, int) { }
 void DrillListener::bubbleClosed() { }
 void DrillListener::presentationStarting(qint16) { }
 void DrillListener::rowAtRest(qint16, qint16) { }
 void DrillListener::rowsLeaving() { }
 void DrillListener::questionPosed(qint16, qint16, bool) { }
 void DrillListener::answerJudged(qint16, qint16, const QString &, qint16, bool) { }
+void DrillListener::copyAsked(qint16, qint16) { }
 void DrillListener::testPassed(qint16, TestKind, bool) { }
 void DrillListener::programEnding() { }
 void DrillListener::lessonEnded(bool) { }
@@ -49,7 +50,7 @@ void RemoveDrillListener(DrillListener *listener)
 
 namespace tell {
 
-void BubbleOpened(const QString &text, qint16 pose, int shownMs)
+void BubbleOpened(const QString &text, Pose pose, int shownMs)
 {
     tellAll([&](DrillListener &l) { l.bubbleOpened(text, pose, shownMs); });
 }
@@ -82,6 +83,11 @@ void QuestionPosed(qint16 a, qint16 b, bool first)
 void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right)
 {
     tellAll([&](DrillListener &l) { l.answerJudged(a, b, typed, value, right); });
+}
+
+void CopyAsked(qint16 a, qint16 b)
+{
+    tellAll([=](DrillListener &l) { l.copyAsked(a, b); });
 }
 
 void TestPassed(qint16 table, TestKind kind, bool gold)

@@ -23,14 +23,17 @@ const QString CrLf = QStringLiteral("\r\n");
 constexpr int ChallengeFlashes = 5;
 constexpr int ChallengeFlashMs = 200;
 constexpr int ShortFlashMs = 300;
+// A wrong copy shows as wrong a moment before the box is emptied for another try.
+constexpr int CopyMissMs = 800;
+constexpr int CopyRightMs = 1000;
 
-void praise(Praise kind)
+void praise(Praise kind, const QString &words)
 {
     Form1 &f = form1();
     f.Command3()->hide();
     switch (kind) {
     case Praise::Flashing:
-        SpeakHold(QStringLiteral("よくできました!"), qint16(Pose::Delighted));
+        SpeakHold(words, qint16(Pose::Delighted));
         for (int flash = 0; flash < ChallengeFlashes; ++flash) {
             f.Shape2()->show();
             platform::PumpThenSleep(ChallengeFlashMs);
@@ -76,7 +79,8 @@ QuestionStyle DrillStage::challengeStyle()
     QuestionStyle style;
     style.prompt = QStringLiteral("キーボードで こたえてね。");
     style.praise = Praise::Flashing;
-    style.miss = MissMark::Plain;
+    // The number typed shows as missed during the correction, as in every other drill.
+    style.miss = MissMark::Marked;
     style.correction = QStringLiteral("ちがうよ。") + CrLf
             + QStringLiteral("またあとで おぼえなおそうね。");
     style.correctionHalfSeconds = 5;
@@ -112,16 +116,49 @@ AskedQuestion DrillStage::ask(qint16 a, qint16 b, bool first, const QuestionStyl
     const qint64 answerUs = platform::CurrentClock().nowUs() - posedUs;
     tell::AnswerJudged(a, b, LastTyped(), s.Answer, right);
     if (right) {
-        praise(style.praise);
+        praise(style.praise, style.praiseWords ? style.praiseWords(answerUs)
+                                               : QStringLiteral("よくできました!"));
     } else {
         if (style.miss == MissMark::Marked)
             f.MarkMiss(true);
         SpeakTimed(style.correction, style.correctionHalfSeconds, qint16(Pose::Troubled));
         if (style.miss == MissMark::Marked)
             f.MarkMiss(false);
+        f.Command3()->show();
+        if (style.copyAfterMiss)
+            copyTheAnswer(a, b);
     }
     f.Command3()->show();
     return {right ? Judged::Right : Judged::Wrong, answerUs};
+}
+
+void DrillStage::copyTheAnswer(qint16 a, qint16 b)
+{
+    Form1 &f = form1();
+    DrillState &s = state();
+    // A finish button pressed during the correction holds.
+    if (s.Answer == QuitAnswer)
+        return;
+    // The whole equation stays in the strips to copy from; a wrong copy is simply typed again.
+    SpeakHold(QStringLiteral("こたえを うって みよう。"), qint16(Pose::Talking));
+    tell::CopyAsked(a, b);
+    for (;;) {
+        f.Text1()->clear();
+        f.Command3()->setEnabled(false);
+        f.Text1()->setFocus();
+        s.Answer = 0;
+        platform::WaitUntilDone([&s] { return s.Answer != 0; });
+        if (s.Answer == QuitAnswer || s.Answer == a * b)
+            break;
+        f.MarkMiss(true);
+        platform::PumpThenSleep(CopyMissMs);
+        f.MarkMiss(false);
+    }
+    if (s.Answer == QuitAnswer)
+        return;
+    SpeakHold(QStringLiteral("そう！ %1×%2＝%3").arg(a).arg(b).arg(a * b), qint16(Pose::Delighted));
+    platform::PumpThenSleep(CopyRightMs);
+    SpeakHold(QString(), -1);
 }
 
 void DrillStage::say(const QString &text, qint16 halfSeconds, Pose pose)
@@ -142,6 +179,18 @@ void DrillStage::clearAnswer()
     Form1 &f = form1();
     f.Text1()->clear();
     f.Command3()->setEnabled(false);
+}
+
+void DrillStage::showAnswerBox(bool shown)
+{
+    Form1 &f = form1();
+    f.Text1()->setVisible(shown);
+    f.Command3()->setVisible(shown);
+}
+
+void DrillStage::showQuestionsLeft(int left)
+{
+    form1().showQuestionsLeft(left);
 }
 
 bool DrillStage::stopAsked() const

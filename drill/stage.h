@@ -5,6 +5,8 @@
 // cycle, a result said for a while. Only this and the drill procedures know the window's
 // elements.
 
+#include "drill/drilllisteners.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,9 +16,6 @@ namespace tovikbas {
 // What the main window is busy with. Greeting is the welcome at start-up, before the menu
 // panel first shows.
 enum class Drill { None, Greeting, Presentation, Challenge, Practice, Test, Lesson };
-
-// The mascot's faces, as the bubble opens with them.
-enum class Pose : qint16 { Resting = 0, Talking = 1, Delighted = 2, Troubled = 3 };
 
 // How the question cycle praises a right answer.
 enum class Praise {
@@ -33,6 +32,12 @@ struct QuestionStyle
     MissMark miss = MissMark::Plain;
     QString correction;
     qint16 correctionHalfSeconds = 5;
+    // The words of the challenge's praise chosen anew for each right answer, from the time
+    // it took; none keeps the challenge's own.
+    std::function<QString(qint64 answerUs)> praiseWords;
+    // After the correction the child types the right answer herself before going on: a
+    // copy, not an answer of the fact.
+    bool copyAfterMiss = false;
     // Once the answer box takes the keyboard, before the wait.
     std::function<void()> posed;
     // As soon as the answer is judged, before the whole reading shows.
@@ -74,6 +79,11 @@ public:
 
     // The answer box emptied and its button greyed, before a drill's first words.
     void clearAnswer();
+    // The answer box and its button away while nothing is asked (a table read aloud).
+    void showAnswerBox(bool shown);
+    // How many questions a drill has left, beside the panel and for a screen reader;
+    // below 0 hides it.
+    void showQuestionsLeft(int left);
     // The finish button was pressed and no question has taken it yet.
     bool stopAsked() const;
     void forgetStop();
@@ -95,6 +105,8 @@ public:
     void showCard();
 
 private:
+    void copyTheAnswer(qint16 a, qint16 b);
+
     Drill m_current = Drill::None;
 };
 

@@ -2,6 +2,7 @@
 
 #include "drill/drilllisteners.h"
 #include "drill/exercises/recordedrun.h"
+#include "drill/rules/lessonprogress.h"
 #include "drill/stage.h"
 #include "drill/tovikbas.h"
 
@@ -10,6 +11,9 @@
 #include "platform/record/recordstore.h"
 #include "platform/settingsstore.h"
 #include "platform/wallclock.h"
+
+#include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -24,9 +28,44 @@ const QString MinutesKey = QStringLiteral("LessonMinutes");
 constexpr qint16 SummaryDuration = 10;
 constexpr qint16 StampDuration = 4;
 
+// Within this an answer is fluent, as school counts it: recalled, not worked out.
+constexpr qint64 FastAnswerUs = 3'000'000;
+
 qint64 nowUs()
 {
     return platform::CurrentClock().nowUs();
+}
+
+// The praise changes from one right answer to the next, never the same twice running; a
+// fluent answer has a word of its own.
+class PraiseWords
+{
+public:
+    QString next(qint64 answerUs)
+    {
+        static const QStringList words{
+                QStringLiteral("よくできました!"), QStringLiteral("すごいね! せいかい!"),
+                QStringLiteral("そのとおり!"), QStringLiteral("やったね! ばっちり!")};
+        const QString fast = QStringLiteral("はやい! すごい!");
+        QString chosen = fast;
+        if (answerUs > FastAnswerUs || m_last == fast) {
+            m_turn = (m_turn + 1) % int(words.size());
+            chosen = words[m_turn];
+        }
+        m_last = chosen;
+        return chosen;
+    }
+
+private:
+    int m_turn = -1;
+    QString m_last;
+};
+
+bool stampedToday(const QDate &today)
+{
+    const platform::LessonMonth month = platform::ReadLessonMonth(today);
+    const qint64 index = month.first.daysTo(today);
+    return index >= 0 && index < month.finishedDays.size() && month.finishedDays[index] > 0;
 }
 
 QList<PastAnswer> childHistory()
@@ -61,12 +100,13 @@ bool StoreLessonMinutes(int minutes)
 
 QString LessonSummaryText(const LessonSummary &summary)
 {
-    QString text =
-            QStringLiteral("%1もんちゅう %2もん せいかい！").arg(summary.asked).arg(summary.right);
-    if (!summary.firstMet.isEmpty())
-        text += CrLf + QStringLiteral("はじめて %1こ").arg(summary.firstMet.size());
+    QString text = QStringLiteral("きょうは %1もん できたね。").arg(summary.asked);
     if (!summary.newlyKnown.isEmpty())
-        text += CrLf + QStringLiteral("はなまる %1こ").arg(summary.newlyKnown.size());
+        text += CrLf + QStringLiteral("はなまるが %1こ ふえたよ！").arg(summary.newlyKnown.size());
+    if (!summary.firstMet.isEmpty())
+        text += CrLf + QStringLiteral("あたらしい くくが %1こ！").arg(summary.firstMet.size());
+    if (summary.newlyKnown.isEmpty() && summary.firstMet.isEmpty())
+        text += CrLf + QStringLiteral("%1もん せいかい！").arg(summary.right);
     return text;
 }
 
@@ -95,17 +135,30 @@ void RunLesson()
         platform::RecordLesson(lesson);
     });
 
-    const QuestionStyle style = DrillStage::challengeStyle();
+    // A miss is marked as the tests mark it, and the child copies the right answer once.
+    PraiseWords praise;
+    QuestionStyle style = DrillStage::challengeStyle();
+    style.miss = MissMark::Marked;
+    style.copyAfterMiss = true;
+    style.praiseWords = [&praise](qint64 answerUs) { return praise.next(answerUs); };
+    const auto hideLeft = qScopeGuard([&drills] { drills.showQuestionsLeft(-1); });
+    int shownLeft = 0;
     bool stopped = false;
     for (bool first = true; !session.finished();) {
         const LessonStep step = session.next();
         const qint64 beganUs = nowUs();
+        shownLeft = ShownQuestionsLeft(
+                shownLeft, EstimatedQuestionsLeft(session.summary().asked,
+                                                  session.elapsedSeconds(), plan.minutes));
+        drills.showQuestionsLeft(shownLeft);
         if (step.kind == StepKind::PresentTable) {
             // The finish button works during the presentation too; it ends the lesson once
-            // the rows are read.
+            // the rows are read. Nothing is asked meanwhile: no answer box.
             drills.forgetStop();
             drills.clearAnswer();
+            drills.showAnswerBox(false);
             PresentTable(step.table);
+            drills.showAnswerBox(true);
             session.presented(double(nowUs() - beganUs) / 1e6);
             if (drills.stopAsked()) {
                 stopped = true;
@@ -136,13 +189,24 @@ void RunLesson()
         scope.closeWithGoodbye();
         return;
     }
+    drills.showQuestionsLeft(0);
     drills.clearStrips();
     drills.clearAnswer();
     drills.showResult(LessonSummaryText(session.summary()), SummaryDuration, Pose::Delighted);
+    drills.showQuestionsLeft(-1);
     scope.backToMenu();
+    // Only a stamp the record kept is promised; the card's section for the parent says why
+    // when it could not keep it.
+    const bool stamped = stampedToday(platform::WallToday());
+    tell::LessonEnded(true);
+    if (!stamped) {
+        drills.say(QStringLiteral("きょうの はんこは おせなかったよ。") + CrLf
+                           + QStringLiteral("でも よく がんばったね！"),
+                   StampDuration, Pose::Talking);
+        return;
+    }
     // Today's stamp is on the がんばりカード now: the card shows it.
     drills.showCard();
-    tell::LessonEnded(true);
     drills.say(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration, Pose::Talking);
 }
 

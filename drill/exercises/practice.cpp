@@ -39,8 +39,7 @@ void RunPractice()
             platform::Rnd);
     DrillScope scope(Drill::Practice, PracticeCaption(int(left.size())));
     DrillStage &drills = stage();
-    QuestionStyle style = DrillStage::challengeStyle();
-    style.miss = MissMark::Marked;
+    const QuestionStyle style = DrillStage::challengeStyle();
     int answered = 0;
     int right = 0;
     bool finished = true;

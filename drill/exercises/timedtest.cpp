@@ -22,8 +22,26 @@ const QString CrLf = QStringLiteral("\r\n");
 constexpr qint16 CorrectionDuration = 4;
 constexpr qint16 StartDuration = 6;
 constexpr qint16 ResultDuration = 10;
+constexpr qint16 NextDuration = 6;
 
 } // namespace
+
+QString NextTestText(qint16 table, TestKind kind)
+{
+    switch (kind) {
+    case TestKind::Agari:
+        return QStringLiteral("つぎは %1のだん さがり だよ！").arg(table);
+    case TestKind::Sagari:
+        return QStringLiteral("つぎは %1のだん バラバラ だよ！").arg(table);
+    case TestKind::Barabara:
+        if (table < 9)
+            return QStringLiteral("つぎは %1のだん あがり だよ！").arg(table + 1);
+        return QStringLiteral("つぎは くく めいじん だよ！");
+    case TestKind::Meijin:
+        break;
+    }
+    return QStringLiteral("くく めいじん！ おめでとう！");
+}
 
 QString TestStart(qint16 table, TestKind kind)
 {
@@ -128,6 +146,11 @@ void RunTest(qint16 table, TestKind kind)
                       outcome.passed ? Pose::Delighted : Pose::Talking);
     drills.showStopwatch(false);
     scope.backToMenu();
+    if (!outcome.passed)
+        return;
+    // The new stamp on the card, and what comes next.
+    drills.showCard();
+    drills.say(NextTestText(table, kind), NextDuration, Pose::Talking);
 }
 
 } // namespace tovikbas

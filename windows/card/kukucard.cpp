@@ -351,7 +351,7 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void KukuCard::bubbleOpened(const QString &, qint16, int)
+void KukuCard::bubbleOpened(const QString &, tovikbas::Pose, int)
 {
     m_bubbleOpen = true;
     updatePractise();
@@ -432,7 +432,7 @@ void KukuCard::updatePractise()
                             : QStringLiteral("この レベルは ぜんぶ はなまる！");
     }
     showWhy(m_cmdPractise, m_lblPractiseWhy, practise, QString());
-    m_fraParents->childRow()->setAnswering(tovikbas::stage().answering());
+    m_fraParents->childRow()->showDrillState();
 
     m_cmdMeijin->setEnabled(drill.isEmpty() && m_meijinOpen);
     QString meijin = drill;
@@ -449,28 +449,7 @@ void KukuCard::updatePractise()
 
 void KukuCard::showLessonDays(const QDate &today)
 {
-    ganbari::Month month;
-    const platform::LessonMonth read = platform::ReadLessonMonth(today);
-    month.first = read.first;
-    month.finishedDays = read.finishedDays;
-    month.minutes = read.minutes;
-    month.today = today;
-    // A run reaching back over the first of the month reads the months before, one at a
-    // time and only then.
-    QList<platform::LessonMonth> earlier;
-    month.run = ganbari::RunOfDays(today, [&](const QDate &day) {
-        if (day >= month.first)
-            return month.done(day);
-        const QDate first(day.year(), day.month(), 1);
-        auto it = std::find_if(earlier.begin(), earlier.end(),
-                               [&](const platform::LessonMonth &m) { return m.first == first; });
-        if (it == earlier.end()) {
-            earlier.append(platform::ReadLessonMonth(first));
-            it = earlier.end() - 1;
-        }
-        const qint64 index = it->first.daysTo(day);
-        return index >= 0 && index < it->finishedDays.size() && it->finishedDays[index] > 0;
-    });
+    const ganbari::Month month = ganbari::ReadMonth(today);
     m_ganbari->setMonth(month);
     m_lessonFigures->setMonth(month);
     m_lblParentLessons->setText(QStringLiteral("きょうの くく：%1月は %2日・合わせて %3分")

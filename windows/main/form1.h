@@ -11,6 +11,7 @@
 #include <vector>
 
 class CaptionPanel;
+class LessonButton;
 class LineElement;
 class ShapeElement;
 class PassHanko;
@@ -85,6 +86,14 @@ public:
     QPushButton *cmdCard() const { return m_cmdCard; }
     // きょうの くく, before the card in the menu.
     QAction *mnuLesson() const { return m_mnuLesson; }
+    // The same on the window itself, with today's mark and the run of days; shown with the
+    // menu panel.
+    LessonButton *cmdLesson() const { return m_cmdLesson; }
+    // Reads today's lesson and the run of days again.
+    void showLessonDay();
+    // "あと 7もん" beside the panel while a lesson asks; below 0 hides it.
+    void showQuestionsLeft(int left);
+    QLabel *lblQuestionsLeft() const { return m_lblQuestionsLeft; }
     // Who answers the request for the card; nothing happens without one.
     static void SetCardRequest(std::function<void(Form1 &)> request);
     // The card forward, as the menu item brings it.
@@ -205,5 +214,7 @@ private:
     QAction *m_mnuCard = nullptr;
     QAction *m_mnuLesson = nullptr;
     QPushButton *m_cmdCard = nullptr;
+    LessonButton *m_cmdLesson = nullptr;
+    QLabel *m_lblQuestionsLeft = nullptr;
     std::vector<std::unique_ptr<QObject>> m_companions;
 };

@@ -116,6 +116,16 @@ void PassHanko::press(qint16 table, tovikbas::TestKind kind, bool gold)
                            platform::SND_ASYNC | platform::SND_NODEFAULT);
 }
 
+void PassHanko::dismiss()
+{
+    // Straight to its fade, from wherever it is.
+    if (!animating() || elapsedMs() >= PressMs + StayMs)
+        return;
+    m_startUs = platform::CurrentClock().nowUs() - qint64(PressMs + StayMs) * 1000;
+    update();
+}
+
+
 qint64 PassHanko::elapsedMs() const
 {
     return (platform::CurrentClock().nowUs() - m_startUs) / 1000;
