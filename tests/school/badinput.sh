@@ -52,6 +52,26 @@ check "the teacher's role adds a child" same \
 check "the teacher's role removes an answer" same \
     "$(as_role sensei "DELETE FROM answer WHERE typed = 'room-1' RETURNING typed")" "room-1"
 
+# The roster through the program's own record: a computer's role is refused and says so,
+# the teacher's keeps it, and every computer reads the class it keeps.
+check "a computer may not add a child, and says so" has \
+    "$(TOVIK_RECORD=$(pg_socket_uri school pupil) copy room add-child たろう 2>&1)" \
+    "cannot add a child in the school's record (ERROR: permission denied for table child"
+export TOVIK_RECORD=$(pg_socket_uri school sensei)
+added=$(copy teacher add-child たろう 2>/dev/null)
+check "the teacher adds one" has "$added" "done "
+taro=${added#done }
+check "one name is one child" has "$(copy teacher add-child たろう 2>/dev/null)" "duplicate"
+check "the teacher renames a child" same "$(copy teacher rename-child "$taro" じろう 2>/dev/null)" done
+check "the teacher sets a child's limit, read back" same "$(copy teacher limit "$taro" 45000 2>/dev/null)" "done 45000"
+check "a computer reads the class as the teacher left it" has \
+    "$(TOVIK_RECORD=$(pg_socket_uri school pupil) copy room children 2>/dev/null)" "$taro じろう"
+TOVIK_RECORD=$(pg_socket_uri school pupil) copy room answer 2 0 gone >/dev/null 2>&1
+pg_sql "UPDATE answer SET child = $taro WHERE typed LIKE 'gone-%'" school
+check "the teacher removes a child" same "$(copy teacher remove-child "$taro" 2>/dev/null)" done
+check "with the child's answers" same "$(pg_sql "SELECT count(*) FROM answer WHERE child = $taro" school)" 0
+check "a child the class does not have is not found" same "$(copy teacher remove-child 999 2>/dev/null)" not-found
+
 # A server of a newer tovik: said, nothing written to it, the answers wait.
 pg_sql "CREATE DATABASE newer"
 pg_sql "CREATE TABLE record_version (version integer PRIMARY KEY, made_at timestamptz NOT NULL DEFAULT now(), made_by text NOT NULL); INSERT INTO record_version (version, made_by) VALUES (99, 'later')" newer

@@ -8,6 +8,11 @@
 //   tovik_schoolclient card                       the chosen child's card: its answers, the
 //                                                 lesson's history and the tests passed
 //   tovik_schoolclient drain SECONDS              waits until nothing is left to send
+//   tovik_schoolclient children                   the class: id and name, one a line
+//   tovik_schoolclient add-child NAME             adds a child, as the parent's page does
+//   tovik_schoolclient rename-child ID NAME       renames one
+//   tovik_schoolclient limit ID MS                sets the child's あがり limit
+//   tovik_schoolclient remove-child ID            removes one with everything of theirs
 //   tovik_schoolclient status                     the link's state, one line
 //
 // The record is the one the environment names (TOVIK_RECORD, HOME, XDG_DATA_HOME).
@@ -26,7 +31,8 @@ int usage()
 {
     std::fprintf(stderr,
                  "usage: tovik_schoolclient answer COUNT PACE_MS TAG | lesson COUNT TAG "
-                 "| test TABLE TAG | card | drain SECONDS | status\n");
+                 "| test TABLE TAG | card | drain SECONDS | status | children | add-child NAME "
+                         "| rename-child ID NAME | limit ID MS | remove-child ID\n");
     return 2;
 }
 
@@ -42,6 +48,23 @@ platform::AnswerRecord answerNumber(int i, const QString &tag, quint32 run)
     answer.ms = 1000 + i % 3000;
     answer.run = run;
     return answer;
+}
+
+const char *changeName(platform::ChildChange change)
+{
+    switch (change) {
+    case platform::ChildChange::Done:
+        return "done";
+    case platform::ChildChange::Duplicate:
+        return "duplicate";
+    case platform::ChildChange::NotFound:
+        return "not-found";
+    case platform::ChildChange::LastChild:
+        return "last-child";
+    case platform::ChildChange::NoRecord:
+        break;
+    }
+    return "no-record";
 }
 
 void printStatus(const platform::SchoolStatus &status)
@@ -137,6 +160,23 @@ int main(int argc, char *argv[])
         }
         printStatus(link);
         status = link.reachable && link.waiting == 0 ? 0 : 1;
+    } else if (command == QLatin1String("children") && args.size() == 1) {
+        for (const platform::ChildRecord &child : platform::ReadChildren())
+            std::printf("%d %s\n", child.id, qPrintable(child.name));
+    } else if (command == QLatin1String("add-child") && args.size() == 2) {
+        qint32 id = 0;
+        const platform::ChildChange change = platform::AddChild(args.at(1), &id);
+        std::printf("%s %d\n", changeName(change), id);
+    } else if (command == QLatin1String("rename-child") && args.size() == 3) {
+        std::printf("%s\n", changeName(platform::RenameChild(args.at(1).toInt(), args.at(2))));
+    } else if (command == QLatin1String("limit") && args.size() == 3) {
+        const qint32 id = args.at(1).toInt();
+        const platform::ChildChange change =
+                platform::StoreChildLimit(id, platform::TestKind::Agari, args.at(2).toInt());
+        std::printf("%s %d\n", changeName(change),
+                    platform::ReadChildLimits(id)[size_t(platform::TestKind::Agari)]);
+    } else if (command == QLatin1String("remove-child") && args.size() == 2) {
+        std::printf("%s\n", changeName(platform::RemoveChild(args.at(1).toInt())));
     } else if (command == QLatin1String("status") && args.size() == 1) {
         // The sender has had its first try.
         QThread::msleep(1500);
