@@ -317,10 +317,13 @@ QList<ChildRecord> RecordDatabase::children()
 bool RecordDatabase::choose(qint32 id)
 {
     if (m_school) {
-        const QList<ChildRecord> children = m_school->children();
+        bool fromServer = false;
+        const QList<ChildRecord> children = m_school->children(&fromServer);
         const bool known = std::any_of(children.cbegin(), children.cend(),
                                        [id](const ChildRecord &child) { return child.id == id; });
-        m_chosen = m_child = known ? id : children.first().id;
+        // Away from a server that this computer has not seen the child on, the child chosen
+        // is taken at its word: her answers must not go to another child's card.
+        m_chosen = m_child = known || (!fromServer && id != 0) ? id : children.first().id;
         return true;
     }
     qint32 chosen = 0;

@@ -312,17 +312,19 @@ bool SchoolRecord::readServerRows(qint32 child, QSqlError &error)
 
 bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
 {
+    // The queue first: a row the sender moves meanwhile is then read twice, and kept once,
+    // rather than missed between the two reads.
+    QList<QVariantList> queued[3];
+    for (const SentKind kind : SentKinds) {
+        if (!m_queue.rowsOf(kind, child, queued[int(kind)], error))
+            return false;
+    }
     // Away, the rows last read stand in for the server's, if they are this child's.
     if (!readServerRows(child, error) && m_readChild != child) {
         m_readChild = child;
         for (QList<QVariantList> &rows : m_serverRows)
             rows.clear();
         m_serverChild.clear();
-    }
-    QList<QVariantList> queued[3];
-    for (const SentKind kind : SentKinds) {
-        if (!m_queue.rowsOf(kind, child, queued[int(kind)], error))
-            return false;
     }
     if (!m_mirror.transaction()) {
         error = m_mirror.lastError();
@@ -411,8 +413,10 @@ bool SchoolRecord::readAgain(const std::function<bool(QSqlDatabase &, QSqlError 
     return read(m_mirror, error);
 }
 
-QList<ChildRecord> SchoolRecord::children()
+QList<ChildRecord> SchoolRecord::children(bool *fromServer)
 {
+    if (fromServer)
+        *fromServer = false;
     QList<ChildRecord> children;
     QSqlError error;
     if (onServer(
@@ -423,6 +427,8 @@ QList<ChildRecord> SchoolRecord::children()
                 error)
         && !children.isEmpty()) {
         m_queue.keepChildren(children);
+        if (fromServer)
+            *fromServer = true;
         return children;
     }
     children = m_queue.keptChildren();

@@ -44,7 +44,8 @@ public:
     // On the server itself; false while it is away or when the read fails.
     bool onServer(const std::function<bool(QSqlDatabase &, QSqlError &)> &work, QSqlError &error);
 
-    QList<ChildRecord> children();
+    // The class as the server has it, or else as last read; fromServer says which.
+    QList<ChildRecord> children(bool *fromServer = nullptr);
     ChildChange addChild(const QString &name, qint32 *id);
     ChildChange changeOnServer(
             const QString &what,

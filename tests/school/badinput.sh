@@ -66,6 +66,13 @@ check "the teacher renames a child" same "$(copy teacher rename-child "$taro" �
 check "the teacher sets a child's limit, read back" same "$(copy teacher limit "$taro" 45000 2>/dev/null)" "done 45000"
 check "a computer reads the class as the teacher left it" has \
     "$(TOVIK_RECORD=$(pg_socket_uri school pupil) copy room children 2>/dev/null)" "$taro じろう"
+pg_stop
+TOVIK_RECORD=$(pg_socket_uri school pupil) TOVIK_CLIENT_CHILD=$taro copy fresh answer 3 0 fresh \
+    >/dev/null 2>&1
+pg_start
+TOVIK_RECORD=$(pg_socket_uri school pupil) copy fresh drain 30 >/dev/null 2>&1
+check "a new computer started while the server is away records for the child it was given" \
+    same "$(pg_sql "SELECT DISTINCT child FROM answer WHERE typed LIKE 'fresh-%'" school)" "$taro"
 TOVIK_RECORD=$(pg_socket_uri school pupil) copy room answer 2 0 gone >/dev/null 2>&1
 pg_sql "UPDATE answer SET child = $taro WHERE typed LIKE 'gone-%'" school
 check "the teacher removes a child" same "$(copy teacher remove-child "$taro" 2>/dev/null)" done

@@ -15,7 +15,8 @@
 //   tovik_schoolclient remove-child ID            removes one with everything of theirs
 //   tovik_schoolclient status                     the link's state, one line
 //
-// The record is the one the environment names (TOVIK_RECORD, HOME, XDG_DATA_HOME).
+// The record is the one the environment names (TOVIK_RECORD, HOME, XDG_DATA_HOME); the
+// child is TOVIK_CLIENT_CHILD's id, the first one without it.
 #include "platform/record/recordstore.h"
 
 #include <QCoreApplication>
@@ -84,7 +85,9 @@ int main(int argc, char *argv[])
         return usage();
     const QString command = args.first();
     platform::StartRecordStore();
-    platform::ChooseRecordChild(1);
+    platform::ChooseRecordChild(qEnvironmentVariableIsSet("TOVIK_CLIENT_CHILD")
+                                        ? qEnvironmentVariableIntValue("TOVIK_CLIENT_CHILD")
+                                        : 1);
     int status = 0;
     if (command == QLatin1String("answer") && args.size() == 4) {
         const int count = args.at(1).toInt();

@@ -15,7 +15,7 @@ status=0
 for pid in "${pids[@]}"; do wait "$pid" || status=1; done
 check "all thirty ended well" same "$status" 0
 check "each step of the schema was made once, by one computer" same \
-    "$(pg_sql 'SELECT count(*), count(DISTINCT made_by), max(version) FROM record_version' school)" $'5\t1\t5'
+    "$(pg_sql 'SELECT count(*) = max(version) AND count(DISTINCT version) = count(*), count(DISTINCT made_by) FROM record_version' school)" $'t\t1'
 check "all thirty recorded their answers" same \
     "$(pg_sql 'SELECT count(*), count(DISTINCT computer) FROM answer' school)" $'150\t30'
 left=0
