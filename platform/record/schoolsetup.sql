@@ -3,7 +3,9 @@
 -- Each user of the server is then given one of the two roles:
 --   CREATE ROLE room12 LOGIN PASSWORD '...' IN ROLE tovik_computer;
 --   CREATE ROLE tanaka LOGIN PASSWORD '...' IN ROLE tovik_teacher;
--- Running it again changes nothing.
+-- Running it again changes nothing; after a new tovik has brought the tables forward (run
+-- `tovik --setup-school URI` again for that: the computers' role may not make tables), it
+-- gives the roles the new tables too.
 
 DO $$
 BEGIN
