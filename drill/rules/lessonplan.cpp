@@ -11,14 +11,8 @@ namespace tovikbas {
 
 namespace {
 
-constexpr qint64 DayMs = 86'400'000;
 constexpr double UsualAnswerSeconds = 4.0; // for a child with no answers yet
 constexpr int SpeedFromLast = 100;
-
-qint64 floorDiv(qint64 value, qint64 by)
-{
-    return value / by - (value % by < 0 ? 1 : 0);
-}
 
 bool onTable(const PastAnswer &answer)
 {
@@ -42,7 +36,7 @@ double usualSeconds(const QList<PastAnswer> &history, const std::vector<qsizetyp
 
 qint64 LessonPlan::dayOf(qint64 utcMs) const
 {
-    return floorDiv(utcMs + dayOffsetMs, DayMs);
+    return days.dayOf(utcMs);
 }
 
 LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now, int minutes,
@@ -52,7 +46,7 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
     plan.now = now;
     plan.minutes = std::clamp(minutes, ShortestLessonMinutes, LongestLessonMinutes);
     plan.seed = seed;
-    plan.dayOffsetMs = qint64(now.offsetFromUtc()) * 1000;
+    plan.days = LocalDays(now);
     const qint64 nowMs = now.toMSecsSinceEpoch();
 
     // The record comes in time order; anything else is put in order here, answers of the
@@ -70,14 +64,15 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
                         [&](qsizetype x, qsizetype y) { return at[size_t(x)] < at[size_t(y)]; }))
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype x, qsizetype y) { return at[size_t(x)] < at[size_t(y)]; });
+    // Answers from the future, in their own order after every other: given just now.
+    for (const qsizetype i : order)
+        at[size_t(i)] = std::min(at[size_t(i)], nowMs);
 
     // Whether each fact's first answer on the last day it was asked was wrong: it had been
     // forgotten since the day before. A miss on the day a fact is met is not forgetting.
     std::array<bool, 81> forgotten{};
     for (const qsizetype i : order) {
         const PastAnswer &answer = history[i];
-        if (at[size_t(i)] > nowMs)
-            break; // a clock set back: what has not happened yet teaches nothing
         const int fact = FactIndex(Fact{answer.a, answer.b});
         const FactMemory &before = plan.memories[size_t(fact)];
         if (before.met() && before.lastDay != plan.dayOf(at[size_t(i)]))

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/rules/factrule.h"
+#include "drill/rules/localdays.h"
 #include "drill/rules/memorymodel.h"
 #include "drill/rules/practiceorder.h"
 
@@ -77,8 +78,8 @@ struct LessonPlan
     QDateTime now;
     int minutes = DefaultLessonMinutes;
     quint32 seed = 0;
-    // Added to UTC milliseconds before they are cut into days: the offset of `now`.
-    qint64 dayOffsetMs = 0;
+    // The local days of `now`'s zone, each instant by its own offset.
+    LocalDays days;
     // A table whose facts were forgotten, shown again; the due facts, the longest
     // unpractised in front; then the new facts, each table's presentation before them, the
     // next tables too while the lesson is expected to have room for them; then the rest of
@@ -94,8 +95,11 @@ struct LessonPlan
 };
 
 // Today's lesson from the child's answers so far (in any order; the record's order is
-// fastest). Days are counted in the time zone of `now`; the seed makes the choice among
-// equals and the order of the new facts, so the same inputs give the same lesson.
+// fastest). Days are counted in the time zone of `now`, each answer on its own local date.
+// An answer dated after `now` (a clock set back, a dead clock battery) counts as given just
+// now: what the child did is not forgotten because the clock went back. The seed makes the
+// choice among equals and the order of the new facts, so the same inputs give the same
+// lesson.
 LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
                          int minutes = DefaultLessonMinutes, quint32 seed = 0);
 

@@ -95,7 +95,7 @@ void LessonSession::answer(bool right, double seconds)
     if (m_lastAsked.size() > AskedAgainAfter)
         m_lastAsked.removeFirst();
 
-    m_resting[size_t(index)] = !right && m_askedAgain[size_t(index)] >= m_againAtMost;
+    m_resting[size_t(index)] = !right && !comesBack(index);
     if (!right && !m_resting[size_t(index)]) {
         ++m_askedAgain[size_t(index)];
         // A few others come between, fewer when the minutes left are not expected to hold
@@ -121,6 +121,16 @@ void LessonSession::answer(bool right, double seconds)
         while (!m_queue.isEmpty() && m_queue.back().reason != AskReason::Again)
             m_queue.removeLast();
     }
+}
+
+// A fact met for the first time in this lesson comes back after a miss: its correction was
+// its first learning, and one recall a little later sets it. A fact learned before and missed
+// now is corrected and waits for the next lessons, where it is due again: asked again
+// minutes after its correction it is read back from the correction, and those questions were
+// a third of the slower children's lessons for little that lasted (bench/README.md).
+bool LessonSession::comesBack(int index) const
+{
+    return !m_plan.memories[size_t(index)].met() && m_askedAgain[size_t(index)] < m_againAtMost;
 }
 
 void LessonSession::waited(double seconds)

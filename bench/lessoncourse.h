@@ -1,0 +1,6 @@
+#pragma once
+
+// A 28-day course of きょうの くく against random questions for the same minutes, for four
+// kinds of simulated child under two models of memory of different families; prints the
+// tables of bench/README.md and returns whether every figure meets its target.
+bool SimulateCourses(bool quick);
