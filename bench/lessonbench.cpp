@@ -80,7 +80,7 @@ void compose(bool quick)
     int steps = 0;
     for (int run = 0; run < runs; ++run) {
         double start = steadyMs();
-        const LessonPlan plan = ComposeLesson(history, now, 5, quint32(run));
+        const LessonPlan plan = ComposeLesson(history, now.toLocalTime(), 5, quint32(run));
         program.push_back(steadyMs() - start);
         steps = int(plan.steps.size());
 
