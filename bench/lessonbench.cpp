@@ -6,7 +6,8 @@
 //   tovik_lessonbench --compose     the composing time alone
 //   tovik_lessonbench --simulate    the simulation alone
 //   tovik_lessonbench --course      four weeks against random questions for the same
-//                                   minutes, under two models of memory (lessoncourse.cpp)
+//                                   minutes, under two models of memory (lessoncourse.cpp);
+//                                   --ceiling adds choosing by the child's true memory
 //
 // The simulated children do not remember by FSRS, the lesson's own model, but by ACT-R's
 // declarative memory with the spacing-dependent decay of Pavlik & Anderson (2005),
@@ -328,7 +329,7 @@ int main(int argc, char *argv[])
     const bool simulateOnly = args.contains(QStringLiteral("--simulate"));
     const bool courseOnly = args.contains(QStringLiteral("--course"));
     if (courseOnly)
-        return SimulateCourses(quick) ? 0 : 1;
+        return SimulateCourses(quick, args.contains(QStringLiteral("--ceiling"))) ? 0 : 1;
     if (!simulateOnly)
         compose(quick);
     bool holds = true;

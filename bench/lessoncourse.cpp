@@ -186,6 +186,7 @@ public:
     }
     void spend(double seconds) { m_memory->spend(seconds); }
     void sleep(double seconds) { m_memory->sleep(seconds); }
+    double recall(int fact) const { return m_memory->recall(fact); }
 
     double recalled() const
     {
@@ -299,25 +300,80 @@ Outcome course(const Kind &kind, Model model, quint32 seed)
     return outcome;
 }
 
-} // namespace
-
-bool SimulateCourses(bool quick)
+// A reference for what a choice of questions can reach: each question the fact the child is
+// least likely to recall now by her true memory (never the one just asked), facts not met
+// first; no presentation, no order of tables, nothing asked again. Among threshold policies
+// (the fact whose recall is nearest 0, 0.1, ... 0.8) the weakest first reached the most in
+// both models.
+Outcome ceilingCourse(const Kind &kind, Model model, quint32 seed)
 {
-    const int children = quick ? 4 : 20;
+    Child taught(kind, model, seed);
+    Child drilled(kind, model, seed);
+    std::mt19937 draws(seed * 7919u + 3);
+    std::uniform_int_distribution<int> anyFact(0, 80);
+    Outcome outcome;
+    double taughtEnded = 0;
+    double drilledEnded = 0;
+    for (int day = 0; day < Days; ++day) {
+        const double start = double(FirstLesson.addDays(day).toMSecsSinceEpoch()) / 1000;
+        if (day > 0) {
+            taught.sleep(start - taughtEnded);
+            drilled.sleep(start - drilledEnded);
+        }
+        double elapsed = 0;
+        int asked = 0;
+        int last = -1;
+        while (elapsed < DefaultLessonMinutes * 60.0 || asked < FewestLessonQuestions) {
+            int weakest = -1;
+            for (int fact = 0; fact < 81; ++fact) {
+                if (fact != last && (weakest < 0 || taught.recall(fact) < taught.recall(weakest)))
+                    weakest = fact;
+            }
+            bool right = false;
+            const double took = taught.ask(weakest, right) + DefaultPauseSeconds;
+            taught.spend(took);
+            elapsed += took;
+            ++asked;
+            last = weakest;
+        }
+        outcome.questions += asked;
+        outcome.fewest = std::min(outcome.fewest, asked);
+        outcome.seconds += elapsed;
+        taughtEnded = start + elapsed;
+        double spent = 0;
+        while (spent < elapsed) {
+            bool right = false;
+            const double took = drilled.ask(anyFact(draws), right) + DefaultPauseSeconds;
+            drilled.spend(took);
+            spent += took;
+        }
+        drilledEnded = start + spent;
+    }
+    const double test =
+            double(FirstLesson.addDays(Days - 1 + TestAfterDays).toMSecsSinceEpoch()) / 1000;
+    taught.sleep(test - taughtEnded);
+    drilled.sleep(test - drilledEnded);
+    outcome.lesson = taught.recalled();
+    outcome.random = drilled.recalled();
+    outcome.lessonFluent = taught.fluent();
+    outcome.randomFluent = drilled.fluent();
+    outcome.questions /= Days;
+    outcome.seconds /= Days;
+    return outcome;
+}
+
+bool courseTable(Outcome (*run)(const Kind &, Model, quint32), int children, bool targets)
+{
     bool holds = true;
-    std::printf("\nA week after 28 days of a 5-minute lesson a day, against random questions for "
-                "the same minutes (presentations counted at half; %d children of each kind). "
-                "Recall: the expected number of the 81 facts recalled; fluent: of those, the ones "
-                "answered within %.0f s.\n\n",
-                children, FluentWithin);
-    std::printf("| model | child | questions a day (fewest) | asked again a day | tables shown a day | minutes a day | "
-                "lesson recall | random recall | ratio | lesson fluent | random fluent | holds |\n"
-                "|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|\n");
+    std::printf("| model | child | questions a day (fewest) | asked again a day | tables shown a "
+                "day | minutes a day | recall | random recall | ratio | fluent | random fluent "
+                "|%s\n|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|%s\n",
+                targets ? " holds |" : "", targets ? "---|" : "");
     for (const Model model : {Model::Actr, Model::HalfLife}) {
         for (const Kind &kind : Kinds) {
             Outcome sum;
             for (int child = 0; child < children; ++child) {
-                const Outcome one = course(kind, model, quint32(2000 + child));
+                const Outcome one = run(kind, model, quint32(2000 + child));
                 sum.lesson += one.lesson / children;
                 sum.random += one.random / children;
                 sum.lessonFluent += one.lessonFluent / children;
@@ -332,13 +388,33 @@ bool SimulateCourses(bool quick)
             const bool ok = ratio >= 1.10 && sum.lessonFluent >= sum.randomFluent
                     && sum.fewest >= FewestLessonQuestions;
             holds = holds && ok;
-            std::printf("| %s | %s | %.1f (%d) | %.1f | %.2f | %.2f | %.1f | %.1f | %.2f | %.1f | %.1f | "
-                        "%s |\n",
+            std::printf("| %s | %s | %.1f (%d) | %.1f | %.2f | %.2f | %.1f | %.1f | %.2f | %.1f | "
+                        "%.1f |%s\n",
                         model == Model::Actr ? "ACT-R" : "half-life", kind.name, sum.questions,
-                        sum.fewest, sum.again, sum.presentations, sum.seconds / 60, sum.lesson, sum.random,
-                        ratio, sum.lessonFluent, sum.randomFluent, ok ? "yes" : "NO");
+                        sum.fewest, sum.again, sum.presentations, sum.seconds / 60, sum.lesson,
+                        sum.random, ratio, sum.lessonFluent, sum.randomFluent,
+                        targets ? (ok ? " yes |" : " NO |") : "");
             std::fflush(stdout);
         }
+    }
+    return holds;
+}
+
+} // namespace
+
+bool SimulateCourses(bool quick, bool ceiling)
+{
+    const int children = quick ? 4 : 20;
+    std::printf("\nA week after 28 days of a 5-minute lesson a day, against random questions for "
+                "the same minutes (presentations counted at half; %d children of each kind). "
+                "Recall: the expected number of the 81 facts recalled; fluent: of those, the ones "
+                "answered within %.0f s.\n\n",
+                children, FluentWithin);
+    const bool holds = courseTable(&course, children, true);
+    if (ceiling) {
+        std::printf("\nFor reference: each question the fact the child is least likely to recall "
+                    "by her true memory, for the same minutes.\n\n");
+        courseTable(&ceilingCourse, children, false);
     }
     return holds;
 }

@@ -132,16 +132,19 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
             hearAgain = table;
         }
     }
-    // One table, and the next ones too while the lesson is expected to have room for their
+    // Two tables, and the next ones too while the lesson is expected to have room for their
     // questions beside the due facts: the facts met early have the most days to be
     // reviewed, and a lesson that would fill its last minutes with facts already asked
-    // today teaches more by meeting new ones (bench/README.md).
+    // today teaches more by meeting new ones. A second table even without the room: what the
+    // minutes leave of it is met the next day without its presentation, and the simulated
+    // slower children of bench/ kept 3 to 7 % more a week later than with one.
     const double secondsPerQuestion = plan.minutes * 60.0 / std::max(1, plan.expectedQuestions);
     qsizetype planned = qsizetype(due.size());
     int presented = hearAgain > 0 ? 1 : 0;
     QList<LessonStep> fresh;
+    int tablesNew = 0;
     for (const qint16 table : TextbookOrder) {
-        if (!fresh.isEmpty()) {
+        if (tablesNew >= NewTablesWithoutRoom) {
             const double room = plan.expectedQuestions
                     - (presented + 1) * PresentationSeconds / secondsPerQuestion;
             if (double(planned + 9) > room)
@@ -157,6 +160,7 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         }
         if (unmet.isEmpty())
             continue;
+        ++tablesNew;
         if (!tableMet) {
             fresh << LessonStep{StepKind::PresentTable, table, Fact{}, AskReason::New};
             ++presented;

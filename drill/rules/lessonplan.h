@@ -30,8 +30,11 @@ constexpr int LongestLessonMinutes = 15;
 constexpr double TargetRetention = 0.9;
 // New facts a table brings to a lesson: all of it after its presentation, so that each table
 // has the most days to be reviewed (five, half a table, left the simulated children of bench/
-// with fewer facts); a further table comes when the lesson has room for it.
+// with fewer facts, and so did a few new facts at a time among known ones).
 constexpr int NewFactsPerLesson = 9;
+// Tables a lesson brings whatever its room; a further one comes when the lesson is expected
+// to have room for its facts.
+constexpr int NewTablesWithoutRoom = 2;
 // What the program spends on each question besides the child's answer: the question
 // appearing, the praise or correction and the reading shown after it.
 constexpr double DefaultPauseSeconds = 5.0;
@@ -81,9 +84,9 @@ struct LessonPlan
     // The local days of `now`'s zone, each instant by its own offset.
     LocalDays days;
     // A table whose facts were forgotten, shown again; the due facts, the longest
-    // unpractised in front; then the new facts, each table's presentation before them, the
-    // next tables too while the lesson is expected to have room for them; then the rest of
-    // the due ones if more were due than the lesson is expected to have room for.
+    // unpractised in front; then the new facts, each table's presentation before them, two
+    // tables and the next ones too while the lesson is expected to have room for them; then
+    // the rest of the due ones if more were due than the lesson is expected to have room for.
     QList<LessonStep> steps;
     // Every fact as the record leaves it: its memory and its last answers, newest first.
     std::array<FactMemory, 81> memories{};
