@@ -94,8 +94,8 @@ private slots:
     void minutesAreKeptInRange();
     void wrongAnswerComesBackAfterAFewOthers_data();
     void wrongAnswerComesBackAfterAFewOthers();
-    void wrongAnswerNearTheEndStillComesBack_data();
-    void wrongAnswerNearTheEndStillComesBack();
+    void missNearTheEndWaitsForTheNextLesson_data();
+    void missNearTheEndWaitsForTheNextLesson();
     void factMissedAgainWaitsForTheNextLesson_data();
     void factMissedAgainWaitsForTheNextLesson();
     void fillerSpreadsOverTheFactsMet();
@@ -276,13 +276,15 @@ void LessonTest::newFactsEnter_data()
     QTest::addColumn<int>("ms");        // how long each of their answers took
     QTest::addColumn<QList<qint16>>("entering");
 
-    // The next tables of the textbook's order, each presented before its facts, a further one
-    // only while the lesson is expected to have room for its facts beside the due ones.
+    // The next tables of the textbook's order, each presented before its facts: two, and a
+    // further one only while the lesson is expected to have room for its facts beside the due
+    // ones.
     QTest::newRow("no record: the five table, and the two with room")
             << 0 << 0 << QList<qint16>{5, 2};
     QTest::newRow("the five met by a quick child: three more")
             << 1 << 1500 << QList<qint16>{2, 3, 4};
-    QTest::newRow("the five met by a slow child: one") << 1 << 9000 << QList<qint16>{2};
+    QTest::newRow("the five met by a slow child: two, whatever the room")
+            << 1 << 9000 << QList<qint16>{2, 3};
     QTest::newRow("four tables met: the second unit begins")
             << 4 << 1500 << QList<qint16>{6, 7, 8};
     QTest::newRow("all but the one met: the one last") << 8 << 1500 << QList<qint16>{1};
@@ -478,7 +480,8 @@ void LessonTest::wrongAnswerComesBackAfterAFewOthers()
     QCOMPARE(asks[wrongAt].reason, reason);
 
     LessonSession session(plan);
-    const QList<LessonStep> asked = giveLesson(session, nullptr, dayAt(12), 2.0, {wrongAt});
+    QList<PastAnswer> history = rich ? richRecord() : QList<PastAnswer>{};
+    const QList<LessonStep> asked = giveLesson(session, &history, dayAt(12), 2.0, {wrongAt});
     QVERIFY(asked.size() > wrongAt + LessonAskedAgainAfter + 1);
     const Fact fact = asked[wrongAt].fact;
     QCOMPARE(fact, asks[wrongAt].fact);
@@ -492,28 +495,35 @@ void LessonTest::wrongAnswerComesBackAfterAFewOthers()
         QCOMPARE(asked[again].reason, AskReason::Again);
     } else {
         QVERIFY2(again == asked.size(), qPrintable(QString::number(again)));
+        // It comes back the next day, due.
+        const LessonPlan next = ComposeLesson(history, dayAt(13), 5, 11);
+        QVERIFY(std::any_of(next.steps.begin(), next.steps.end(), [&](const LessonStep &s) {
+            return s.kind == StepKind::Ask && s.fact == fact && s.reason == AskReason::Due;
+        }));
     }
     // No fact twice in a row anywhere in the lesson.
     for (qsizetype i = 1; i < asked.size(); ++i)
         QVERIFY(asked[i].fact != asked[i - 1].fact);
 }
 
-void LessonTest::wrongAnswerNearTheEndStillComesBack_data()
+void LessonTest::missNearTheEndWaitsForTheNextLesson_data()
 {
-    QTest::addColumn<bool>("rich");
-    QTest::addColumn<int>("before"); // questions still to start after the wrong one
+    QTest::addColumn<int>("before"); // questions still expected after the wrong one
+    QTest::addColumn<bool>("back");
     // In a first lesson every fact is new to the child, those asked again at its end too.
-    QTest::newRow("first lesson, as the minutes run out") << false << 0;
-    QTest::newRow("first lesson, one question before the end") << false << 1;
-    QTest::newRow("first lesson, three before the end") << false << 3;
+    QTest::newRow("as the minutes run out") << 0 << false;
+    QTest::newRow("three questions before the end") << 3 << false;
+    QTest::newRow("one question too few for the others between")
+            << LessonAskedAgainAfter - 1 << false;
+    QTest::newRow("room for the others between") << LessonAskedAgainAfter + 2 << true;
+    QTest::newRow("early enough") << 2 * LessonAskedAgainAfter << true;
 }
 
-void LessonTest::wrongAnswerNearTheEndStillComesBack()
+void LessonTest::missNearTheEndWaitsForTheNextLesson()
 {
-    QFETCH(bool, rich);
     QFETCH(int, before);
-    const LessonPlan plan =
-            ComposeLesson(rich ? richRecord() : QList<PastAnswer>{}, dayAt(12), 5, 4);
+    QFETCH(bool, back);
+    const LessonPlan plan = ComposeLesson({}, dayAt(12), 5, 4);
     LessonSession session(plan);
     const double each = 2.0 + DefaultPauseSeconds;
     QList<LessonStep> asked;
@@ -524,7 +534,7 @@ void LessonTest::wrongAnswerNearTheEndStillComesBack()
             session.presented(20);
             continue;
         }
-        // The question whose answer leaves fewer than `before` more within the minutes.
+        // The question whose answer leaves `before` more within the minutes.
         const bool wrong = wrongAt < 0 && session.elapsedSeconds() + each * (before + 1) >= 300;
         if (wrong)
             wrongAt = int(asked.size());
@@ -532,19 +542,20 @@ void LessonTest::wrongAnswerNearTheEndStillComesBack()
         session.answer(!wrong, 2.0);
     }
     QVERIFY(wrongAt >= 0);
+    QVERIFY(asked.size() >= FewestLessonQuestions);
     const Fact missed = asked[wrongAt].fact;
-    const qsizetype back = std::find_if(asked.begin() + wrongAt + 1, asked.end(),
-                                        [&](const LessonStep &s) { return s.fact == missed; })
+    const qsizetype again = std::find_if(asked.begin() + wrongAt + 1, asked.end(),
+                                         [&](const LessonStep &s) { return s.fact == missed; })
             - asked.begin();
-    QVERIFY2(back < asked.size(), "the missed fact never came back");
-    QCOMPARE(asked[back].reason, AskReason::Again);
-    // Others between it and its correction, fewer as the minutes run out but at least one;
-    // past the minutes nothing more starts after it.
-    QVERIFY(back - wrongAt - 1 >= 1);
-    QVERIFY(back - wrongAt - 1 <= LessonAskedAgainAfter);
-    if (before == 0)
-        QCOMPARE(back, asked.size() - 1);
-    QVERIFY(session.elapsedSeconds() - each < 300 + each * (back - wrongAt));
+    if (!back) {
+        QVERIFY2(again == asked.size(), "asked again with too few others between");
+        // Nothing started after the minutes for it.
+        QVERIFY(session.elapsedSeconds() - each < 300);
+        return;
+    }
+    QVERIFY2(again < asked.size(), "the missed fact never came back");
+    QCOMPARE(asked[again].reason, AskReason::Again);
+    QCOMPARE(again - wrongAt - 1, qsizetype(LessonAskedAgainAfter));
 }
 
 void LessonTest::factMissedAgainWaitsForTheNextLesson_data()

@@ -104,7 +104,9 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         if (!memory.met())
             continue;
         const double r = memory.retrievabilityAt(nowMs);
-        if (r < TargetRetention)
+        // A fact last answered wrong is due whatever the model gives it: its correction is
+        // checked in the next lesson rather than in the one that missed it.
+        if (r < TargetRetention || !plan.recent[size_t(fact)].front().right)
             due.push_back(Due{fact, r});
     }
     // The longest unpractised first: FSRS's default weights give these children far longer
