@@ -51,10 +51,10 @@ constexpr double PresentationTaken = 0.5;
 struct Kind
 {
     const char *name;
-    double baseDecay;   // ACT-R's a
+    double baseDecay;     // ACT-R's a
     double firstHalfLife; // the half-life model's H after the first practice, seconds
-    double growth;      // its G
-    double latency;     // F, seconds
+    double growth;        // its G
+    double latency;       // F, seconds
 };
 
 constexpr Kind Kinds[] = {
@@ -98,8 +98,8 @@ public:
     void practise(int fact, Practice) override
     {
         const double m = strength(fact);
-        m_traces[size_t(fact)].push_back(
-                Trace{m_clock, std::isinf(m) ? m_baseDecay : DecayScale * std::exp(m) + m_baseDecay});
+        m_traces[size_t(fact)].push_back(Trace{
+                m_clock, std::isinf(m) ? m_baseDecay : DecayScale * std::exp(m) + m_baseDecay});
     }
     void spend(double seconds) override { m_clock += seconds; }
     void sleep(double seconds) override { m_clock += BetweenSessions * seconds; }
@@ -248,8 +248,9 @@ Outcome course(const Kind &kind, Model model, quint32 seed)
             taught.sleep(start - taughtEnded);
             drilled.sleep(start - drilledEnded);
         }
-        LessonSession session(ComposeLesson(history, now, DefaultLessonMinutes, seed + quint32(day)),
-                              DefaultPauseSeconds);
+        LessonSession session(
+                ComposeLesson(history, now, DefaultLessonMinutes, seed + quint32(day)),
+                DefaultPauseSeconds);
         while (!session.finished()) {
             const LessonStep step = session.next();
             if (step.kind == StepKind::PresentTable) {

@@ -285,8 +285,7 @@ void LessonTest::newFactsEnter_data()
             << 1 << 1500 << QList<qint16>{2, 3, 4};
     QTest::newRow("the five met by a slow child: two, whatever the room")
             << 1 << 9000 << QList<qint16>{2, 3};
-    QTest::newRow("four tables met: the second unit begins")
-            << 4 << 1500 << QList<qint16>{6, 7, 8};
+    QTest::newRow("four tables met: the second unit begins") << 4 << 1500 << QList<qint16>{6, 7, 8};
     QTest::newRow("all but the one met: the one last") << 8 << 1500 << QList<qint16>{1};
 }
 
@@ -375,8 +374,8 @@ void LessonTest::answersFallOnTheirOwnLocalDate_data()
             << local(2026, 4, 2, 17) << utc(2026, 3, 28, 22, 30) << QDate(2026, 3, 28);
     QTest::newRow("the night of the autumn change, asked in winter")
             << local(2026, 10, 27, 17) << utc(2026, 10, 24, 22, 30) << QDate(2026, 10, 25);
-    QTest::newRow("the same season as now") << local(2026, 11, 10, 17)
-                                            << utc(2026, 11, 1, 23, 30) << QDate(2026, 11, 2);
+    QTest::newRow("the same season as now")
+            << local(2026, 11, 10, 17) << utc(2026, 11, 1, 23, 30) << QDate(2026, 11, 2);
 }
 
 void LessonTest::answersFallOnTheirOwnLocalDate()
