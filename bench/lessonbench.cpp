@@ -7,7 +7,8 @@
 //   tovik_lessonbench --simulate    the simulation alone
 //   tovik_lessonbench --course      four weeks against random questions for the same
 //                                   minutes, under two models of memory (lessoncourse.cpp);
-//                                   --ceiling adds choosing by the child's true memory
+//                                   --ceiling adds choosing by the child's true memory,
+//                                   --no-copy leaves out the copy after a miss
 //
 // The simulated children do not remember by FSRS, the lesson's own model, but by ACT-R's
 // declarative memory with the spacing-dependent decay of Pavlik & Anderson (2005),
@@ -329,7 +330,10 @@ int main(int argc, char *argv[])
     const bool simulateOnly = args.contains(QStringLiteral("--simulate"));
     const bool courseOnly = args.contains(QStringLiteral("--course"));
     if (courseOnly)
-        return SimulateCourses(quick, args.contains(QStringLiteral("--ceiling"))) ? 0 : 1;
+        return SimulateCourses(quick, args.contains(QStringLiteral("--ceiling")),
+                               !args.contains(QStringLiteral("--no-copy")))
+                ? 0
+                : 1;
     if (!simulateOnly)
         compose(quick);
     bool holds = true;

@@ -17,6 +17,8 @@
 //   more had been forgotten (the stability rule of the two-component model of memory,
 //   Wozniak, Gorzelanczyk & Murakowski 1995, and Bjork's desirable difficulty), by half that
 //   on a fact only heard, and halves on a miss. One state a fact, nothing of the traces.
+// After a miss the lesson has the child copy the right answer once, which takes her seconds
+// and counts against the minutes; random questions are the challenge's, without the copy.
 // The children of each kind share their answer speed across both: a recalled answer takes
 // 1 + F e^(-m) seconds (ACT-R's latency; the half-life model maps its p to m by ACT-R's
 // recall curve), a miss 1 + F e^(-tau). The half-life model's parameters were set so that its
@@ -47,6 +49,8 @@ constexpr double Noise = 0.255;           // s
 constexpr double BetweenSessions = 0.025; // h
 constexpr double FluentWithin = 3.0;      // seconds
 constexpr double PresentationTaken = 0.5;
+// Whether the lesson has the child copy the right answer after a miss, as the program does.
+bool g_copyAfterMiss = true;
 
 struct Kind
 {
@@ -179,6 +183,14 @@ public:
         m_memory->practise(fact, right ? Practice::Recalled : Practice::Missed);
         return std::min(1.0 + m_kind.latency * std::exp(-m), 20.0);
     }
+    // After a miss in the lesson the child types the right answer, read off the equation
+    // still shown: a second to find it, half her answer latency to type it, a second of
+    // praise; a practice like hearing it.
+    double copy(int fact)
+    {
+        m_memory->practise(fact, Practice::Heard);
+        return 2.0 + m_kind.latency / 2;
+    }
     void hear(int fact)
     {
         if (unit() < PresentationTaken)
@@ -269,6 +281,11 @@ Outcome course(const Kind &kind, Model model, quint32 seed)
                                   step.fact.a, step.fact.b, right, qint32(took * 1000)};
             session.answer(right, took);
             taught.spend(took + DefaultPauseSeconds);
+            if (!right && g_copyAfterMiss) {
+                const double copied = taught.copy(FactIndex(step.fact));
+                session.waited(copied);
+                taught.spend(copied);
+            }
         }
         const double minutes = session.elapsedSeconds();
         const int asked = session.summary().asked;
@@ -403,14 +420,18 @@ bool courseTable(Outcome (*run)(const Kind &, Model, quint32), int children, boo
 
 } // namespace
 
-bool SimulateCourses(bool quick, bool ceiling)
+bool SimulateCourses(bool quick, bool ceiling, bool copyAfterMiss)
 {
+    g_copyAfterMiss = copyAfterMiss;
     const int children = quick ? 4 : 20;
     std::printf("\nA week after 28 days of a 5-minute lesson a day, against random questions for "
-                "the same minutes (presentations counted at half; %d children of each kind). "
+                "the same minutes (presentations counted at half; %d children of each kind; %s). "
                 "Recall: the expected number of the 81 facts recalled; fluent: of those, the ones "
                 "answered within %.0f s.\n\n",
-                children, FluentWithin);
+                children,
+                copyAfterMiss ? "a miss copied right, as the program has it"
+                              : "no copy after a miss",
+                FluentWithin);
     const bool holds = courseTable(&course, children, true);
     if (ceiling) {
         std::printf("\nFor reference: each question the fact the child is least likely to recall "

@@ -622,13 +622,17 @@ void LessonTest::forgottenTableIsHeardAgainFirst_data()
     QTest::addColumn<int>("forgottenOfFour");
     QTest::addColumn<bool>("rememberedSince");
     QTest::addColumn<bool>("missedWhenMet");
-    QTest::addColumn<int>("heardAgain"); // 0: no table
+    QTest::addColumn<QList<qint16>>("heardAgain");
 
-    QTest::newRow("three of a table forgotten overnight") << 3 << 0 << false << false << 3;
-    QTest::newRow("two forgotten are asked one by one") << 2 << 0 << false << false << 0;
-    QTest::newRow("the table with the most forgotten") << 3 << 5 << false << false << 4;
-    QTest::newRow("remembered again on a later day") << 4 << 0 << true << false << 0;
-    QTest::newRow("missed on the day they were met") << 0 << 0 << false << true << 0;
+    QTest::newRow("three of a table forgotten overnight")
+            << 3 << 0 << false << false << QList<qint16>{3};
+    QTest::newRow("two forgotten are asked one by one")
+            << 2 << 0 << false << false << QList<qint16>{};
+    QTest::newRow("two tables, the one with the most forgotten first")
+            << 3 << 5 << false << false << QList<qint16>{4, 3};
+    QTest::newRow("one of two tables forgotten") << 2 << 6 << false << false << QList<qint16>{4};
+    QTest::newRow("remembered again on a later day") << 4 << 0 << true << false << QList<qint16>{};
+    QTest::newRow("missed on the day they were met") << 0 << 0 << false << true << QList<qint16>{};
 }
 
 void LessonTest::forgottenTableIsHeardAgainFirst()
@@ -637,7 +641,7 @@ void LessonTest::forgottenTableIsHeardAgainFirst()
     QFETCH(int, forgottenOfFour);
     QFETCH(bool, rememberedSince);
     QFETCH(bool, missedWhenMet);
-    QFETCH(int, heardAgain);
+    QFETCH(QList<qint16>, heardAgain);
 
     // Tables 3 and 4 met on day 0; on day 1 the first answers to some of their facts were
     // wrong, the same facts right when they came back minutes later.
@@ -662,15 +666,15 @@ void LessonTest::forgottenTableIsHeardAgainFirst()
         if (step.kind == StepKind::PresentTable && (step.table == 3 || step.table == 4))
             again << step.table;
     }
-    if (heardAgain == 0) {
-        QVERIFY2(again.isEmpty(), qPrintable(QString::number(again.value(0))));
+    QCOMPARE(again, heardAgain);
+    if (heardAgain.isEmpty())
         return;
+    // Each once, before any question, and not as a new table.
+    for (qsizetype i = 0; i < heardAgain.size(); ++i) {
+        QCOMPARE(plan.steps[i].kind, StepKind::PresentTable);
+        QCOMPARE(plan.steps[i].table, heardAgain[i]);
+        QCOMPARE(plan.steps[i].reason, AskReason::Due);
     }
-    // Once, before any question, and not as a new table.
-    QCOMPARE(again, QList<qint16>{qint16(heardAgain)});
-    QCOMPARE(plan.steps.front().kind, StepKind::PresentTable);
-    QCOMPARE(plan.steps.front().table, qint16(heardAgain));
-    QCOMPARE(plan.steps.front().reason, AskReason::Due);
 
     // The lesson as given presents it and then asks; the presentation's time counts.
     LessonSession session(plan);

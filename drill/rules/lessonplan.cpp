@@ -119,21 +119,28 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         return xAt != yAt ? xAt < yAt : x.r < y.r;
     });
 
-    // The table with the most facts forgotten is heard again first: a presentation is nine
+    // The tables with the most facts forgotten are heard again first: a presentation is nine
     // facts heard in half a minute where a child who has forgotten them misses one question
-    // after another, each asked again; the simulated children of bench/ kept a fifth to a
-    // third more a week later with it.
-    qint16 hearAgain = 0;
-    int mostForgotten = ForgottenToHearAgain - 1;
+    // after another, each corrected; the simulated children of bench/ kept a fifth to a third
+    // more a week later with one, and the slower ones more with a second.
+    struct Forgotten
+    {
+        qint16 table;
+        int facts;
+    };
+    std::vector<Forgotten> hearAgain;
     for (const qint16 table : TextbookOrder) {
         int count = 0;
         for (qint16 b = 1; b <= 9; ++b)
             count += forgotten[size_t(FactIndex(Fact{table, b}))] ? 1 : 0;
-        if (count > mostForgotten) {
-            mostForgotten = count;
-            hearAgain = table;
-        }
+        if (count >= ForgottenToHearAgain)
+            hearAgain.push_back(Forgotten{table, count});
     }
+    // The most forgotten first, among equals the textbook's order.
+    std::stable_sort(hearAgain.begin(), hearAgain.end(),
+                     [](const Forgotten &x, const Forgotten &y) { return x.facts > y.facts; });
+    if (hearAgain.size() > size_t(TablesHeardAgainAtMost))
+        hearAgain.resize(size_t(TablesHeardAgainAtMost));
     // Two tables, and the next ones too while the lesson is expected to have room for their
     // questions beside the due facts: the facts met early have the most days to be
     // reviewed, and a lesson that would fill its last minutes with facts already asked
@@ -142,7 +149,7 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
     // slower children of bench/ kept 3 to 7 % more a week later than with one.
     const double secondsPerQuestion = plan.minutes * 60.0 / std::max(1, plan.expectedQuestions);
     qsizetype planned = qsizetype(due.size());
-    int presented = hearAgain > 0 ? 1 : 0;
+    int presented = int(hearAgain.size());
     QList<LessonStep> fresh;
     int tablesNew = 0;
     for (const qint16 table : TextbookOrder) {
@@ -182,8 +189,8 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         return LessonStep{StepKind::Ask, 0, Fact{qint16(fact / 9 + 1), qint16(fact % 9 + 1)},
                           AskReason::Due};
     };
-    if (hearAgain > 0)
-        plan.steps << LessonStep{StepKind::PresentTable, hearAgain, Fact{}, AskReason::Due};
+    for (const Forgotten &again : hearAgain)
+        plan.steps << LessonStep{StepKind::PresentTable, again.table, Fact{}, AskReason::Due};
     for (qsizetype i = 0; i < dueFirst; ++i)
         plan.steps << ask(due[size_t(i)].fact);
     plan.steps << fresh;

@@ -45,6 +45,8 @@ constexpr double PresentationSeconds = 36.1;
 // facts were missed the last time they were asked on a new day: forgotten in between, they
 // are better heard again as the table than asked one by one and corrected, miss after miss.
 constexpr int ForgottenToHearAgain = 3;
+// Of such tables, a lesson hears again at most this many, the most forgotten first.
+constexpr int TablesHeardAgainAtMost = 2;
 // However slow the answers, a lesson asks at least this many questions before its minutes end
 // it, so that a slow child's lesson is not used up by a table's presentation.
 constexpr int FewestLessonQuestions = 20;
@@ -83,7 +85,7 @@ struct LessonPlan
     quint32 seed = 0;
     // The local days of `now`'s zone, each instant by its own offset.
     LocalDays days;
-    // A table whose facts were forgotten, shown again; the due facts, the longest
+    // The tables whose facts were forgotten (two at most), shown again; the due facts, the longest
     // unpractised in front; then the new facts, each table's presentation before them, two
     // tables and the next ones too while the lesson is expected to have room for them; then
     // the rest of the due ones if more were due than the lesson is expected to have room for.
