@@ -30,7 +30,7 @@ constexpr int LongestLessonMinutes = 15;
 constexpr double TargetRetention = 0.9;
 // New facts a table brings to a lesson: all of it after its presentation, so that each table
 // has the most days to be reviewed (five, half a table, left the simulated children of bench/
-// with fewer facts, and so did a few new facts at a time among known ones).
+// with fewer facts, and so did three to five of a table at a time).
 constexpr int NewFactsPerLesson = 9;
 // Tables a lesson brings whatever its room; a further one comes when the lesson is expected
 // to have room for its facts.
