@@ -25,7 +25,7 @@ constexpr int ChallengeFlashMs = 200;
 constexpr int ShortFlashMs = 300;
 // A wrong copy shows as wrong a moment before the box is emptied for another try.
 constexpr int CopyMissMs = 800;
-constexpr int CopyRightMs = 1000;
+constexpr int CopyRightMs = 600;
 
 void praise(Praise kind, const QString &words)
 {

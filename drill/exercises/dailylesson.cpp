@@ -27,6 +27,7 @@ const QString Section = QStringLiteral("Tovik");
 const QString MinutesKey = QStringLiteral("LessonMinutes");
 constexpr qint16 SummaryDuration = 10;
 constexpr qint16 StampDuration = 4;
+constexpr qint16 LessonCorrectionDuration = 4;
 
 // Within this an answer is fluent, as school counts it: recalled, not worked out.
 constexpr qint64 FastAnswerUs = 3'000'000;
@@ -139,6 +140,9 @@ void RunLesson()
     PraiseWords praise;
     QuestionStyle style = DrillStage::challengeStyle();
     style.miss = MissMark::Marked;
+    // She copies it at once, so the correction need not promise a later time, and is short.
+    style.correction = QStringLiteral("ちがうよ。");
+    style.correctionHalfSeconds = LessonCorrectionDuration;
     style.copyAfterMiss = true;
     style.praiseWords = [&praise](qint64 answerUs) { return praise.next(answerUs); };
     const auto hideLeft = qScopeGuard([&drills] { drills.showQuestionsLeft(-1); });
