@@ -13,9 +13,8 @@
 //   tovik_bench --tests [--quick]       the timed tests' figures alone
 //   tovik_bench --paper [--quick]       the card's printing and the record's CSV alone
 //   tovik_bench --lesson                きょうの くく's figures alone, with the peak RSS
-//   tovik_bench --lesson-protocol ...   one きょうの くく for a simulated child (--help)
-#include "lessonprotocol.h"
-
+//   tovik_bench --lesson-protocol ...   one きょうの くく for a simulated child (--help);
+//                                       tovik_lessonprotocol's, handed over to it
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
 #include "drill/exercises/dailylesson.h"
@@ -61,8 +60,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -72,6 +73,7 @@
 
 #include <sys/resource.h>
 #include <time.h>
+#include <unistd.h>
 
 namespace {
 
@@ -1138,6 +1140,23 @@ void testFigures(double scale)
 
 // ---------------------------------------------------------------------------------------
 
+// The lesson protocol is a program of its own, a tool of the tests; the bench's option runs
+// it in this same process (the kill tests kill it by its id), under the bench's name, so that
+// it speaks as it always did.
+int handOverToLessonProtocol(int argc, char *argv[])
+{
+    const char *const program = TOVIK_LESSONPROTOCOL_PATH;
+    std::vector<char *> handed{argv[0], const_cast<char *>("--lesson-protocol")};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--lesson-protocol") != 0)
+            handed.push_back(argv[i]);
+    }
+    handed.push_back(nullptr);
+    execv(program, handed.data());
+    std::fprintf(stderr, "tovik_bench: cannot run %s: %s\n", program, std::strerror(errno));
+    return 1;
+}
+
 int referenceWindow(int argc, char *argv[])
 {
     QApplication app(argc, argv);
@@ -1399,7 +1418,7 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--reference-window")))
         return referenceWindow(argc, argv);
     if (args.contains(QStringLiteral("--lesson-protocol")))
-        return LessonProtocol(args, argc, argv);
+        return handOverToLessonProtocol(argc, argv);
     const qsizetype traceAt = args.indexOf(QStringLiteral("--trace"));
     const QString trace = traceAt >= 0 ? args.value(traceAt + 1, QStringLiteral("?")) : QString();
     const bool quick = args.contains(QStringLiteral("--quick"));
