@@ -12,6 +12,7 @@ import sqlite3
 import sys
 from pathlib import Path
 
+sys.dont_write_bytecode = True  # nothing left in the source tree
 from protocolsupport import Protocol, check, finish, right_answers, rows, scratch_folder
 
 PROGRAM = sys.argv[1]
