@@ -8,8 +8,8 @@
 
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
-#include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/tovikbas.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
@@ -118,8 +118,8 @@ int RunLessonProtocol(int argc, char *argv[])
     QStringList args;
     for (int i = 1; i < argc; ++i)
         args << QString::fromLocal8Bit(argv[i]);
-    lessonprotocol::SetProgramName(
-            argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName() : QString());
+    lessonprotocol::SetProgramName(argc > 0 ? QFileInfo(QString::fromLocal8Bit(argv[0])).fileName()
+                                            : QString());
     QString called = lessonprotocol::ProgramName();
     if (args.value(0) == BenchOption)
         called += QLatin1Char(' ') + BenchOption;
@@ -145,7 +145,8 @@ int RunLessonProtocol(int argc, char *argv[])
     // The record file stands where the program keeps its record; the settings are none.
     ScratchFolder scratch;
     if (!scratch.isValid()) {
-        lessonprotocol::Complain(QStringLiteral("cannot make a folder in %1").arg(QDir::tempPath()));
+        lessonprotocol::Complain(
+                QStringLiteral("cannot make a folder in %1").arg(QDir::tempPath()));
         return 1;
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
@@ -193,9 +194,8 @@ int RunLessonProtocol(int argc, char *argv[])
             // its answers are not all in the file, and done would say they were.
             const platform::RecordSummary kept = platform::ReadRecordSummary(start.date());
             if (!kept.available || !kept.damagedFile.isEmpty()) {
-                lessonprotocol::Complain(
-                        QStringLiteral("the lesson could not be kept whole in %1")
-                                .arg(given->record));
+                lessonprotocol::Complain(QStringLiteral("the lesson could not be kept whole in %1")
+                                                 .arg(given->record));
                 status = int(Refusal::Record);
             } else {
                 lessonprotocol::SayLine(QStringLiteral("done %1 %2")
