@@ -47,6 +47,23 @@ class Protocol:
         return done.returncode, done.stdout.decode(errors="replace"), \
             done.stderr.decode(errors="replace")
 
+    def ended_by(self, record, at, signal):
+        """A lesson sent signal while it waits for its first answer; returns its status."""
+        proc = subprocess.Popen(
+            self.command + ["--record", str(record), "--child", "1", "--at", at],
+            stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
+            env=self.env)
+        for raw in proc.stdout:
+            if raw.startswith(b"ask "):
+                break
+        proc.send_signal(signal)
+        proc.wait(timeout=60)
+        proc.stdin.close()
+        proc.stdout.close()
+        check(self.left_behind() == [], "a lesson ended by signal %d left %s in the temporary "
+              "folder" % (signal, self.left_behind()))
+        return proc.returncode
+
     def play(self, record, at, answer, child="1"):
         """One lesson; answer(a, b, n) gives the input line (str or bytes) for the n-th
         question (from 0)."""

@@ -7,6 +7,7 @@ child.
     run.py PROGRAM    tovik_lessonprotocol, or tovik_bench, whose --lesson-protocol hands
                       over to it
 """
+import signal
 import sys
 from pathlib import Path
 
@@ -147,5 +148,8 @@ with scratch_folder() as scratch:
     check(status == 2 and "input ended" in err, "input that ends: %s %r" % (status, err))
     status, _, err = protocol.run([])
     check(status == 2 and "usage" in err, "no arguments: %s" % status)
+    for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        status = protocol.ended_by(record, "2026-12-25T17:00:00Z", ending)
+        check(status == -ending, "ended by signal %d, not %s" % (ending, status))
 
 sys.exit(finish())

@@ -150,12 +150,14 @@ int RunLessonProtocol(int argc, char *argv[])
         return 1;
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
-                       scratch.filePath(QStringLiteral("settings")));
-    const QString data = scratch.filePath(QStringLiteral("data"));
-    const QString folder = QDir(data).filePath(QStringLiteral("Mivalo"));
+                       scratch.made(QStringLiteral("settings")));
+    const QString data = scratch.made(QStringLiteral("data"));
+    const QString folder = scratch.made(QStringLiteral("data/Mivalo"));
     QDir().mkpath(folder);
     const QString target = QFileInfo(given->record).absoluteFilePath();
-    if (!QFile::link(target, QDir(folder).filePath(platform::RecordFile::fileName()))) {
+    if (!QFile::link(
+                target,
+                scratch.made(QStringLiteral("data/Mivalo/") + platform::RecordFile::fileName()))) {
         lessonprotocol::Complain(QStringLiteral("cannot reach %1").arg(target));
         return 1;
     }
