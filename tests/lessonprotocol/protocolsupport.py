@@ -2,6 +2,8 @@
 does, reading the record back, and checking that a run leaves its temporary folder as it
 found it."""
 import os
+import resource
+import signal
 import sqlite3
 import subprocess
 import tempfile
@@ -64,13 +66,18 @@ class Protocol:
               "folder" % (signal, self.left_behind()))
         return proc.returncode
 
-    def play(self, record, at, answer, child="1"):
+    def play(self, record, at, answer, child="1", file_limit=None):
         """One lesson; answer(a, b, n) gives the input line (str or bytes) for the n-th
-        question (from 0)."""
+        question (from 0). file_limit: the largest file it may write, in bytes, as a disk
+        that fills."""
+        def limited():
+            signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+            resource.setrlimit(resource.RLIMIT_FSIZE, (file_limit, file_limit))
+
         proc = subprocess.Popen(
             self.command + ["--record", str(record), "--child", child, "--at", at],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, env=self.env,
-            bufsize=0)
+            bufsize=0, preexec_fn=limited if file_limit else None)
         lines = []
         asked = 0
         for raw in proc.stdout:

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Records a lesson cannot simply go into, given to the lesson protocol: one written by a newer
-tovik, a damaged one, one that is not a database, one another copy holds, a folder and a path
-in a missing folder. The protocol works on the file it was given as the program works on its
-own (sets it aside beside it and begins a new record there, with the answers that could still
-be read of a damaged one), or refuses with a non-zero status; never does it play a lesson into
-a record of its own and say done. No run leaves anything in the temporary folder.
+tovik, a damaged one, one that is not a database, one another copy holds, a disk that fills
+during the lesson, a folder and a path in a missing folder. The protocol works on the file it
+was given as the program works on its own (sets it aside beside it and begins a new record
+there, with the answers that could still be read of a damaged one), or refuses with a
+non-zero status; never does it play a lesson into a record of its own and say done. No run
+leaves anything in the temporary folder.
 
     records.py PROGRAM    tovik_lessonprotocol
 """
@@ -102,6 +103,15 @@ with scratch_folder() as scratch:
           "a record in use refused with exit 1, not %s: %r" % (status, err))
     check(held.read_bytes() == first.read_bytes() and not set_aside(held),
           "the record in use untouched")
+
+    # A disk that fills during the lesson: the record gives up, and the lesson is refused
+    # rather than said done.
+    full = folder / "full.sqlite"
+    status, lines, err = protocol.play(full, "2026-12-22T17:00:00Z", right_answers,
+                                       file_limit=100 * 1024)
+    check(status == 1 and not any(l.startswith("done") for l in lines),
+          "a lesson the record could not keep refused with exit 1, not %s: %r" % (status, err))
+    check("could not be kept whole" in err, "said so: %r" % err)
 
     # A folder, and a path in a folder that is not there: messages of their own.
     status, _, err = protocol.run(["--record", str(folder), "--child", "1",

@@ -195,7 +195,8 @@ int RunLessonProtocol(int argc, char *argv[])
             // The record gave up during the lesson (a full disk, damage that came meanwhile):
             // its answers are not all in the file, and done would say they were.
             const platform::RecordSummary kept = platform::ReadRecordSummary(start.date());
-            if (!kept.available || !kept.damagedFile.isEmpty()) {
+            const bool stillKept = kept.available || !kept.readError.isEmpty();
+            if (!stillKept || !kept.damagedFile.isEmpty()) {
                 lessonprotocol::Complain(QStringLiteral("the lesson could not be kept whole in %1")
                                                  .arg(given->record));
                 status = int(Refusal::Record);
