@@ -12,5 +12,7 @@ qint64 steadyNs();
 qint64 timedNs(const std::function<void()> &part);
 double timedMs(const std::function<void()> &part);
 double median(std::vector<double> values);
+// The largest of values, 0 for none.
+double longest(const std::vector<double> &values);
 
 } // namespace bench

@@ -480,6 +480,15 @@ int traceWaits(const QString &what)
 // 5. The くくカード: opening it from the menu with a long record behind it, until it has
 // painted; closed in between, so that each opening reads the record afresh.
 
+// A main window made afresh and shown at the menu, as a start leaves it.
+void showFreshMainWindow()
+{
+    tovikbas::Unload();
+    tovikbas::LoadData();
+    tovikbas::form1().show();
+    tovikbas::form1().Frame1()->show();
+}
+
 struct Openings
 {
     double firstMs = 0;
@@ -525,22 +534,18 @@ void cardFigures(double scale)
     // The baseline: the same card over an empty record. Then a new main window, so that
     // the first opening over the full record makes its card afresh.
     const Openings empty = openCard(times);
-    tovikbas::Unload();
-    tovikbas::LoadData();
-    tovikbas::form1().show();
-    tovikbas::form1().Frame1()->show();
+    showFreshMainWindow();
     QCoreApplication::processEvents();
 
     const double fillMs = timedMs([answers] { fillRecord(answers); });
     const Openings full = openCard(times);
     const double again = median(full.againMs);
-    const double againMax = *std::max_element(full.againMs.begin(), full.againMs.end());
+    const double againMax = longest(full.againMs);
     print({QStringLiteral("open the card, first time, %1 answers (ms)").arg(answers), full.firstMs,
            empty.firstMs, 2, QStringLiteral("<= 100"), full.firstMs <= 100});
     print({QStringLiteral("open the card again, median of %1 (ms)").arg(times), again,
            median(empty.againMs), 2, QStringLiteral("<= 100"), again <= 100});
-    print({QStringLiteral("open the card again, max (ms)"), againMax,
-           *std::max_element(empty.againMs.begin(), empty.againMs.end()), 2,
+    print({QStringLiteral("open the card again, max (ms)"), againMax, longest(empty.againMs), 2,
            QStringLiteral("<= 100"), againMax <= 100});
     note(QStringLiteral("baseline: the same card over an empty record; %1 answers recorded "
                         "in %2 ms; every opening painted the grid: %3")
@@ -557,16 +562,13 @@ void cardFigures(double scale)
     tovikbas::Unload();
     tovikbas::LoadData();
     const double familyFillMs = timedMs([answers] { fillRecord(answers, Children); });
-    tovikbas::Unload();
-    tovikbas::LoadData();
-    tovikbas::form1().show();
-    tovikbas::form1().Frame1()->show();
+    showFreshMainWindow();
     const qint32 second = tovikbas::Children().value(1).id;
     tovikbas::ChooseChild(second);
     QCoreApplication::processEvents();
     const Openings shared = openCard(times);
     const double sharedAgain = median(shared.againMs);
-    const double sharedMax = *std::max_element(shared.againMs.begin(), shared.againMs.end());
+    const double sharedMax = longest(shared.againMs);
     const int own = platform::CountChildAnswers(second);
     print({QStringLiteral("open the card, %1 children, first time (ms)").arg(Children),
            shared.firstMs, empty.firstMs, 2, QStringLiteral("<= 100"), shared.firstMs <= 100});
