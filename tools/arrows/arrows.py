@@ -3,7 +3,7 @@
 
 Lists every arrow (folder of an including file -> folder of the file it includes) with its
 count, and fails when the folders form a circle other than the one the design has (the drill
-procedures driving the main window), when an arrow runs up the layers below, or when a file
+procedures and the stage driving the main window, which starts the exercises), when an arrow runs up the layers below, or when a file
 outside the windows, the tests and the bench includes the main window without being one of
 the few that may.
 
@@ -16,7 +16,9 @@ import re
 import sys
 
 # Top to bottom: a folder may include from the folders below it. The one arrow up is the
-# drill procedures driving the main window they were written for.
+# drill procedures and the stage driving the main window; the main window starts the
+# exercises, which ask the stage, so those three folders form the one circle there is. The
+# pure rules are at the bottom: the record keeps their facts and kinds.
 LAYERS = [
     "bench",                  # the benchmarks: measure the program from above it
     "tests/tools/lessonprotocol",  # the tests' tool playing a lesson for a simulated child
@@ -27,13 +29,13 @@ LAYERS = [
     "windows/paper",          # printing and the CSV's buttons
     "windows/main",           # the main window and the opening
     "drill/exercises",        # the drills added beside the challenge: tests, lesson
-    "drill",                  # tovikbas: drill state, procedures and their rules
-    "drill/rules",            # the pure rules: facts, tests, orders, memory, lesson plan
+    "drill",                  # tovikbas: drill state, the procedures, the stage
     "windows/elements",       # labels, panels, lines, fonts, pictures
     "platform",               # pacing, settings, sound, voice, single instance
     "platform/record",        # the record of the answers
+    "drill/rules",            # the pure rules: facts, tests, orders, memory, lesson plan
 ]
-ALLOWED_UP = {("drill", "windows/main"), ("drill/exercises", "windows/main")}
+ALLOWED_UP = {("drill", "windows/main")}
 ALLOWED_CIRCLE = {"drill", "drill/exercises", "windows/main"}
 SOURCE_DIRS = ("bench", "drill", "platform", "tests/tools", "windows")
 
@@ -47,10 +49,6 @@ MAY_INCLUDE_MAIN_WINDOW = (
     "drill/tovikbas.cpp",
     "drill/stage*.cpp",
     "drill/form1stage.cpp",
-    # For now only: these still work the main window themselves, until they go through the
-    # stage. Take them out of this list then.
-    "drill/exercises/*.cpp",
-    "drill/children.cpp",
 )
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 

@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QSettings>
 
 #include <algorithm>
@@ -169,11 +170,10 @@ int RunLessonProtocol(int argc, char *argv[])
     platform::SetClock(&clock);
     clock.setHorizonMs(24LL * 3600 * 1000);
     const QDateTime start = given->at.toUTC();
-    auto wallClock = [&clock, start] { return start.addMSecs(clock.nowMs()); };
-    platform::SetWallClock(wallClock);
-    tovikbas::AnswerRecorder recorder(wallClock);
+    platform::SetWallClock([&clock, start] { return start.addMSecs(clock.nowMs()); });
+    const auto systemClock = qScopeGuard([] { platform::SetWallClock({}); });
+    tovikbas::AnswerRecorder recorder;
     tovikbas::AddDrillListener(&recorder);
-    tovikbas::SetLessonWallClock(wallClock);
 
     int status = 0;
     const qint32 child = given->child;
@@ -216,7 +216,6 @@ int RunLessonProtocol(int argc, char *argv[])
     tovikbas::RemoveDrillListener(&recorder);
     platform::CloseRecordStore();
     tovikbas::Unload();
-    platform::SetWallClock({});
     platform::SetClock(nullptr);
     return status;
 }

@@ -18,6 +18,8 @@ namespace {
 
 // The longest answer a child takes: beyond it the line is no answer.
 constexpr double LongestAnswerSeconds = 3600;
+// How soon the simulated child types the copy of a correction.
+constexpr qint64 CopyMs = 1500;
 
 [[noreturn]] void refuse(const QString &why)
 {
@@ -59,6 +61,11 @@ void ProtocolChild::answerJudged(qint16, qint16, const QString &, qint16, bool r
     ++m_asked;
     m_right += right;
     lessonprotocol::SayLine(right ? QStringLiteral("right") : QStringLiteral("wrong"));
+}
+
+void ProtocolChild::copyAsked(qint16 a, qint16 b)
+{
+    m_clock.after(CopyMs, [value = a * b] { tovikbas::SubmitAnswer(QString::number(value)); });
 }
 
 void ProtocolChild::readAnswer()

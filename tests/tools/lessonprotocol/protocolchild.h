@@ -20,6 +20,9 @@ public:
     void presentationStarting(qint16 n) override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
+    // The copy of a correction is no answer of the protocol's: the simulated child types it
+    // as soon as she can read it.
+    void copyAsked(qint16 a, qint16 b) override;
 
     int asked() const { return m_asked; }
     int right() const { return m_right; }
