@@ -3,9 +3,9 @@
 
 Lists every arrow (folder of an including file -> folder of the file it includes) with its
 count, and fails when the folders form a circle other than the one the design has (the drill
-procedures and the stage driving the main window, which starts the exercises), when an arrow runs up the layers below, or when a file
-outside the windows, the tests and the bench includes the main window without being one of
-the few that may.
+procedures and the stage driving the main window, which starts the exercises), when an arrow
+runs up the layers below, or when a file outside the windows, the tests and the bench
+includes the main window without being one of the few that may.
 
     tools/arrows/arrows.py [source root]
 """

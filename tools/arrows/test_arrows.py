@@ -78,15 +78,18 @@ class IncludeCheck(unittest.TestCase):
             ("platform includes it",
              {"platform/sound.cpp": ['windows/main/form1.h']}, "platform/sound.cpp includes"),
             ("an arrow up: platform includes an element",
-             {"platform/sound.cpp": ['windows/elements/elements.h']}, "platform -> windows/elements runs up"),
+             {"platform/sound.cpp": ['windows/elements/elements.h']},
+             "platform -> windows/elements runs up"),
             ("an arrow up: the rules include the drills",
              {"drill/rules/factrule.h": ['drill/tovikbas.h']}, "drill/rules -> drill runs up"),
             ("an arrow up: the rules include the pacing",
-             {"drill/rules/factrule.h": ['platform/pacing.h']}, "drill/rules -> platform runs up"),
+             {"drill/rules/factrule.h": ['platform/pacing.h']},
+             "drill/rules -> platform runs up"),
             ("a folder in no layer",
              {"windows/sky/cloud.cpp": ['platform/pacing.h']}, "windows/sky is in no layer"),
             ("a tool of the tests in no layer",
-             {"tests/tools/other/other.cpp": ['drill/tovikbas.h']}, "tests/tools/other is in no layer"),
+             {"tests/tools/other/other.cpp": ['drill/tovikbas.h']},
+             "tests/tools/other is in no layer"),
         ]
         for what, change, said in cases:
             with self.subTest(what):

@@ -36,20 +36,20 @@ namespace {
 // How it was called: the bench hands over with --lesson-protocol first.
 const QString BenchOption = QStringLiteral("--lesson-protocol");
 
+// The bench's usage as it always was, under the name it was called by.
+const char *const Usage =
+        "usage: %1 --record PATH --child ID --at TIME\n"
+        "  Plays one きょうの くく of the program's own on its virtual clock from TIME\n"
+        "  (ISO 8601 UTC, e.g. 2026-12-21T17:00:00Z) for child ID of the record file PATH\n"
+        "  (made when missing), writing every answer into it as the program does.\n"
+        "  Out, a line each: 'show T' (table T presented), 'ask A B', then 'right' or\n"
+        "  'wrong' after each answer, 'done ASKED RIGHT' at the end.\n"
+        "  In, a line for each 'ask': 'TYPED SECONDS' (e.g. '12 3.4'): the digits typed\n"
+        "  and the seconds taken. A malformed line ends it with exit status 2.\n";
+
 QString usage(const QString &called)
 {
-    return QStringLiteral(
-                   "usage: %1 --record PATH --child ID --at TIME\n"
-                   "  Plays one きょうの くく of the program's own on its virtual clock from TIME\n"
-                   "  (ISO 8601 UTC, e.g. 2026-12-21T17:00:00Z) for child ID of the record file "
-                   "PATH\n"
-                   "  (made when missing), writing every answer into it as the program does.\n"
-                   "  Out, a line each: 'show T' (table T presented), 'ask A B', then 'right' or\n"
-                   "  'wrong' after each answer, 'done ASKED RIGHT' at the end.\n"
-                   "  In, a line for each 'ask': 'TYPED SECONDS' (e.g. '12 3.4'): the digits "
-                   "typed\n"
-                   "  and the seconds taken. A malformed line ends it with exit status 2.\n")
-            .arg(called);
+    return QString::fromUtf8(Usage).arg(called);
 }
 
 // Standard error is the protocol's: the toolkit's notes (no window manager to raise a window
