@@ -60,33 +60,34 @@ void onlyFaults(QtMsgType type, const QMessageLogContext &, const QString &messa
         lessonprotocol::Complain(message);
 }
 
-enum class Refusal { None = 0, Record = 1, Arguments = 2 };
+// Failed: the lesson could not be played, or not kept; Refused: the arguments or the input.
+enum class ExitStatus { Done = 0, Failed = 1, Refused = 2 };
 
 // The file the run was given, taken as the program takes its own: one that is not a current
 // record of ours (a newer tovik's, another program's, a damaged one) is set aside beside it
 // and a new one begins there, with what could still be read of a damaged one. The record's
 // own lines on standard error say what was done.
-Refusal takeRecord(const QString &path)
+ExitStatus takeRecord(const QString &path)
 {
     const QFileInfo file(path);
     if (file.isDir()) {
         lessonprotocol::Complain(QStringLiteral("%1 is a folder, not a record file").arg(path));
-        return Refusal::Arguments;
+        return ExitStatus::Refused;
     }
     if (!file.absoluteDir().exists()) {
         lessonprotocol::Complain(QStringLiteral("there is no folder %1 for the record file %2")
                                          .arg(file.absolutePath(), file.fileName()));
-        return Refusal::Arguments;
+        return ExitStatus::Refused;
     }
     platform::RecordFile record(
             QStringLiteral("lessonprotocol-take"),
             [](const QSqlDatabase &, QSqlError &) { return true; }, [] {});
     if (!record.openFile(file.absoluteFilePath())) {
         lessonprotocol::Complain(QStringLiteral("cannot keep the lesson in %1").arg(path));
-        return Refusal::Record;
+        return ExitStatus::Failed;
     }
     record.close();
-    return Refusal::None;
+    return ExitStatus::Done;
 }
 
 struct Arguments
@@ -131,7 +132,7 @@ int RunLessonProtocol(int argc, char *argv[])
     const std::optional<Arguments> given = parse(args);
     if (!given) {
         std::fputs(qPrintable(usage(called)), stderr);
-        return int(Refusal::Arguments);
+        return int(ExitStatus::Refused);
     }
 
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
@@ -140,15 +141,15 @@ int RunLessonProtocol(int argc, char *argv[])
     QApplication app(argc, argv);
     windowsetup::Prepare();
 
-    if (const Refusal refused = takeRecord(given->record); refused != Refusal::None)
-        return int(refused);
+    if (const ExitStatus taken = takeRecord(given->record); taken != ExitStatus::Done)
+        return int(taken);
 
     // The record file stands where the program keeps its record; the settings are none.
     ScratchFolder scratch;
     if (!scratch.isValid()) {
         lessonprotocol::Complain(
                 QStringLiteral("cannot make a folder in %1").arg(QDir::tempPath()));
-        return 1;
+        return int(ExitStatus::Failed);
     }
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,
                        scratch.made(QStringLiteral("settings")));
@@ -160,7 +161,7 @@ int RunLessonProtocol(int argc, char *argv[])
                 target,
                 scratch.made(QStringLiteral("data/Mivalo/") + platform::RecordFile::fileName()))) {
         lessonprotocol::Complain(QStringLiteral("cannot reach %1").arg(target));
-        return 1;
+        return int(ExitStatus::Failed);
     }
     qputenv("XDG_DATA_HOME", QFile::encodeName(data));
     if (!QFileInfo::exists(QStringLiteral("kukuyomi.txt")))
@@ -175,7 +176,7 @@ int RunLessonProtocol(int argc, char *argv[])
     tovikbas::AnswerRecorder recorder;
     tovikbas::AddDrillListener(&recorder);
 
-    int status = 0;
+    int status = int(ExitStatus::Done);
     const qint32 child = given->child;
     try {
         tovikbas::LoadData();
@@ -185,7 +186,7 @@ int RunLessonProtocol(int argc, char *argv[])
                             [child](const platform::ChildRecord &c) { return c.id == child; });
         if (!known || !tovikbas::ChooseChild(child)) {
             lessonprotocol::Complain(QStringLiteral("the record has no child %1").arg(child));
-            status = int(Refusal::Arguments);
+            status = int(ExitStatus::Refused);
         } else {
             Form1 &form = tovikbas::form1();
             form.show();
@@ -199,7 +200,7 @@ int RunLessonProtocol(int argc, char *argv[])
             if (!stillKept || !kept.damagedFile.isEmpty()) {
                 lessonprotocol::Complain(QStringLiteral("the lesson could not be kept whole in %1")
                                                  .arg(given->record));
-                status = int(Refusal::Record);
+                status = int(ExitStatus::Failed);
             } else {
                 lessonprotocol::SayLine(QStringLiteral("done %1 %2")
                                                 .arg(protocolChild.asked())
@@ -208,10 +209,10 @@ int RunLessonProtocol(int argc, char *argv[])
         }
     } catch (const tovikbas::StartupError &error) {
         lessonprotocol::Complain(error.message);
-        status = 1;
+        status = int(ExitStatus::Failed);
     } catch (const platform::ProgramEnded &) {
         lessonprotocol::Complain(QStringLiteral("the lesson stalled"));
-        status = 1;
+        status = int(ExitStatus::Failed);
     }
     tovikbas::RemoveDrillListener(&recorder);
     platform::CloseRecordStore();
