@@ -49,8 +49,10 @@ class Protocol:
         return done.returncode, done.stdout.decode(errors="replace"), \
             done.stderr.decode(errors="replace")
 
-    def ended_by(self, record, at, signal):
-        """A lesson sent signal while it waits for its first answer; returns its status."""
+    def ended_by(self, record, at, ending):
+        """A lesson sent the signal ending while it waits for its first answer, or with
+        ending None, its output closed before its first answer is judged; returns its
+        status."""
         proc = subprocess.Popen(
             self.command + ["--record", str(record), "--child", "1", "--at", at],
             stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL,
@@ -58,12 +60,17 @@ class Protocol:
         for raw in proc.stdout:
             if raw.startswith(b"ask "):
                 break
-        proc.send_signal(signal)
+        if ending is None:
+            proc.stdout.close()
+            proc.stdin.write(b"15 1\n")
+            proc.stdin.flush()
+        else:
+            proc.send_signal(ending)
         proc.wait(timeout=60)
         proc.stdin.close()
         proc.stdout.close()
-        check(self.left_behind() == [], "a lesson ended by signal %d left %s in the temporary "
-              "folder" % (signal, self.left_behind()))
+        check(self.left_behind() == [], "a lesson ended by %s left %s in the temporary folder"
+              % (ending or "its closed output", self.left_behind()))
         return proc.returncode
 
     def play(self, record, at, answer, child="1", file_limit=None):

@@ -151,5 +151,7 @@ with scratch_folder() as scratch:
     for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
         status = protocol.ended_by(record, "2026-12-25T17:00:00Z", ending)
         check(status == -ending, "ended by signal %d, not %s" % (ending, status))
+    status = protocol.ended_by(record, "2026-12-25T17:00:00Z", None)
+    check(status == -signal.SIGPIPE, "ended by its closed output, not %s" % status)
 
 sys.exit(finish())

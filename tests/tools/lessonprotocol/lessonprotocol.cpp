@@ -60,8 +60,7 @@ void onlyFaults(QtMsgType type, const QMessageLogContext &, const QString &messa
         lessonprotocol::Complain(message);
 }
 
-// Failed: the lesson could not be played, or not kept; Refused: the arguments or the input.
-enum class ExitStatus { Done = 0, Failed = 1, Refused = 2 };
+using lessonprotocol::ExitStatus;
 
 // The file the run was given, taken as the program takes its own: one that is not a current
 // record of ours (a newer tovik's, another program's, a damaged one) is set aside beside it

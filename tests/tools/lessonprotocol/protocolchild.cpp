@@ -29,7 +29,7 @@ constexpr qint64 CopyMs = 1500;
     platform::CloseRecordStore();
     ScratchFolder::removeCurrent();
     std::fflush(stdout);
-    std::_Exit(2);
+    std::_Exit(int(lessonprotocol::ExitStatus::Refused));
 }
 
 } // namespace

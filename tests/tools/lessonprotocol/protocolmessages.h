@@ -8,6 +8,9 @@
 // under the name it was called by (tovik_bench when the bench handed over).
 namespace lessonprotocol {
 
+// Failed: the lesson could not be played, or not kept; Refused: the arguments or the input.
+enum class ExitStatus { Done = 0, Failed = 1, Refused = 2 };
+
 void SetProgramName(const QString &name);
 const QString &ProgramName();
 
