@@ -15,12 +15,15 @@ folder of the test's own, which goes with it.
 import os
 import random
 import signal
-import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
+
+sys.dont_write_bytecode = True  # nothing left in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "lessonprotocol"))
+from protocolsupport import rows  # noqa: E402
 
 program = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 24
@@ -28,14 +31,6 @@ seed = int(os.environ.get("TOVIK_KILL_SEED", int(time.time()) % 100000))
 print("killtest-lesson: seed %d (TOVIK_KILL_SEED=%d repeats it), %d runs" % (seed, seed, runs))
 rng = random.Random(seed)
 failures = []
-
-
-def rows(record, sql):
-    db = sqlite3.connect(record)
-    try:
-        return db.execute(sql).fetchall()
-    finally:
-        db.close()
 
 
 def whole(record, what):
