@@ -37,7 +37,7 @@ PlayingChild::Plan PlayingChild::stoppingAfter(int answers, Plan plan)
     };
 }
 
-void PlayingChild::bubbleOpened(const QString &text, qint16, int)
+void PlayingChild::bubbleOpened(const QString &text, tovikbas::Pose, int)
 {
     heard << text;
 }
@@ -45,6 +45,7 @@ void PlayingChild::bubbleOpened(const QString &text, qint16, int)
 void PlayingChild::questionPosed(qint16 a, qint16 b, bool)
 {
     asked << QStringLiteral("%1×%2").arg(a).arg(b);
+    posedAtMs << m_clock.nowMs();
     const Move move = m_plan ? m_plan(int(asked.size()), a, b) : Move::Right;
     if (move == Move::Stop) {
         m_clock.after(m_answerMs, [] { click(tovikbas::form1().Command4()); });
@@ -56,7 +57,15 @@ void PlayingChild::questionPosed(qint16 a, qint16 b, bool)
 
 void PlayingChild::copyAsked(qint16 a, qint16 b)
 {
-    m_clock.after(m_answerMs, [value = a * b] { typeAnswer(QString::number(value)); });
+    // Each wrong copy is shown as wrong a moment before she may type again.
+    const int pitchMs = m_answerMs + 1000;
+    const int value = a * b;
+    for (int i = 0; i < wrongCopiesFirst; ++i)
+        m_clock.after(m_answerMs + i * pitchMs, [value] { typeAnswer(QString::number(value + 1)); });
+    m_clock.after(m_answerMs + wrongCopiesFirst * pitchMs, [this, value] {
+        copiedAtMs = m_clock.nowMs();
+        typeAnswer(QString::number(value));
+    });
 }
 
 void PlayingChild::answerJudged(qint16, qint16, const QString &, qint16, bool)

@@ -38,11 +38,16 @@ public:
     // Right after the n-th answer is judged (from 1): to press something during its praise
     // or correction, say.
     std::function<void(int n)> afterJudged;
+    // The moments each question appeared.
+    QList<qint64> posedAtMs;
 
-    void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
+    void bubbleOpened(const QString &text, tovikbas::Pose pose, int shownMs) override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
-    // The copy after a correction she always types right.
+    // The copy after a correction she types right, after as many wrong ones as this.
     void copyAsked(qint16 a, qint16 b) override;
+    int wrongCopiesFirst = 0;
+    // When she typed the last right copy, on the virtual clock.
+    qint64 copiedAtMs = -1;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
 
 private:

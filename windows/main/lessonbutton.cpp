@@ -85,13 +85,13 @@ void LessonButton::paintEvent(QPaintEvent *)
     const QRectF text(ring.right() + 6 * unit, box.top() + 4 * unit,
                       box.right() - ring.right() - 10 * unit, box.height() - 8 * unit);
     QFont title = windowfonts::Font(windowfonts::Gothic, 9, true);
-    title.setPixelSize(int(18 * unit));
+    title.setPixelSize(int(17 * unit));
     painter.setFont(title);
     painter.setPen(ink());
     painter.drawText(QRectF(text.left(), text.top(), text.width(), text.height() * 0.58),
                      Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("きょうの くく"));
     QFont line = windowfonts::Font(windowfonts::Gothic, 9);
-    line.setPixelSize(int(11 * unit));
+    line.setPixelSize(int(13 * unit));
     painter.setFont(line);
     const QString shown = m_done ? status() : QStringLiteral("きょうは まだ");
     painter.drawText(QRectF(text.left(), text.top() + text.height() * 0.58, text.width(),

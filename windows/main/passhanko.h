@@ -34,6 +34,7 @@ public:
         qreal opacity = 0;
     };
     static Look LookAt(qint64 ms);
+    Look lookNow() const { return LookAt(elapsedMs()); }
 
     bool gold() const { return m_gold; }
     // Whether its frames are being drawn; never once it is over.
