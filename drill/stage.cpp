@@ -184,6 +184,7 @@ void DrillStage::clearAnswer()
 void DrillStage::showAnswerBox(bool shown)
 {
     Form1 &f = form1();
+    f.Label2()->setVisible(shown);
     f.Text1()->setVisible(shown);
     f.Command3()->setVisible(shown);
 }

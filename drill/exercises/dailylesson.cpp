@@ -147,13 +147,14 @@ void RunLesson()
     style.praiseWords = [&praise](qint64 answerUs) { return praise.next(answerUs); };
     const auto hideLeft = qScopeGuard([&drills] { drills.showQuestionsLeft(-1); });
     int shownLeft = 0;
+    double presentedSeconds = 0;
     bool stopped = false;
     for (bool first = true; !session.finished();) {
         const LessonStep step = session.next();
         const qint64 beganUs = nowUs();
         shownLeft = ShownQuestionsLeft(
-                shownLeft, EstimatedQuestionsLeft(session.summary().asked,
-                                                  session.elapsedSeconds(), plan.minutes));
+                shownLeft, EstimatedQuestionsLeft(session.summary().asked, session.elapsedSeconds(),
+                                                  presentedSeconds, plan.minutes));
         drills.showQuestionsLeft(shownLeft);
         if (step.kind == StepKind::PresentTable) {
             // The finish button works during the presentation too; it ends the lesson once
@@ -163,7 +164,9 @@ void RunLesson()
             drills.showAnswerBox(false);
             PresentTable(step.table);
             drills.showAnswerBox(true);
-            session.presented(double(nowUs() - beganUs) / 1e6);
+            const double presented = double(nowUs() - beganUs) / 1e6;
+            presentedSeconds += presented;
+            session.presented(presented);
             if (drills.stopAsked()) {
                 stopped = true;
                 break;
