@@ -32,6 +32,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace testsupport;
@@ -615,7 +616,8 @@ enum class Gesture {
     HeldTooShort,
     SlidOff,
     Held,
-    SpaceHeld
+    SpaceHeld,
+    ScreenReaderPress
 };
 
 void ChildrenTest::parentStepsNeedAHold_data()
@@ -635,6 +637,8 @@ void ChildrenTest::parentStepsNeedAHold_data()
                 << removing << Gesture::SlidOff << false;
         QTest::addRow("%s, held 3 s", what) << removing << Gesture::Held << true;
         QTest::addRow("%s, the space bar held 3 s", what) << removing << Gesture::SpaceHeld << true;
+        QTest::addRow("%s, a screen reader's Press", what)
+                << removing << Gesture::ScreenReaderPress << false;
     }
 }
 
@@ -702,6 +706,29 @@ void ChildrenTest::parentStepsNeedAHold()
         QTest::qWait(80);
         QTest::keyRelease(hold, Qt::Key_Space);
         break;
+    case Gesture::ScreenReaderPress: {
+        // It cannot hold: the button says how to, before and after the Press.
+        hold->setFocus();
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(hold);
+        QVERIFY(reader && reader->actionInterface());
+        QCOMPARE(reader->role(), QAccessible::Button);
+        QCOMPARE(reader->text(QAccessible::Description), HoldButton::HowToHold());
+        QVERIFY(HoldButton::HowToHold().contains(QStringLiteral("スペースキーを3秒間")));
+        const QString press = QAccessibleActionInterface::pressAction();
+        QVERIFY(reader->actionInterface()->actionNames().contains(press));
+        QSignalSpy held(hold, &HoldButton::held);
+        reader->actionInterface()->doAction(press);
+        // The toolkit's Press clicks a moment later; the changed description of the focused
+        // button is what a screen reader reads out, and the parent sees it beside the button.
+        QTRY_COMPARE(reader->text(QAccessible::Description), HoldButton::PressedNotHeld());
+        QCOMPARE(QToolTip::text(), HoldButton::PressedNotHeld());
+        QVERIFY(HoldButton::PressedNotHeld().contains(QStringLiteral("スペースキーを3秒間")));
+        QCOMPARE(held.size(), 0);
+        // Told once; the next time the button is met, it says how to hold again.
+        row.cmdCancel()->setFocus();
+        QCOMPARE(reader->text(QAccessible::Description), HoldButton::HowToHold());
+        break;
+    }
     case Gesture::Held: {
         // The bar fills as it is held.
         QTest::mousePress(card.windowHandle(), Qt::LeftButton, {}, holdAt);
