@@ -32,6 +32,8 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QToolTip>
 #include <QtTest>
 
@@ -150,6 +152,7 @@ private slots:
     void parentStepsNeedAHold();
     void namingGoesOnWhileAChildAnswers();
     void namePlate();
+    void recordHeldElsewhereIsSaid();
     void damagedChildrenTellTheParent();
 };
 
@@ -828,6 +831,65 @@ void ChildrenTest::namePlate()
     QCOMPARE(platform::ReadChildren().size(), 1);
     QVERIFY(plate->isHidden());
     QVERIFY(card.isVisible());
+}
+
+// A copy that could not hand over to the one running elsewhere (another session's) keeps no
+// record: its main window says so under the bubble, where the child and the parent see it,
+// clear of everything else, and the card's section for the parent says nothing is kept.
+void ChildrenTest::recordHeldElsewhereIsSaid()
+{
+    const QString connection = QStringLiteral("another copy");
+    {
+        FreshStart start;
+        recordAnswers(3, 4, QStringLiteral("r2"));
+        platform::CloseRecordStore();
+        {
+            QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            held.setDatabaseName(start.recordFile());
+            QVERIFY(held.open());
+            QSqlQuery take(held);
+            for (const char *statement :
+                 {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "COMMIT"})
+                QVERIFY2(take.exec(QLatin1String(statement)), statement);
+
+            StandardError errors;
+            Form1 &form = atTheMenu();
+            QLabel *said = form.lblNoRecord();
+            QVERIFY(said->isVisible());
+            QCOMPARE(said->text(), QStringLiteral("こたえは きろく されないよ"));
+            QCOMPARE(accessibleName(said), said->text());
+            QVERIFY2(errors.text().contains(QStringLiteral("keeps no record")),
+                     qPrintable(errors.text()));
+            const QRect at = said->geometry();
+            QVERIFY(form.rect().contains(at));
+            for (QWidget *other :
+                 QList<QWidget *>{form.Picture1(), form.Picture2(), form.kukupic(), form.Shape1(),
+                                  form.Frame1(), form.Frame2(), form.lblkukuSerif(),
+                                  form.testClock(), form.lblChild(), form.cmdCard()}) {
+                QRect place = other->geometry();
+                if (other == form.Frame2())
+                    place.moveTopLeft(form.Frame1()->pos());
+                QVERIFY2(!at.intersects(place), qPrintable(other->objectName()));
+            }
+            // The whole text within its place, at the size the window is drawn.
+            QVERIFY(said->fontMetrics().horizontalAdvance(said->text()) <= at.width());
+            form.grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/norecord-main.png"));
+
+            KukuCard &card = openCard();
+            QLabel *parents = card.fraParents()->lblNoRecord();
+            QVERIFY(parents->isVisible());
+            QVERIFY2(parents->text().contains(QStringLiteral("何も記録されません")),
+                     qPrintable(parents->text()));
+            card.grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/norecord-card.png"));
+            platform::CloseRecordStore();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    // The record free again: nothing to say.
+    FreshStart start;
+    QVERIFY(atTheMenu().lblNoRecord()->isHidden());
 }
 
 // Damage a parent's change of the children meets is mended as an answer's is: the change

@@ -102,6 +102,7 @@ bool RecordFile::open(const QString &folder)
         return false;
     }
     m_path = QDir(folder).filePath(fileName());
+    m_heldElsewhere = false;
     finishSalvage();
     return openPath();
 }
@@ -126,7 +127,9 @@ bool RecordFile::openPath()
             return true;
         case Outcome::Locked:
             disconnect();
-            say(QStringLiteral("%1 is in use by another copy of tovik; this run keeps no record")
+            m_heldElsewhere = true;
+            say(QStringLiteral("%1 is in use by another copy of tovik; this run keeps no record, "
+                               "and its window says so")
                         .arg(m_path));
             return false;
         case Outcome::Unusable:

@@ -32,6 +32,8 @@ public:
     // keeps no record.
     bool open(const QString &folder);
     bool isOpen() const { return m_open; }
+    // Not open because another copy of tovik holds the file.
+    bool heldElsewhere() const { return m_heldElsewhere; }
     QSqlDatabase &database() { return m_db; }
     const QString &path() const { return m_path; }
     // Damage found after opening: the file is set aside as if found at opening.
@@ -70,6 +72,7 @@ private:
     QString m_path;
     QSqlDatabase m_db;
     bool m_open = false;
+    bool m_heldElsewhere = false;
     QString m_damagedFile;
     int m_answersKept = 0;
 };
