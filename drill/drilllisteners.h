@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drill/rules/testkind.h"
+
 #include <QtGlobal>
 
 class QString;
@@ -30,9 +32,12 @@ public:
     // The typed answer was judged; comes once the strips show the whole reading, before
     // the praise or the correction opens the bubble. value is what the mailbox received.
     virtual void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
+    // After the correction of a × b the child is to type its right answer herself (a copy,
+    // not an answer of the fact); comes as the answer box waits for it.
+    virtual void copyAsked(qint16 a, qint16 b);
     // A timed test of table was passed (gold: well within its limit); comes as the result
-    // opens the bubble. table is 0 and kind 3 for めいじん.
-    virtual void testPassed(qint16 table, qint16 kind, bool gold);
+    // opens the bubble. table is 0 for めいじん.
+    virtual void testPassed(qint16 table, TestKind kind, bool gold);
     // きょうの くく is over and recorded; finished unless it was stopped.
     virtual void lessonEnded(bool finished);
     // The farewell is over and the program ends now.
@@ -54,7 +59,8 @@ void RowAtRest(qint16 n, qint16 m);
 void RowsLeaving();
 void QuestionPosed(qint16 a, qint16 b, bool first);
 void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right);
-void TestPassed(qint16 table, qint16 kind, bool gold);
+void CopyAsked(qint16 a, qint16 b);
+void TestPassed(qint16 table, TestKind kind, bool gold);
 void ProgramEnding();
 void ChildrenChanged();
 void LessonEnded(bool finished);

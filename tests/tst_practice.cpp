@@ -3,6 +3,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
+#include "drill/exercises/practice.h"
 #include "drill/drilllisteners.h"
 #include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"

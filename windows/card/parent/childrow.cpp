@@ -232,7 +232,7 @@ void ChildRow::cmdRemoveOk_Held()
 {
     if (m_mode != Mode::Removing)
         return;
-    if (m_answering || tovikbas::Answering()) {
+    if (m_answering || tovikbas::stage().answering()) {
         say(QStringLiteral("問題が終わってから消してください。"), true);
         return;
     }
