@@ -25,6 +25,7 @@
 #include "windows/elements/holdbutton.h"
 #include "windows/elements/shapeelement.h"
 #include "windows/main/form1.h"
+#include "windows/main/lessonbutton.h"
 #include "windows/main/testclock.h"
 
 #include <QAccessible>
@@ -868,7 +869,8 @@ void ChildrenTest::recordHeldElsewhereIsSaid()
             for (QWidget *other :
                  QList<QWidget *>{form.Picture1(), form.Picture2(), form.kukupic(), form.Shape1(),
                                   form.Frame1(), form.Frame2(), form.lblkukuSerif(),
-                                  form.testClock(), form.lblChild(), form.cmdCard()}) {
+                                  form.testClock(), form.lblChild(), form.cmdCard(),
+                                  form.cmdLesson(), form.lblQuestionsLeft()}) {
                 QRect place = other->geometry();
                 if (other == form.Frame2())
                     place.moveTopLeft(form.Frame1()->pos());
