@@ -97,8 +97,7 @@ QString runtimeFolder()
 {
     const QByteArray folder = qgetenv("XDG_RUNTIME_DIR");
     struct stat info;
-    if (!folder.startsWith('/') || ::stat(folder.constData(), &info) != 0
-        || !isPrivateFolder(info))
+    if (!folder.startsWith('/') || ::stat(folder.constData(), &info) != 0 || !isPrivateFolder(info))
         return {};
     return QFile::decodeName(folder);
 }
@@ -213,6 +212,11 @@ bool claimOnBus(QDBusConnection &bus)
 
 Answer askOnBus(QDBusConnection &bus, const QByteArray &startupId)
 {
+    // The session bus is the user's own; the name's owner on a bus shared with another user
+    // is asked nothing.
+    const QDBusReply<uint> owner = bus.interface()->serviceUid(ServiceName);
+    if (owner.isValid() && owner.value() != trustedPeer())
+        return Answer::Stranger;
     QDBusMessage call = QDBusMessage::createMethodCall(ServiceName, ObjectPath, InterfaceName,
                                                        QStringLiteral("Present"));
     call << QString::fromUtf8(startupId);
@@ -225,10 +229,6 @@ Answer askOnBus(QDBusConnection &bus, const QByteArray &startupId)
                          QDBus::Block, AnswerMs);
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return Answer::Nobody;
-    // The session bus is the user's own; a bus shared with another user is not believed.
-    const QDBusReply<uint> owner = bus.interface()->serviceUid(ServiceName);
-    if (owner.isValid() && owner.value() != trustedPeer())
-        return Answer::Stranger;
     return reply.arguments().constFirst().toBool() ? Answer::Shown : Answer::Ending;
 }
 
@@ -346,8 +346,8 @@ QString InstanceFolder()
     if (const QString runtime = runtimeFolder(); !runtime.isEmpty())
         return runtime;
     // Never the shared temporary folder as it is: a folder of this user's in it.
-    const QString temporary = ownFolder(
-            QDir(QDir::tempPath()).filePath(QStringLiteral("tovik-%1").arg(::geteuid())));
+    const QString temporary =
+            ownFolder(QDir(QDir::tempPath()).filePath(QStringLiteral("tovik-%1").arg(::geteuid())));
     if (!temporary.isEmpty())
         return temporary;
     // Its name taken by another user: one in the home folder.
