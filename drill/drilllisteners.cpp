@@ -5,7 +5,7 @@
 
 namespace tovikbas {
 
-void DrillListener::bubbleOpened(const QString &, qint16, int) { }
+void DrillListener::bubbleOpened(const QString &, Pose, int) { }
 void DrillListener::bubbleClosed() { }
 void DrillListener::presentationStarting(qint16) { }
 void DrillListener::rowAtRest(qint16, qint16) { }
@@ -50,7 +50,7 @@ void RemoveDrillListener(DrillListener *listener)
 
 namespace tell {
 
-void BubbleOpened(const QString &text, qint16 pose, int shownMs)
+void BubbleOpened(const QString &text, Pose pose, int shownMs)
 {
     tellAll([&](DrillListener &l) { l.bubbleOpened(text, pose, shownMs); });
 }

@@ -8,6 +8,9 @@ class QString;
 
 namespace tovikbas {
 
+// The mascot's faces, as the bubble opens with them.
+enum class Pose : qint16 { Resting = 0, Talking = 1, Delighted = 2, Troubled = 3 };
+
 // What the drills show, told to what is added beside them (the voice, the record). Each call
 // comes on the GUI thread at the moment the child sees the change and must return at once:
 // a listener never waits, pumps events or throws.
@@ -18,7 +21,7 @@ public:
 
     // The speech bubble opened, or its text and pose were replaced. shownMs is how long a
     // timed speech keeps it open, 0 for one held until the drill closes it.
-    virtual void bubbleOpened(const QString &text, qint16 pose, int shownMs);
+    virtual void bubbleOpened(const QString &text, Pose pose, int shownMs);
     virtual void bubbleClosed();
     // The presentation of table n begins; its announcement opens next.
     virtual void presentationStarting(qint16 n);
@@ -52,7 +55,7 @@ void RemoveDrillListener(DrillListener *listener);
 
 // Used by the drills.
 namespace tell {
-void BubbleOpened(const QString &text, qint16 pose, int shownMs);
+void BubbleOpened(const QString &text, Pose pose, int shownMs);
 void BubbleClosed();
 void PresentationStarting(qint16 n);
 void RowAtRest(qint16 n, qint16 m);

@@ -5,6 +5,8 @@
 // cycle, a result said for a while. Only this and the drill procedures know the window's
 // elements.
 
+#include "drill/drilllisteners.h"
+
 #include <QString>
 
 #include <functional>
@@ -14,9 +16,6 @@ namespace tovikbas {
 // What the main window is busy with. Greeting is the welcome at start-up, before the menu
 // panel first shows.
 enum class Drill { None, Greeting, Presentation, Challenge, Practice, Test, Lesson };
-
-// The mascot's faces, as the bubble opens with them.
-enum class Pose : qint16 { Resting = 0, Talking = 1, Delighted = 2, Troubled = 3 };
 
 // How the question cycle praises a right answer.
 enum class Praise {

@@ -107,7 +107,7 @@ void openBubble(const QString &text, qint16 pose, int shownMs)
     f.Shape1()->show();
     f.kukupic()->show();
     f.lblkukuSerif()->setText(text);
-    tell::BubbleOpened(text, pose, shownMs);
+    tell::BubbleOpened(text, Pose(pose), shownMs);
 }
 
 void closeBubble()

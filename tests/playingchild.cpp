@@ -37,7 +37,7 @@ PlayingChild::Plan PlayingChild::stoppingAfter(int answers, Plan plan)
     };
 }
 
-void PlayingChild::bubbleOpened(const QString &text, qint16, int)
+void PlayingChild::bubbleOpened(const QString &text, tovikbas::Pose, int)
 {
     heard << text;
 }

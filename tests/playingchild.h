@@ -41,7 +41,7 @@ public:
     // The moments each question appeared.
     QList<qint64> posedAtMs;
 
-    void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
+    void bubbleOpened(const QString &text, tovikbas::Pose pose, int shownMs) override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
     // The copy after a correction she types right, after as many wrong ones as this.
     void copyAsked(qint16 a, qint16 b) override;

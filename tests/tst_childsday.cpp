@@ -4,6 +4,7 @@
 
 #include "playingchild.h"
 #include "recordsupport.h"
+#include "standarderror.h"
 #include "testsupport.h"
 
 #include "drill/exercises/timedtest.h"
@@ -19,6 +20,7 @@
 #include "windows/main/passhanko.h"
 #include "windows/elements/shapeelement.h"
 
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -74,7 +76,7 @@ public:
         if (tovikbas::stage().current() == tovikbas::Drill::Lesson)
             answerBoxDuringPresentation << tovikbas::form1().Text1()->isVisible();
     }
-    void bubbleOpened(const QString &text, qint16, int) override
+    void bubbleOpened(const QString &text, tovikbas::Pose, int) override
     {
         if (text.startsWith(QStringLiteral("ちがうよ")))
             markedAfterMiss << tovikbas::form1().MissMarked();
@@ -96,6 +98,7 @@ private slots:
     void nextTest_data();
     void nextTest();
     void afterAPassTheCardAndTheNextStep();
+    void noStampPromisedThatWasNotKept();
 };
 
 // After the greeting a button named きょうの くく shows on the window; one click starts the
@@ -208,9 +211,9 @@ void ChildsDayTest::praiseChangesAndFastHasItsOwn()
             }
             clock->after(ms, [value = a * b] { typeAnswer(QString::number(value)); });
         }
-        void bubbleOpened(const QString &text, qint16 pose, int) override
+        void bubbleOpened(const QString &text, tovikbas::Pose pose, int) override
         {
-            if (pose == qint16(tovikbas::Pose::Delighted) && tovikbas::stage().answering()
+            if (pose == tovikbas::Pose::Delighted && tovikbas::stage().answering()
                 && tovikbas::form1().Shape2()->isVisible() == false && text.endsWith(u'!'))
                 praised << text;
         }
@@ -278,6 +281,26 @@ void ChildsDayTest::afterAPassTheCardAndTheNextStep()
     QCOMPARE(after, 0.0);
     QVERIFY(cardShownAtNext);
     QCOMPARE(child.heard.last(), QStringLiteral("つぎは 3のだん さがり だよ！"));
+}
+
+// A lesson whose row the record could not keep says so kindly instead of promising a stamp.
+void ChildsDayTest::noStampPromisedThatWasNotKept()
+{
+    FreshStart start;
+    StandardError errors;
+    // The record's folder taken by a file: nothing can be kept.
+    writeFile(QFileInfo(start.recordFile()).path(), "not a folder");
+    start.storeSetting(QStringLiteral("LessonMinutes"), QStringLiteral(" 3"));
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    card.hide();
+    PlayingChild child(start.clock(), 1500);
+    form.StartLesson();
+    QVERIFY(child.asked.size() >= 20);
+    QVERIFY2(child.heard.last().startsWith(QStringLiteral("きょうの はんこは おせなかったよ。")),
+             qPrintable(child.heard.last()));
+    QVERIFY(!child.heard.contains(QStringLiteral("がんばりカードに はんこを おしたよ！")));
+    QVERIFY(!card.isVisible());
 }
 
 QTEST_MAIN(ChildsDayTest)

@@ -63,7 +63,7 @@ public:
     {
         steps << QStringLiteral("%1×%2").arg(a).arg(b);
     }
-    void bubbleOpened(const QString &text, qint16, int) override
+    void bubbleOpened(const QString &text, tovikbas::Pose, int) override
     {
         said << text;
         if (text.contains(QStringLiteral("もんちゅう")))

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <array>
+
 // The kinds of timed test: how the record spells each in the file, the name its export
 // writes, and where the card's summary keeps each test's best.
 namespace tovikbas {
@@ -10,6 +12,9 @@ namespace tovikbas {
 enum class TestKind : qint16 { Agari = 0, Sagari = 1, Barabara = 2, Meijin = 3 };
 
 constexpr int TableKinds = 3; // あがり, さがり, バラバラ for each table
+// The tests of each table, in the order a child takes them.
+constexpr std::array<TestKind, TableKinds> TableTestKinds{TestKind::Agari, TestKind::Sagari,
+                                                         TestKind::Barabara};
 constexpr int MeijinIndex = 27;
 
 // "あがり" and the like.

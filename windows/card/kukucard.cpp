@@ -351,7 +351,7 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void KukuCard::bubbleOpened(const QString &, qint16, int)
+void KukuCard::bubbleOpened(const QString &, tovikbas::Pose, int)
 {
     m_bubbleOpen = true;
     updatePractise();
@@ -432,7 +432,7 @@ void KukuCard::updatePractise()
                             : QStringLiteral("この レベルは ぜんぶ はなまる！");
     }
     showWhy(m_cmdPractise, m_lblPractiseWhy, practise, QString());
-    m_fraParents->childRow()->setAnswering(tovikbas::stage().answering());
+    m_fraParents->childRow()->showDrillState();
 
     m_cmdMeijin->setEnabled(drill.isEmpty() && m_meijinOpen);
     QString meijin = drill;

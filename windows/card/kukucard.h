@@ -93,7 +93,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The practice can start only from the menu panel, and the goodbye opens a bubble.
-    void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
+    void bubbleOpened(const QString &text, tovikbas::Pose pose, int shownMs) override;
     void bubbleClosed() override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
