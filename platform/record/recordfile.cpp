@@ -101,7 +101,13 @@ bool RecordFile::open(const QString &folder)
                     .arg(folder));
         return false;
     }
-    m_path = QDir(folder).filePath(fileName());
+    return openFile(QDir(folder).filePath(fileName()));
+}
+
+bool RecordFile::openFile(const QString &path)
+{
+    close();
+    m_path = path;
     m_heldElsewhere = false;
     finishSalvage();
     return openPath();
@@ -128,8 +134,7 @@ bool RecordFile::openPath()
         case Outcome::Locked:
             disconnect();
             m_heldElsewhere = true;
-            say(QStringLiteral("%1 is in use by another copy of tovik; this run keeps no record, "
-                               "and its window says so")
+            say(QStringLiteral("%1 is in use by another copy of tovik; this run keeps no record")
                         .arg(m_path));
             return false;
         case Outcome::Unusable:
