@@ -46,6 +46,7 @@ public:
     // What the school's record is doing; school false for the file.
     SchoolStatus schoolStatus();
     bool isOpen() const { return m_file.isOpen(); }
+    bool heldElsewhere() const { return m_file.heldElsewhere(); }
     // One transaction; false (said once on standard error) ends the record for this run.
     // Damage that any read or write below meets takes the same way: the file is set aside,
     // a new record begins with what could be read, and the read or write goes on there.
