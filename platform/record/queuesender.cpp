@@ -114,8 +114,8 @@ bool QueueSender::connectAndMigrate()
                          .arg(m_place.uri, why));
     else
         setState(false,
-                 QStringLiteral("the school's record at %1 cannot be brought up to date "
-                                "(%2); the answers wait on this computer")
+                 QStringLiteral("the school's record at %1 cannot be read or brought up to "
+                                "date (%2); the answers wait on this computer")
                          .arg(m_place.uri, why));
     return false;
 }
@@ -142,14 +142,30 @@ bool QueueSender::sendWaiting()
     bool contacted = false;
     auto lost = [&](const QString &what, const QSqlError &error) {
         db.rollback();
-        setState(false,
-                 QStringLiteral("the connection to the school's record at %1 was lost "
-                                "while %2 (%3); the answers wait on this computer and are "
-                                "sent again")
-                         .arg(m_place.uri, what, error.text().simplified()));
+        // A server that is still there refused the rows (a role without the right to add
+        // them, say): said as such, not as a lost connection.
+        QSqlQuery alive(db);
+        if (db.isOpen() && alive.exec(QStringLiteral("SELECT 1")))
+            setState(false,
+                     QStringLiteral("the school's record at %1 refused the answers while %2 "
+                                    "(%3); they wait on this computer")
+                             .arg(m_place.uri, what, error.text().simplified()));
+        else
+            setState(false,
+                     QStringLiteral("the connection to the school's record at %1 was lost "
+                                    "while %2 (%3); the answers wait on this computer and are "
+                                    "sent again")
+                             .arg(m_place.uri, what, error.text().simplified()));
         return false;
     };
     for (;;) {
+        // Asked before the queue is read: once the end is asked for, every row is in the
+        // queue, so an empty read then means nothing is left.
+        bool stopping = false;
+        {
+            std::lock_guard lock(m_mutex);
+            stopping = m_stopping;
+        }
         QList<QueuedRow> rows;
         QSqlError error;
         if (!m_queue->oldest(Batch, rows, error)) {
@@ -159,11 +175,6 @@ bool QueueSender::sendWaiting()
             return true;
         }
         const int waiting = m_queue->count();
-        bool stopping = false;
-        {
-            std::lock_guard lock(m_mutex);
-            stopping = m_stopping;
-        }
         if (rows.isEmpty()
             && (stopping || (contacted && sinceContact.elapsed() < ContactEveryMs))) {
             setWaiting(waiting, false);

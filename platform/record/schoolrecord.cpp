@@ -91,6 +91,8 @@ SchoolRecord::SchoolRecord(const QString &connectionName, const RecordPlace &pla
 
 SchoolRecord::~SchoolRecord()
 {
+    // This thread lets go of the queue first: the sender's last pass sends all of it.
+    m_queue.close();
     m_sender.reset();
     DisconnectServer(m_server, m_connectionName + QStringLiteral("-server"));
     if (m_mirror.isValid()) {

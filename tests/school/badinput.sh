@@ -39,6 +39,14 @@ export TOVIK_RECORD="$(pg_port_uri school pupil)?sslmode=require"
 check "TLS asked for reaches libpq, which finds the server without it" has \
     "$(copy room status 2>&1)" "SSL"
 
+# A login without either role: the server refuses the rows, and says so.
+pg_sql "CREATE ROLE stranger LOGIN"
+export TOVIK_RECORD=$(pg_socket_uri school stranger)
+copy stranger answer 2 0 stranger >/dev/null 2>"$scratch/stranger.err"
+check "a login without the computers' role cannot use the record, and says so" has \
+    "$(cat "$scratch/stranger.err")" "permission denied for table record_version"
+check "its answers wait" same "$(queued stranger)" 2
+
 # The roles: the computers add and read, the teacher keeps the roster.
 check "the computers' role reads the class" same "$(as_role pupil 'SELECT count(*) FROM child')" 1
 check "the computers' role may not change the roster" has \

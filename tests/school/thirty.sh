@@ -19,6 +19,10 @@ check "each step of the schema was made once, by one computer" same \
 check "all thirty recorded their answers" same \
     "$(pg_sql 'SELECT count(*), count(DISTINCT computer) FROM answer' school)" $'150\t30'
 left=0
-for n in $(seq 1 30); do left=$((left + $(queued "c$n"))); done
+for n in $(seq 1 30); do
+    kept=$(queued "c$n")
+    [ "$kept" -eq 0 ] || { echo "c$n still holds $kept:" >&2; cat "$scratch/c$n.err" >&2; }
+    left=$((left + kept))
+done
 check "nothing is left in the queues" same "$left" 0
 finish
