@@ -36,7 +36,7 @@ const QString NoRecordText = QStringLiteral("記録を保存できないため�
 } // namespace
 
 ParentSection::ParentSection(const QSize &size, QWidget *parent)
-    : CaptionPanel(QStringLiteral("おうちのかたへ"), DarkGreen, Yellow, parent)
+    : CaptionPanel(QStringLiteral("答えの記録"), DarkGreen, Yellow, parent)
 {
     // For the parent, so in the words a parent reads; the child's parts stay in kana.
     setObjectName(QStringLiteral("fraParents"));
