@@ -582,6 +582,7 @@ void CardPaperTest::buttonsBesideTheRecordsNews()
     record.answersKept = 120;
     card.ShowRecord(record);
     QCoreApplication::processEvents();
+    QVERIFY(openParentPage(start.clock(), card));
 
     // The news of the record comes under the buttons, and all of it stays on the card.
     const RecordNotice *notice = card.lblRecordNotice();

@@ -281,6 +281,7 @@ void ChildrenTest::oneChildSeesNothingNew()
                           QStringLiteral("こえ"), QStringLiteral("きょうの くく"),
                           QStringLiteral("くくカード")}));
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     QCOMPARE(card.windowTitle(), QStringLiteral("くくカード"));
     QVERIFY(!childRow().cmdRemoveChild()->isVisible());
     QCOMPARE(childRow().lblChild()->text(), QStringLiteral("子ども：なまえ なし"));
@@ -480,6 +481,7 @@ void ChildrenTest::parentNamesChildren()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     auto namesNow = [] {
         QStringList names;
@@ -553,6 +555,7 @@ void ChildrenTest::parentRemovesChild()
 
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     QCOMPARE(card.windowTitle(), QStringLiteral("けんの くくカード"));
     QVERIFY(row.cmdRemoveChild()->isVisible());
@@ -653,6 +656,7 @@ void ChildrenTest::parentStepsNeedAHold()
     start.storeSetting(QStringLiteral("Child"), QStringLiteral(" 2"));
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     QPushButton *asking = removing ? row.cmdRemoveChild() : row.cmdRename();
     const QPoint at = asking->mapTo(&card, asking->rect().center());
@@ -734,13 +738,14 @@ void ChildrenTest::namingGoesOnWhileAChildAnswers()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     row.cmdAddChild()->click();
     row.txtChildName()->setText(QStringLiteral("け"));
 
     askInTurn(drawsFor(3, 4));
-    start.clock().at(1000, [] { typeAnswer(QStringLiteral("12")); });
-    start.clock().at(3500, [&] { click(form.Command4()); });
+    start.clock().after(1000, [] { typeAnswer(QStringLiteral("12")); });
+    start.clock().after(3500, [&] { click(form.Command4()); });
     click(form.Command2());
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(3, 4)), QStringLiteral("3×4 れんしゅうちゅう"));
@@ -757,6 +762,7 @@ void ChildrenTest::namePlate()
     QLabel *plate = form.lblChild();
     QVERIFY(plate->isHidden());
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     row.cmdRename()->click();
     holdDown(start.clock(), row.cmdRenameOk(), HoldButton::HoldMs);
@@ -822,6 +828,7 @@ void ChildrenTest::damagedChildrenTellTheParent()
     StandardError errors;
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     QLabel *notice = card.findChild<QLabel *>(QStringLiteral("lblRecordNotice"));
     QVERIFY(notice && notice->isHidden());
     children.strike();

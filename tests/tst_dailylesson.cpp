@@ -4,8 +4,8 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
-#include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/random.h"
@@ -202,10 +202,10 @@ void DailyLessonTest::firstLessonOfANewChild()
     QVERIFY2(at->startsWith(QStringLiteral("%1もんちゅう %1もん せいかい！").arg(facts.size())),
              qPrintable(*at));
     // Every table presented was met for the first time: nine facts each.
-    const int presented = int(std::count_if(seen.steps.begin(), seen.steps.end(),
-                                            [](const QString &step) {
-                                                return step.startsWith(QLatin1String("show "));
-                                            }));
+    const int presented =
+            int(std::count_if(seen.steps.begin(), seen.steps.end(), [](const QString &step) {
+                return step.startsWith(QLatin1String("show "));
+            }));
     QVERIFY2(at->contains(QStringLiteral("はじめて %1こ").arg(9 * presented)), qPrintable(*at));
     QVERIFY(seen.said.last().startsWith(QStringLiteral("がんばりカード")));
     QVERIFY(form.Frame1()->isVisible() && !form.Frame2()->isVisible());
@@ -517,18 +517,21 @@ void DailyLessonTest::parentFigures()
     atTheMenu();
     KukuCard &card = openCard();
     LessonFigures *figures = card.lessonFigures();
+    // The parent's, so not on the child's page, beside her calendar neither.
+    QVERIFY(!figures->isVisible());
+    QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
+    QVERIFY(card.ganbari()->isVisible() && !figures->isVisible());
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(figures->isVisible() && figures->spnLessonMinutes()->isVisible());
     QCOMPARE(figures->lblLessonMonth()->text(),
              QStringLiteral("%1月: 1日できました\n合わせて 8分").arg(first.month()));
-    // The same in the parent's section, in either of its views.
+    // The same in the record's section, in either of its views.
     QCOMPARE(card.lblParentLessons()->text(),
              QStringLiteral("きょうの くく：%1月は 1日・合わせて 8分").arg(first.month()));
     QVERIFY(card.lblParentLessons()->isVisible());
     card.showParentTests(true);
     QVERIFY(card.lblParentLessons()->isVisible());
     card.showParentTests(false);
-    QVERIFY(!figures->isVisible());
-    QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
-    QVERIFY(figures->isVisible() && card.ganbari()->isVisible());
 
     QSpinBox *length = figures->spnLessonMinutes();
     QCOMPARE(length->value(), 5);

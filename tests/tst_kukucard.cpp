@@ -335,6 +335,7 @@ void KukuCardTest::noRecordKept()
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
     card.ShowRecord(RecordSummary{});
+    QVERIFY(openParentPage(start.clock(), card));
 
     QVERIFY(card.lblNoRecord()->isVisible());
     QVERIFY(!card.chart()->isVisible());
@@ -403,7 +404,8 @@ void KukuCardTest::toldToTheParent()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    const int plainHeight = card.height();
+    QVERIFY(openParentPage(start.clock(), card));
+    const int plainHeight = card.fraParents()->height();
     RecordSummary record = summaryOf(Progress);
     record.damagedFile = damagedFile;
     record.answersKept = kept;
@@ -416,8 +418,8 @@ void KukuCardTest::toldToTheParent()
     for (const QString &part : said)
         QVERIFY2(notice->text().contains(part), qPrintable(notice->text()));
     if (notice->isVisible()) {
-        // The card grows for it: the chart and the list keep their room.
-        QVERIFY(card.height() > plainHeight);
+        // The section grows for it: the chart and the list keep their room.
+        QVERIFY(card.fraParents()->height() > plainHeight);
         const QRect place(notice->mapTo(&card, QPoint(0, 0)), notice->size());
         QVERIFY(card.rect().contains(place));
         QVERIFY(card.fraParents()->geometry().contains(place));
@@ -425,7 +427,7 @@ void KukuCardTest::toldToTheParent()
         QVERIFY(!place.intersects(chart));
         QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
     } else {
-        QCOMPARE(card.height(), plainHeight);
+        QCOMPARE(card.fraParents()->height(), plainHeight);
     }
     QCOMPARE(card.lblNoRecord()->isVisible(), !instead.isEmpty());
     if (!instead.isEmpty()) {
@@ -443,6 +445,7 @@ void KukuCardTest::damagedRecordOnTheCard()
     writeFile(start.recordFile(), QByteArray(4096, '\0'));
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
 
     const QFileInfo record(start.recordFile());
     const QStringList aside =
@@ -614,6 +617,7 @@ void KukuCardTest::parentButtonsTakeClicksInBothViews()
     QCOMPARE(platform::AddChild(QStringLiteral("けん")), platform::ChildChange::Done);
     tovikbas::ChildrenEdited();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     card.showParentTests(tests);
     auto *target = card.fraParents()->findChild<QPushButton *>(button);
     QVERIFY(target);
@@ -717,6 +721,7 @@ void KukuCardTest::testsViewFitsItsPlace()
         record.latestTests << test;
     }
     card.ShowRecord(record);
+    QVERIFY(openParentPage(start.clock(), card));
     card.showParentTests(true);
     ParentTests *tests = card.parentTests();
     QVERIFY(tests->geometry().bottom() < card.fraParents()->childRow()->geometry().top());
@@ -751,6 +756,7 @@ void KukuCardTest::limitsChangeOnlyAfterAHold()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     QTest::mouseClick(card.windowHandle(), Qt::LeftButton, {},
                       card.cmdParentView()->mapTo(&card, card.cmdParentView()->rect().center()));
     ParentTests *tests = card.parentTests();

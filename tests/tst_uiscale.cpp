@@ -303,9 +303,11 @@ void UiScaleTest::screenTooSmall_data()
     QTest::addColumn<int>("inUse");
     QTest::newRow("room for all") << BigScreen << 2 << 2.0 << 2.0 << QList<bool>{true, true, true}
                                   << 2;
-    // The card is the taller window and gets a smaller size of its own.
-    QTest::newRow("full HD") << QRect(0, 0, 1920, 1050) << 2 << 2.0 << 1.5
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1050) << 2 << 2.0 << 2.0
                              << QList<bool>{true, true, true} << 2;
+    // The card is the taller window and gets a smaller size of its own.
+    QTest::newRow("full HD less a tall panel")
+            << QRect(0, 0, 1920, 960) << 2 << 2.0 << 1.5 << QList<bool>{true, true, true} << 2;
     QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << 2 << 1.5 << 1.0
                                 << QList<bool>{true, true, false} << 1;
     // The frame counts too: bare, おおきい would fit here.
