@@ -7,8 +7,8 @@
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
 #include "drill/drilllisteners.h"
-#include "drill/exercises/timedtest.h"
 #include "drill/rules/testrule.h"
+#include "drill/exercises/timedtest.h"
 #include "drill/tovikbas.h"
 #include "platform/programend.h"
 #include "platform/random.h"
@@ -116,8 +116,7 @@ struct Look
     QString toString() const
     {
         return QStringLiteral("[%1|%2|%3|%4|%5%6%7]")
-                .arg(upper, lower,
-                     QString(serif).replace(QLatin1String("\r\n"), QLatin1String("/")))
+                .arg(upper, lower, QString(serif).replace(QLatin1String("\r\n"), QLatin1String("/")))
                 .arg(pose)
                 .arg(clock, circle ? QStringLiteral("|circle") : QString(),
                      menuPanel ? QStringLiteral("|menu") : QString());
@@ -242,16 +241,16 @@ void TimedTestTest::order_data()
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("asked");
 
-    QTest::newRow("あがり, ×1 to ×9")
-            << 3 << int(TestKind::Agari)
-            << QStringList{"3×1", "3×2", "3×3", "3×4", "3×5", "3×6", "3×7", "3×8", "3×9"};
-    QTest::newRow("さがり, ×9 to ×1")
-            << 7 << int(TestKind::Sagari)
-            << QStringList{"7×9", "7×8", "7×7", "7×6", "7×5", "7×4", "7×3", "7×2", "7×1"};
+    QTest::newRow("あがり, ×1 to ×9") << 3 << int(TestKind::Agari)
+                                   << QStringList{"3×1", "3×2", "3×3", "3×4", "3×5",
+                                                  "3×6", "3×7", "3×8", "3×9"};
+    QTest::newRow("さがり, ×9 to ×1") << 7 << int(TestKind::Sagari)
+                                   << QStringList{"7×9", "7×8", "7×7", "7×6", "7×5",
+                                                  "7×4", "7×3", "7×2", "7×1"};
     // A draw just below one leaves every fact in place, zero moves each to the front.
-    QTest::newRow("バラバラ, shuffled by the draws")
-            << 5 << int(TestKind::Barabara)
-            << QStringList{"5×2", "5×3", "5×4", "5×5", "5×6", "5×7", "5×8", "5×9", "5×1"};
+    QTest::newRow("バラバラ, shuffled by the draws") << 5 << int(TestKind::Barabara)
+                                             << QStringList{"5×2", "5×3", "5×4", "5×5", "5×6",
+                                                            "5×7", "5×8", "5×9", "5×1"};
 }
 
 void TimedTestTest::order()
@@ -342,31 +341,26 @@ void TimedTestTest::timeline()
     // (posed at 8.2 s) is corrected for 2 s.
     const qint64 t0 = start.clock().nowMs();
     QList<std::pair<int, QString>> expected{
-            {1500,
-             Look{"", "", "3のだん あがり。 よーい、スタート！", 1, "0.0びょう 0/9"}.toString()},
-            {3500,
-             Look{tovikbas::MaskReading(reading(3, 1)), "3×1＝ ？", "3のだん あがり", 0,
-                  "0.5びょう 0/9"}
-                     .toString()},
-            {4100,
-             Look{reading(3, 1), "3×1＝3", "3のだん あがり", 0, "1.1びょう 1/9", true}.toString()},
-            {8700,
-             Look{tovikbas::MaskReading(reading(3, 5)), "3×5＝ ？", "3のだん あがり", 0,
-                  "5.7びょう 4/9"}
-                     .toString()},
+            {1500, Look{"", "", "3のだん あがり。 よーい、スタート！", 1, "0.0びょう 0/9"}.toString()},
+            {3500, Look{tovikbas::MaskReading(reading(3, 1)), "3×1＝ ？", "3のだん あがり", 0,
+                        "0.5びょう 0/9"}
+                           .toString()},
+            {4100, Look{reading(3, 1), "3×1＝3", "3のだん あがり", 0, "1.1びょう 1/9", true}
+                           .toString()},
+            {8700, Look{tovikbas::MaskReading(reading(3, 5)), "3×5＝ ？", "3のだん あがり", 0,
+                        "5.7びょう 4/9"}
+                           .toString()},
             {9500, Look{reading(3, 5), "3×5＝15", "ちがうよ。", 3, "6.5びょう 5/9"}.toString()},
-            {11300,
-             Look{tovikbas::MaskReading(reading(3, 6)), "3×6＝ ？", "3のだん あがり", 0,
-                  "8.3びょう 5/9"}
-                     .toString()},
+            {11300, Look{tovikbas::MaskReading(reading(3, 6)), "3×6＝ ？", "3のだん あがり", 0,
+                         "8.3びょう 5/9"}
+                            .toString()},
             // 3×9 answered at 16.1 s: 13.1 s since the first question.
-            {16200,
-             Look{reading(3, 9), "3×9＝27", "3のだん あがり", 0, "13.1びょう 9/9", true}
-                     .toString()},
-            {18000,
-             Look{reading(3, 9), "3×9＝27",
-                  "9もんちゅう 8もん できたよ。\r\nもういちど がんばろうね！", 1, "13.1びょう 9/9"}
-                     .toString()},
+            {16200, Look{reading(3, 9), "3×9＝27", "3のだん あがり", 0, "13.1びょう 9/9", true}
+                            .toString()},
+            {18000, Look{reading(3, 9), "3×9＝27",
+                         "9もんちゅう 8もん できたよ。\r\nもういちど がんばろうね！", 1,
+                         "13.1びょう 9/9"}
+                            .toString()},
     };
     QList<std::pair<int, QString>> seen;
     for (const auto &[at, look] : expected) {
@@ -381,9 +375,8 @@ void TimedTestTest::timeline()
     QVERIFY(!platform::ProgramHasEnded());
 
     platform::CloseRecordStore();
-    QCOMPARE(recordRows(start.recordFile(),
-                        "SELECT tbl, kind, ms, right_count, asked, finished, "
-                        "passed, gold, limit_ms FROM test"),
+    QCOMPARE(recordRows(start.recordFile(), "SELECT tbl, kind, ms, right_count, asked, finished, "
+                                            "passed, gold, limit_ms FROM test"),
              QStringList{"3|agari|13100|8|9|1|0|0|30000"});
     QStringList answers;
     for (int b = 1; b <= 9; ++b)
@@ -556,8 +549,8 @@ void TimedTestTest::stopped_data()
     QTest::newRow("at the first question") << 0 << -1 << "agari|0|0|0|0|700";
     QTest::newRow("during the start, before the stopwatch") << 0 << 1500 << "agari|0|0|0|0|0";
     // Pressed at 5.8 s, kept, and taken when the circle ends at 6 s.
-    QTest::newRow("during the circle of the third")
-            << 9 << 3000 + 2 * 1000 + 800 << "agari|3|3|0|0|3000";
+    QTest::newRow("during the circle of the third") << 9 << 3000 + 2 * 1000 + 800
+                                                   << "agari|3|3|0|0|3000";
 }
 
 void TimedTestTest::stopped()
@@ -715,9 +708,8 @@ void TimedTestTest::stampsAndNames()
     card.OfferTests(7);
     const QString offered = card.mnuTests()->actions().at(2)->text();
     card.mnuTests()->hide();
-    QCOMPARE(offered,
-             passed ? QStringLiteral("バラバラ　ごうかく ") + tovikbas::SecondsText(ms)
-                    : QStringLiteral("バラバラ"));
+    QCOMPARE(offered, passed ? QStringLiteral("バラバラ　ごうかく ") + tovikbas::SecondsText(ms)
+                             : QStringLiteral("バラバラ"));
 }
 
 void TimedTestTest::parentSetsTheLimit()
@@ -742,8 +734,7 @@ void TimedTestTest::parentSetsTheLimit()
     // 11.4 s was gold under 30 s; under 10 s it is no pass.
     TestTaker child(start.clock(), 1000);
     QString said;
-    whenSaying(start.clock(), QStringLiteral("ぜんぶ"),
-               [&said] { said = serif(tovikbas::form1()); });
+    whenSaying(start.clock(), QStringLiteral("ぜんぶ"), [&said] { said = serif(tovikbas::form1()); });
     chooseTest(card, 1, TestKind::Agari);
     QCOMPARE(said, QStringLiteral("ぜんぶ できたね！ 11.4びょう\r\nつぎは もうすこし はやく！"));
     QCoreApplication::processEvents();
@@ -846,8 +837,7 @@ void TimedTestTest::meijin()
     // All 81, each once, in a mixed order; the stopwatch counts them with a bar.
     TestTaker child(start.clock(), 1000);
     QString said;
-    whenSaying(start.clock(), QStringLiteral("ごうかく"),
-               [&said] { said = serif(tovikbas::form1()); });
+    whenSaying(start.clock(), QStringLiteral("ごうかく"), [&said] { said = serif(tovikbas::form1()); });
     QString startSaid;
     whenSaying(start.clock(), QStringLiteral("くく めいじん"),
                [&startSaid] { startSaid = serif(tovikbas::form1()); });
@@ -1102,16 +1092,15 @@ void TimedTestTest::pictures()
         later = form.testClock()->grab().toImage();
         form.grab().save(folder + QStringLiteral("/timedtest-running.png"));
     });
-    start.clock().at(t0 + 19800, [&] {
-        form.grab().save(folder + QStringLiteral("/timedtest-correction.png"));
-    });
+    start.clock().at(t0 + 19800, [&] { form.grab().save(folder + QStringLiteral("/timedtest-correction.png")); });
     // 7×9 is answered right at 4.5 s and circled; 7×4 is missed at 13.5 s.
     start.clock().at(t0 + 4600,
                      [&] { form.grab().save(folder + QStringLiteral("/timedtest-circle.png")); });
     start.clock().at(t0 + 14000,
                      [&] { form.grab().save(folder + QStringLiteral("/timedtest-miss.png")); });
-    whenSaying(start.clock(), QStringLiteral("9もん"),
-               [&] { form.grab().save(folder + QStringLiteral("/timedtest-result.png")); });
+    whenSaying(start.clock(), QStringLiteral("9もん"), [&] {
+        form.grab().save(folder + QStringLiteral("/timedtest-result.png"));
+    });
     chooseTest(card, 7, TestKind::Sagari);
     QVERIFY(!early.isNull() && !later.isNull());
     QVERIFY2(early != later, "the stopwatch did not move");
