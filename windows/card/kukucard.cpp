@@ -156,6 +156,7 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_mnuTests = new QMenu(this);
     m_mnuTests->setObjectName(QStringLiteral("mnuTests"));
     m_mnuTests->setToolTipsVisible(true);
+    uiscale::FollowMenu(m_mnuTests, this);
     connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { OfferTests(table); });
 
     // The parent's page opens only for a hold a child's clicks never make, in the corner
