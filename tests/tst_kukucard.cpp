@@ -219,6 +219,7 @@ private slots:
     void testStampsReadable_data();
     void testStampsReadable();
     void legend();
+    void screenReaderHearsEachFactOnce();
     void rowNamesLookPressable();
     void picture();
     void sayWhyGreyedOut_data();
@@ -927,6 +928,62 @@ void KukuCardTest::testStampsReadable()
              qPrintable(QStringLiteral("%1 x %2").arg(kana.width()).arg(kana.height())));
     // Within the ring: not cut off by the stamp's edge.
     QVERIFY(image.rect().adjusted(3, 3, -3, -3).contains(kana));
+}
+
+// The names a screen reader reads of what shows under face, in the order it walks them:
+// what is hidden (the other page, the grid behind the がんばりカード) it leaves out.
+static QStringList heardNames(QAccessibleInterface *face)
+{
+    QStringList names;
+    if (!face || face->state().invisible)
+        return names;
+    const QString name = face->text(QAccessible::Name);
+    if (!name.isEmpty())
+        names << name;
+    for (int i = 0; i < face->childCount(); ++i)
+        names << heardNames(face->child(i));
+    return names;
+}
+
+// Exactly the 81 facts, each once, in the grid's order; the legend's samples are heard as
+// the marks they show, and the parent's page, with the facts missed most, is not heard
+// until it is opened.
+void KukuCardTest::screenReaderHearsEachFactOnce()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    record.facts[3 * 9 + 6].missed = 9;
+    card.ShowRecord(record);
+    const QRegularExpression fact(QStringLiteral("^[1-9]×[1-9]"));
+    auto factsHeard = [&] {
+        return heardNames(QAccessible::queryAccessibleInterface(&card)).filter(fact);
+    };
+
+    QStringList expected;
+    for (int a = 1; a <= 9; ++a)
+        for (int b = 1; b <= 9; ++b)
+            expected << accessibleName(card.grid()->cell(qint16(a), qint16(b)));
+    QCOMPARE(expected.filter(fact).size(), 81);
+    QCOMPARE(factsHeard(), expected);
+    const QStringList heard = heardNames(QAccessible::queryAccessibleInterface(card.legend()));
+    for (const QString &mark :
+         {QStringLiteral("はなまるの しるし"), QStringLiteral("もういちどの しるし"),
+          QStringLiteral("れんしゅうちゅうの しるし"), QStringLiteral("まだの しるし")})
+        QVERIFY2(heard.contains(mark), qPrintable(heard.join(u'|')));
+
+    // Behind the がんばりカード the grid is not heard; back again, it is, once.
+    card.showGanbari(true);
+    QCOMPARE(factsHeard(), QStringList());
+    card.showGanbari(false);
+    QCOMPARE(factsHeard().size(), 81);
+    // The parent's page is heard in place of the child's, the facts missed most with it.
+    QVERIFY(openParentPage(start.clock(), card));
+    const QStringList missed = factsHeard();
+    QCOMPARE(missed.size(), 5);
+    QCOMPARE(missed.first(), QStringLiteral("4×7＝28 9回"));
+    QCOMPARE(missed.filter(QRegularExpression(QStringLiteral("＝[0-9]+ [0-9]+回$"))), missed);
 }
 
 // What the marks mean, under the grid as on paper, and how a row's tests begin.
