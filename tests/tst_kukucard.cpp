@@ -27,6 +27,7 @@
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/carddrawing.h"
 #include "windows/elements/holdbutton.h"
+#include "windows/elements/uiscale.h"
 #include "windows/main/form1.h"
 #include "windows/main/testclock.h"
 
@@ -202,6 +203,8 @@ private slots:
     void toldToTheParent();
     void damagedRecordOnTheCard();
     void daysMoveOnAtMidnight();
+    void dayNamesKeepApart_data();
+    void dayNamesKeepApart();
     void minimizedCardComesBack();
     void drillsRestoreTheMainWindow_data();
     void drillsRestoreTheMainWindow();
@@ -474,6 +477,60 @@ void KukuCardTest::daysMoveOnAtMidnight()
     QTRY_COMPARE_WITH_TIMEOUT(card.chart()->days().last().day, QDate(2026, 3, 15), 3000);
     QCOMPARE(card.chart()->days().size(), 14);
     QCOMPARE(card.chart()->days().first().day, QDate(2026, 3, 2));
+}
+
+void KukuCardTest::dayNamesKeepApart_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("first"); // the first name under the chart
+    QTest::addColumn<QString>("month"); // a month's first day among the others, or empty
+    QTest::newRow("across the new year") << QDate(2027, 1, 4) << "12/22"
+                                         << "1/1";
+    QTest::newRow("in the middle of a month") << QDate(2026, 3, 20) << "3/7" << QString();
+    QTest::newRow("today the first of a month") << QDate(2026, 5, 1) << "4/18"
+                                                << "5/1";
+    QTest::newRow("the first of a month yesterday") << QDate(2026, 6, 2) << "5/20"
+                                                    << "6/1";
+}
+
+// The names of the days under the chart never run into one another ("12/2223"): today's
+// always shows, a month's first day shows unless today stands beside it, and of the rest
+// only those with room.
+void KukuCardTest::dayNamesKeepApart()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, first);
+    QFETCH(QString, month);
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    for (int d = 0; d < 14; ++d)
+        record.days[d].day = today.addDays(d - 13);
+    addDays(record);
+    card.ShowRecord(record);
+    QVERIFY(openParentPage(start.clock(), card));
+
+    const QList<DayChart::DayLabel> labels = card.chart()->dayLabels();
+    QVERIFY(labels.size() >= 7);
+    QCOMPARE(labels.first().text, first);
+    QCOMPARE(labels.last().day, 13);
+    QCOMPARE(labels.last().text, today.day() == 1 ? month : QString::number(today.day()));
+    if (!month.isEmpty())
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [&](const DayChart::DayLabel &label) { return label.text == month; }));
+    const QRectF chart(QPointF(0, 0), uiscale::BaseGeometry(card.chart()).size());
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QVERIFY2(chart.contains(labels[i].box), qPrintable(labels[i].text));
+        QCOMPARE(labels[i].text.contains(u'/'),
+                 i == 0 || record.days[labels[i].day].day.day() == 1);
+        if (i > 0)
+            QVERIFY2(labels[i].box.left() >= labels[i - 1].box.right() + 2,
+                     qPrintable(labels[i - 1].text + QLatin1Char(' ') + labels[i].text));
+    }
+    card.chart()->grab().save(QCoreApplication::applicationDirPath()
+                              + QStringLiteral("/kukucard-chart-%1.png")
+                                        .arg(today.toString(QStringLiteral("MMdd"))));
 }
 
 // Chosen while it lies minimized, the card comes back up with the keyboard.
