@@ -1,5 +1,6 @@
 // The くくカード drawn from a record: what each cell says to a screen reader, the bar, the
 // stamps, the parent's section, the window itself, and a picture of it for the eye.
+#include "contrastsupport.h"
 #include "recordsupport.h"
 #include "testsupport.h"
 
@@ -17,6 +18,7 @@
 #include "windows/card/kukugrid.h"
 #include "windows/card/parent/childrow.h"
 #include "windows/card/parent/daychart.h"
+#include "windows/card/parent/parentpage.h"
 #include "windows/card/parent/parentsection.h"
 #include "windows/card/parent/parenttests.h"
 #include "windows/card/parent/recordnotice.h"
@@ -222,6 +224,9 @@ private slots:
     void testStampsReadable_data();
     void testStampsReadable();
     void legend();
+    void textsStandOut_data();
+    void textsStandOut();
+    void childsTargetsTallEnough();
     void screenReaderHearsEachFactOnce();
     void rowNamesLookPressable();
     void picture();
@@ -1043,6 +1048,102 @@ void KukuCardTest::screenReaderHearsEachFactOnce()
     QCOMPARE(missed.filter(QRegularExpression(QStringLiteral("＝[0-9]+ [0-9]+回$"))), missed);
 }
 
+enum class CardView { Child, ChildDuringChallenge, Ganbari, Figures, Tests, Naming, Removing };
+
+void KukuCardTest::textsStandOut_data()
+{
+    QTest::addColumn<CardView>("view");
+    QTest::newRow("the child's page") << CardView::Child;
+    QTest::newRow("the child's page, greyed out with its reasons")
+            << CardView::ChildDuringChallenge;
+    QTest::newRow("the がんばりカード") << CardView::Ganbari;
+    QTest::newRow("the parent's page, the practice's figures") << CardView::Figures;
+    QTest::newRow("the parent's page, the tests") << CardView::Tests;
+    QTest::newRow("the parent's page, a child's name refused") << CardView::Naming;
+    QTest::newRow("the parent's page, asked to remove a child") << CardView::Removing;
+}
+
+// Every text of both pages stands out from what is behind it by 4.5:1 or more, as measured
+// from its colour and from a picture of the card; the chart's own writing too.
+void KukuCardTest::textsStandOut()
+{
+    QFETCH(CardView, view);
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    QCOMPARE(platform::AddChild(QStringLiteral("けん")), platform::ChildChange::Done);
+    tovikbas::ChildrenEdited();
+    recordAnswers(3, 4, QStringLiteral("w2 r2"));
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    addDays(record);
+    card.ShowRecord(record);
+    QList<contrastsupport::ShownText> texts;
+    auto measure = [&] {
+        texts = contrastsupport::shownTexts(&card);
+        for (const contrastsupport::ShownText &text : std::as_const(texts))
+            QVERIFY2(text.ratio >= contrastsupport::Readable, qPrintable(text.describe()));
+    };
+    switch (view) {
+    case CardView::Child:
+        measure();
+        break;
+    case CardView::ChildDuringChallenge:
+        askInTurn(drawsFor(3, 4));
+        start.clock().after(500, [&] {
+            measure();
+            QVERIFY(!card.lblPractiseWhy()->text().isEmpty());
+            click(form.Command4());
+        });
+        click(form.Command2());
+        break;
+    case CardView::Ganbari:
+        card.showGanbari(true);
+        measure();
+        break;
+    case CardView::Figures:
+    case CardView::Tests:
+    case CardView::Naming:
+    case CardView::Removing: {
+        QVERIFY(openParentPage(start.clock(), card));
+        card.showParentTests(view == CardView::Tests);
+        ChildRow *row = card.fraParents()->childRow();
+        if (view == CardView::Naming) {
+            row->cmdAddChild()->click();
+            row->txtChildName()->setText(QStringLiteral("けん"));
+            row->cmdNameOk()->click();
+            QVERIFY(!row->lblChildMessage()->text().isEmpty());
+        } else if (view == CardView::Removing) {
+            row->cmdRemoveChild()->click();
+            QVERIFY(row->lblConfirm()->isVisible());
+        }
+        measure();
+        const QColor behind = contrastsupport::backgroundBehind(
+                card.chart(), card.grab().toImage());
+        for (const QColor &ink : DayChart::TextColours())
+            QVERIFY2(contrastsupport::contrastRatio(ink, behind) >= contrastsupport::Readable,
+                     qPrintable(ink.name() + QStringLiteral(" on ") + behind.name()));
+        break;
+    }
+    }
+    QVERIFY(texts.size() >= 5);
+}
+
+// What a child presses on the card is at least 40 px high at ふつう; the row names stand in
+// the grid's rows.
+void KukuCardTest::childsTargetsTallEnough()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    const QList<QWidget *> targets{card.cmdLesson(), card.cmdGanbari(), card.cmdPractise(),
+                                   card.cmdMeijin(), card.cmdParents()};
+    for (QWidget *target : targets)
+        QVERIFY2(target->height() >= 40,
+                 qPrintable(QStringLiteral("%1: %2 px").arg(target->objectName()).arg(target->height())));
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(card.parentPage()->cmdBack()->height() >= 40);
+}
+
 // What the marks mean, under the grid as on paper, and how a row's tests begin.
 void KukuCardTest::legend()
 {
@@ -1162,6 +1263,13 @@ void KukuCardTest::picture()
     QVERIFY(once.save(folder + QStringLiteral("/kukucard.png")));
     QVERIFY(twice.save(folder + QStringLiteral("/kukucard@2x.png")));
     qInfo("pictures in %s/kukucard.png and kukucard@2x.png", qPrintable(folder));
+    // And the parent's page, once its button is held.
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(render(&card, 1).save(folder + QStringLiteral("/kukucard-parents.png")));
+    card.showParentTests(true);
+    QVERIFY(render(&card, 1).save(folder + QStringLiteral("/kukucard-parents-tests.png")));
+    card.showParentTests(false);
+    card.showParentPage(false);
 
     // Drawn again at twice the pixels, not enlarged: the flower's soft edge stays as thin,
     // so it is a smaller share of its ink.

@@ -55,6 +55,11 @@ void DayChart::setDays(const QList<platform::DayRecord> &days)
     update();
 }
 
+QList<QColor> DayChart::TextColours()
+{
+    return {Qt::white, AxisColour, TodayColour};
+}
+
 QRectF DayChart::plotArea() const
 {
     const qreal factor = uiscale::Factor(this);
@@ -131,7 +136,7 @@ void DayChart::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(BarColour);
     painter.drawRect(QRectF(plot.left(), 2 + lineHeight / 2 - 4, 8, 8));
-    painter.setPen(Qt::white);
+    painter.setPen(TextColours().first());
     const QString answered = QStringLiteral("回答数");
     painter.drawText(QPointF(plot.left() + 12, 2 + metrics.ascent()), answered);
     const qreal shareLegend = plot.left() + 12 + metrics.horizontalAdvance(answered) + 16;

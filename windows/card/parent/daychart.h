@@ -26,6 +26,8 @@ public:
         QRectF box;
     };
     QList<DayLabel> dayLabels() const;
+    // The colours it writes in: the legend, the scales and the days, today's.
+    static QList<QColor> TextColours();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
