@@ -1,6 +1,6 @@
 // The words a child of six to eight reads in the program's own texts (those of the main window,
-// the card and the drills, not the parent's page おうちのかたへ): kana, the kanji of the first two school
-// years only, and the full-width ！ and ？. The texts are taken from the running program.
+// the card and the drills, not the parent's page おうちのかたへ): kana, the kanji of the first two
+// school years only, and the full-width ！ and ？. The texts are taken from the running program.
 #include "recordsupport.h"
 #include "testsupport.h"
 

@@ -533,9 +533,9 @@ void KukuCardTest::dayNamesKeepApart()
             QVERIFY2(labels[i].box.left() >= labels[i - 1].box.right() + 2,
                      qPrintable(labels[i - 1].text + QLatin1Char(' ') + labels[i].text));
     }
-    card.chart()->grab().save(QCoreApplication::applicationDirPath()
-                              + QStringLiteral("/kukucard-chart-%1.png")
-                                        .arg(today.toString(QStringLiteral("MMdd"))));
+    card.chart()->grab().save(
+            QCoreApplication::applicationDirPath()
+            + QStringLiteral("/kukucard-chart-%1.png").arg(today.toString(QStringLiteral("MMdd"))));
 }
 
 // Chosen while it lies minimized, the card comes back up with the keyboard.
@@ -1117,8 +1117,8 @@ void KukuCardTest::textsStandOut()
             QVERIFY(row->lblConfirm()->isVisible());
         }
         measure();
-        const QColor behind = contrastsupport::backgroundBehind(
-                card.chart(), card.grab().toImage());
+        const QColor behind =
+                contrastsupport::backgroundBehind(card.chart(), card.grab().toImage());
         for (const QColor &ink : DayChart::TextColours())
             QVERIFY2(contrastsupport::contrastRatio(ink, behind) >= contrastsupport::Readable,
                      qPrintable(ink.name() + QStringLiteral(" on ") + behind.name()));
@@ -1139,7 +1139,9 @@ void KukuCardTest::childsTargetsTallEnough()
                                    card.cmdMeijin(), card.cmdParents()};
     for (QWidget *target : targets)
         QVERIFY2(target->height() >= 40,
-                 qPrintable(QStringLiteral("%1: %2 px").arg(target->objectName()).arg(target->height())));
+                 qPrintable(QStringLiteral("%1: %2 px")
+                                    .arg(target->objectName())
+                                    .arg(target->height())));
     QVERIFY(openParentPage(start.clock(), card));
     QVERIFY(card.parentPage()->cmdBack()->height() >= 40);
 }

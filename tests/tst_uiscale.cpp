@@ -535,8 +535,8 @@ void UiScaleTest::menusAndTipsGrow()
     auto rowTests = [&card] {
         card.OfferTests(3);
         QCoreApplication::processEvents();
-        const int height = card.mnuTests()->actionGeometry(card.mnuTests()->actions().first())
-                                   .height();
+        const int height =
+                card.mnuTests()->actionGeometry(card.mnuTests()->actions().first()).height();
         card.mnuTests()->hide();
         return height;
     };

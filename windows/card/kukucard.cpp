@@ -24,6 +24,7 @@
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/record/recordstore.h"
+#include "platform/wallclock.h"
 
 #include <QApplication>
 #include <QFontMetrics>
@@ -115,8 +116,7 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_grid->move(Margin, GridTop);
     // Narrower than the grid, as a calendar is, in the middle of the grid's place.
     constexpr int GanbariMargin = 108;
-    m_ganbari = new GanbariCard(QSize(m_grid->width() - 2 * GanbariMargin, m_grid->height()),
-                                page);
+    m_ganbari = new GanbariCard(QSize(m_grid->width() - 2 * GanbariMargin, m_grid->height()), page);
     m_ganbari->move(Margin + GanbariMargin, GridTop);
     showGanbari(false);
 
@@ -186,9 +186,10 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
                                m_fraParents->childRow()->y() - 4 - 20);
     m_parentTests->hide();
     // The days of きょうの くく this month for the parent, in the section's title row.
-    m_lblParentLessons = elements::SetUpLabel(
-            new QLabel(m_fraParents), "lblParentLessons", QString(), Yellow,
-            windowfonts::Font(windowfonts::Gothic, 9), QRect(120, 2, 410, 16), Qt::AlignLeft, false);
+    m_lblParentLessons =
+            elements::SetUpLabel(new QLabel(m_fraParents), "lblParentLessons", QString(), Yellow,
+                                 windowfonts::Font(windowfonts::Gothic, 9), QRect(120, 2, 410, 16),
+                                 Qt::AlignLeft, false);
     m_cmdParentView = new QPushButton(QStringLiteral("テストの記録を見る"), m_fraParents);
     m_cmdParentView->setObjectName(QStringLiteral("cmdParentView"));
     m_cmdParentView->setFont(windowfonts::Font(windowfonts::Gothic, 9));
@@ -202,7 +203,7 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     // The first thing a child does here comes first.
     QWidget::setTabOrder(m_cmdLesson, m_cmdPractise);
 
-    m_wallClock = [] { return QDateTime::currentDateTime(); };
+    m_wallClock = [] { return platform::WallNowUtc().toLocalTime(); };
     m_midnight = new QTimer(this);
     m_midnight->setSingleShot(true);
     platform::ConnectHandler(m_midnight, &QTimer::timeout, this, &KukuCard::dayMayHaveChanged);

@@ -23,12 +23,11 @@ ParentPage::ParentPage(int width, QWidget *parent) : QWidget(parent), m_width(wi
 {
     setObjectName(QStringLiteral("parentPage"));
     setAccessibleName(QStringLiteral("おうちのかたへ"));
-    m_lblTitle = elements::SetUpLabel(new QLabel(this), "lblParentsTitle",
-                                      QStringLiteral("おうちのかたへ"), Yellow,
-                                      windowfonts::Font(windowfonts::Gothic, 14.25, true),
-                                      QRect(Margin, TitleTop, width - 2 * Margin - BackWidth - 8,
-                                            TitleHeight),
-                                      Qt::AlignLeft, false);
+    m_lblTitle = elements::SetUpLabel(
+            new QLabel(this), "lblParentsTitle", QStringLiteral("おうちのかたへ"), Yellow,
+            windowfonts::Font(windowfonts::Gothic, 14.25, true),
+            QRect(Margin, TitleTop, width - 2 * Margin - BackWidth - 8, TitleHeight), Qt::AlignLeft,
+            false);
     m_lblTitle->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_cmdBack = new QPushButton(QStringLiteral("くくカードに もどる"), this);
     m_cmdBack->setObjectName(QStringLiteral("cmdParentsBack"));
