@@ -218,7 +218,9 @@ private:
 
 void scaleMenu(QMenu *menu, qreal factor)
 {
-    if (menu->style() != ScaledMenuStyle::Instance())
+    // At the base size the menu keeps the program's style untouched, and the start pays for
+    // no style of its own.
+    if (factor != 1.0 && menu->style() != ScaledMenuStyle::Instance())
         menu->setStyle(ScaledMenuStyle::Instance());
     if (menu->property(FactorKey).toReal() != factor) {
         menu->setProperty(FactorKey, factor);
