@@ -18,6 +18,7 @@
 #include "windows/card/kukugrid.h"
 #include "windows/card/parent/childrow.h"
 #include "windows/card/parent/daychart.h"
+#include "windows/card/parent/lessonfigures.h"
 #include "windows/card/parent/parentpage.h"
 #include "windows/card/parent/parentsection.h"
 #include "windows/card/parent/parenttests.h"
@@ -211,6 +212,9 @@ private slots:
     void drillsRestoreTheMainWindow_data();
     void drillsRestoreTheMainWindow();
     void opensBesideTheMainWindow();
+    void parentsPageOnlyForAHold_data();
+    void parentsPageOnlyForAHold();
+    void parentsPageTakesANewSection();
     void parentButtonsTakeClicksInBothViews_data();
     void parentButtonsTakeClicksInBothViews();
     void limitsNoteKeepsItsFractionWhole_data();
@@ -654,6 +658,134 @@ void KukuCardTest::opensBesideTheMainWindow()
     QTest::keyClick(&card, Qt::Key_Escape);
     QVERIFY(!card.isVisible());
     QVERIFY(!platform::ProgramHasEnded());
+}
+
+enum class Gesture { Click, DoubleClicks, SpaceTapped, HeldTooShort, SlidOff, Held, SpaceHeld };
+
+void KukuCardTest::parentsPageOnlyForAHold_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a click") << Gesture::Click << false;
+    QTest::newRow("ten double clicks") << Gesture::DoubleClicks << false;
+    QTest::newRow("the space bar tapped") << Gesture::SpaceTapped << false;
+    QTest::newRow("held 2.9 s") << Gesture::HeldTooShort << false;
+    QTest::newRow("held 3 s sliding off halfway") << Gesture::SlidOff << false;
+    QTest::newRow("held 3 s") << Gesture::Held << true;
+    QTest::newRow("the space bar held 3 s") << Gesture::SpaceHeld << true;
+}
+
+// おうちのかたへ opens for a parent's 3-second hold only, never for a child's clicks or
+// taps; it shows the parent's page in place of the child's, the buttons that change things
+// only there, and the card opened again is the child's.
+void KukuCardTest::parentsPageOnlyForAHold()
+{
+    QFETCH(Gesture, gesture);
+    QFETCH(bool, opens);
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    HoldButton *hold = card.cmdParents();
+    QVERIFY(hold->isVisible());
+    const QPoint at = hold->mapTo(&card, hold->rect().center());
+    // Nothing of the parent's is to be had before.
+    const QStringList parents{"cmdRename",  "cmdAddChild",      "cmdRemoveChild", "cmdPrint",
+                              "cmdSaveCsv", "spnLessonMinutes", "cmdParentView"};
+    auto shownOf = [&card](const QStringList &names) {
+        QStringList shown;
+        for (const QString &name : names) {
+            const auto *widget = card.findChild<QWidget *>(name);
+            if (widget && widget->isVisible())
+                shown << name;
+        }
+        return shown;
+    };
+    QCOMPARE(shownOf(parents), QStringList());
+    switch (gesture) {
+    case Gesture::Click:
+        QTest::mouseClick(card.windowHandle(), Qt::LeftButton, {}, at);
+        break;
+    case Gesture::DoubleClicks:
+        for (int i = 0; i < 10; ++i) {
+            QTest::mouseDClick(card.windowHandle(), Qt::LeftButton, {}, at);
+            start.clock().advance(200);
+        }
+        break;
+    case Gesture::SpaceTapped:
+        hold->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(hold, Qt::Key_Space);
+            start.clock().advance(400);
+        }
+        break;
+    case Gesture::HeldTooShort:
+        holdDown(start.clock(), hold, HoldButton::HoldMs - 100);
+        break;
+    case Gesture::SlidOff:
+        QTest::mousePress(card.windowHandle(), Qt::LeftButton, {}, at);
+        start.clock().advance(HoldButton::HoldMs / 2);
+        QTest::mouseMove(card.windowHandle(), at - QPoint(0, 3 * hold->height()));
+        start.clock().advance(HoldButton::HoldMs / 2);
+        QTest::qWait(80);
+        QTest::mouseRelease(card.windowHandle(), Qt::LeftButton, {}, at);
+        break;
+    case Gesture::Held:
+        holdDown(start.clock(), hold, HoldButton::HoldMs);
+        break;
+    case Gesture::SpaceHeld:
+        hold->setFocus();
+        QTest::keyPress(hold, Qt::Key_Space);
+        start.clock().advance(HoldButton::HoldMs);
+        QTest::qWait(80);
+        QTest::keyRelease(hold, Qt::Key_Space);
+        break;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(card.parentPageShown(), opens);
+    QCOMPARE(card.childPage()->isVisible(), !opens);
+    // 記録を消す waits for a second child.
+    const QStringList open{"cmdRename",  "cmdAddChild",      "cmdPrint",
+                           "cmdSaveCsv", "spnLessonMinutes", "cmdParentView"};
+    QCOMPARE(shownOf(parents), opens ? open : QStringList());
+    if (!opens)
+        return;
+    QVERIFY(card.parentPage()->cmdBack()->hasFocus());
+
+    // Back by its button, and by Escape, which leaves the card open.
+    QTest::mouseClick(card.parentPage()->cmdBack(), Qt::LeftButton);
+    QVERIFY(!card.parentPageShown() && card.grid()->isVisible());
+    QVERIFY(openParentPage(start.clock(), card));
+    QTest::keyClick(card.parentPage()->cmdBack(), Qt::Key_Escape);
+    QVERIFY(!card.parentPageShown() && card.isVisible());
+    // Left open when the card closes, it is shut when the card opens again.
+    QVERIFY(openParentPage(start.clock(), card));
+    card.close();
+    KukuCard &again = openCard();
+    QVERIFY(!again.parentPageShown());
+    QVERIFY(again.grid()->isVisible());
+    QCOMPARE(shownOf(parents), QStringList());
+}
+
+// A new section of the parent's page goes under the last, and the card makes room for it.
+void KukuCardTest::parentsPageTakesANewSection()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    ParentPage *page = card.parentPage();
+    const QList<QWidget *> sections{card.fraParents(), card.lessonFigures()};
+    QCOMPARE(page->sections(), sections);
+    auto *roster = new QWidget;
+    roster->setObjectName(QStringLiteral("roster"));
+    roster->resize(card.lessonFigures()->width(), 300);
+    page->addSection(roster);
+    card.ShowRecord(summaryOf(Progress));
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(roster->isVisible());
+    QCOMPARE(roster->x(), card.lessonFigures()->x());
+    QVERIFY(roster->y() > card.lessonFigures()->geometry().bottom());
+    QVERIFY(card.rect().contains(roster->geometry()));
+    QCOMPARE(card.parentPage()->size(), card.size());
 }
 
 void KukuCardTest::parentButtonsTakeClicksInBothViews_data()
