@@ -187,10 +187,9 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
                                m_fraParents->childRow()->y() - 4 - 20);
     m_parentTests->hide();
     // The days of きょうの くく this month for the parent, in the section's title row.
-    m_lblParentLessons =
-            elements::SetUpLabel(new QLabel(m_fraParents), "lblParentLessons", QString(), Yellow,
-                                 windowfonts::Font(windowfonts::Gothic, 9), QRect(120, 2, 410, 16),
-                                 Qt::AlignLeft, false);
+    m_lblParentLessons = elements::SetUpLabel(
+            new QLabel(m_fraParents), "lblParentLessons", QString(), Yellow,
+            windowfonts::Font(windowfonts::Gothic, 9), QRect(120, 2, 410, 16), Qt::AlignLeft, false);
     m_cmdParentView = new QPushButton(QStringLiteral("テストの記録を見る"), m_fraParents);
     m_cmdParentView->setObjectName(QStringLiteral("cmdParentView"));
     m_cmdParentView->setFont(windowfonts::Font(windowfonts::Gothic, 9));
@@ -606,7 +605,7 @@ void KukuCard::showParentPage(bool shown)
     m_childPage->setVisible(!shown);
     if (shown)
         m_parentPage->cmdBack()->setFocus();
-    else if (focusInside || isActiveWindow())
+    else if (focusInside)
         m_cmdParents->setFocus();
 }
 
