@@ -677,7 +677,7 @@ void KukuCardTest::parentsPageOnlyForAHold_data()
 
 // おうちのかたへ opens for a parent's 3-second hold only, never for a child's clicks or
 // taps; it shows the parent's page in place of the child's, the buttons that change things
-// only there, and the card opened again is the child's.
+// only there, and the card opened again or asked for from the main window is the child's.
 void KukuCardTest::parentsPageOnlyForAHold()
 {
     QFETCH(Gesture, gesture);
@@ -764,6 +764,10 @@ void KukuCardTest::parentsPageOnlyForAHold()
     QVERIFY(!again.parentPageShown());
     QVERIFY(again.grid()->isVisible());
     QCOMPARE(shownOf(parents), QStringList());
+    // Asked for from the main window while a parent left it open, it is the child's card.
+    QVERIFY(openParentPage(start.clock(), again));
+    openCard();
+    QVERIFY(!again.parentPageShown() && again.grid()->isVisible());
 }
 
 // A new section of the parent's page goes under the last, and the card makes room for it.

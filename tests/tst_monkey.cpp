@@ -654,7 +654,8 @@ void MonkeyTest::parentSectionUnderRandomUse()
     int added = 0;
     int views = 0;
     for (int step = 0; step < steps; ++step) {
-        KukuCard &card = openCard();
+        KukuCard *shown = CardKeeper::CardOf(tovikbas::form1());
+        KukuCard &card = shown && shown->isVisible() ? *shown : openCard();
         // Escape or a closed card leaves the parent's page: the parent opens it again.
         if (!card.parentPageShown())
             QVERIFY(openParentPage(start.clock(), card));

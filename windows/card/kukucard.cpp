@@ -251,6 +251,8 @@ RecordNotice *KukuCard::lblRecordNotice() const
 
 void KukuCard::Open()
 {
+    // Asked for by the child, from the main window: her page, whatever a parent left open.
+    showParentPage(false);
     if (isHidden()) {
         centreOnMain();
         show();

@@ -45,7 +45,8 @@ public:
     KukuCard(tovikbas::DrillDoor &drills, QWidget &beside);
     ~KukuCard() override;
 
-    // Shows the card centred on the main window, or brings it forward when it is open.
+    // Shows the card centred on the main window, or brings it forward when it is open; on
+    // the child's page either way.
     void Open();
     // Reads the record and shows it.
     void Refresh();
