@@ -8,6 +8,7 @@
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
 #include "windows/card/kukugrid.h"
+#include "windows/card/parent/parentpage.h"
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/holdbutton.h"
 #include "windows/elements/lineelement.h"
@@ -575,6 +576,14 @@ void UiScaleTest::menusAndTipsGrow()
     click(form.Command2());
     QVERIFY(pixelHeight(tipFontOver(card.cmdParents())) >= 0.9 * factor * tipBefore);
     QToolTip::hideText();
+
+    // The parent's page fills the card at its size, its sections where they are at ふつう.
+    QVERIFY(openParentPage(start.clock(), card));
+    QCOMPARE(card.parentPage()->size(), card.size());
+    for (QWidget *section : card.parentPage()->sections())
+        QCOMPARE(section->geometry(),
+                 uiscale::Scaled(uiscale::BaseGeometry(section), factor));
+    keepScreenshot(&card, QStringLiteral("card-parents-%1").arg(item));
 }
 
 QTEST_MAIN(UiScaleTest)
