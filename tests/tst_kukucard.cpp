@@ -751,10 +751,15 @@ void KukuCardTest::parentsPageOnlyForAHold()
         return;
     QVERIFY(card.parentPage()->cmdBack()->hasFocus());
 
-    // Back by its button, and by Escape, which leaves the card open.
+    // Back by its button, and by Escape, which leaves the card open; a name half typed is
+    // let go with the page.
+    ChildRow *row = card.fraParents()->childRow();
+    row->cmdAddChild()->click();
+    typeInto(row->txtChildName(), QStringLiteral("け"));
     QTest::mouseClick(card.parentPage()->cmdBack(), Qt::LeftButton);
     QVERIFY(!card.parentPageShown() && card.grid()->isVisible());
     QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(row->cmdAddChild()->isVisible() && !row->txtChildName()->isVisible());
     QTest::keyClick(card.parentPage()->cmdBack(), Qt::Key_Escape);
     QVERIFY(!card.parentPageShown() && card.isVisible());
     // Left open when the card closes, it is shut when the card opens again.
