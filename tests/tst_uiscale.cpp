@@ -545,6 +545,7 @@ void UiScaleTest::menusAndTipsGrow()
                             rowTests()};
     const qreal tipBefore = pixelHeight(tipFontOver(card.cmdParents()));
     QToolTip::hideText();
+    const qreal whyBefore = pixelHeight(card.lblPractiseWhy()->font());
 
     chooseScale(item);
     QCOMPARE(uiscale::Factor(&form), factor);
@@ -570,6 +571,9 @@ void UiScaleTest::menusAndTipsGrow()
         auto *why = tests->findChild<QAction *>(QStringLiteral("testsWhy"));
         QVERIFY(why);
         QVERIFY(tests->actionGeometry(why).height() >= 0.9 * factor * before.last());
+        // And the line under the greyed-out practice, saying why.
+        QVERIFY(!card.lblPractiseWhy()->text().isEmpty());
+        QVERIFY(pixelHeight(card.lblPractiseWhy()->font()) >= 0.9 * factor * whyBefore);
         tests->hide();
         click(form.Command4());
     });
