@@ -660,7 +660,16 @@ void KukuCardTest::opensBesideTheMainWindow()
     QVERIFY(!platform::ProgramHasEnded());
 }
 
-enum class Gesture { Click, DoubleClicks, SpaceTapped, HeldTooShort, SlidOff, Held, SpaceHeld };
+enum class Gesture {
+    Click,
+    DoubleClicks,
+    SpaceTapped,
+    HeldTooShort,
+    SlidOff,
+    ScreenReaderPress,
+    Held,
+    SpaceHeld
+};
 
 void KukuCardTest::parentsPageOnlyForAHold_data()
 {
@@ -671,6 +680,7 @@ void KukuCardTest::parentsPageOnlyForAHold_data()
     QTest::newRow("the space bar tapped") << Gesture::SpaceTapped << false;
     QTest::newRow("held 2.9 s") << Gesture::HeldTooShort << false;
     QTest::newRow("held 3 s sliding off halfway") << Gesture::SlidOff << false;
+    QTest::newRow("a screen reader's Press") << Gesture::ScreenReaderPress << false;
     QTest::newRow("held 3 s") << Gesture::Held << true;
     QTest::newRow("the space bar held 3 s") << Gesture::SpaceHeld << true;
 }
@@ -729,6 +739,20 @@ void KukuCardTest::parentsPageOnlyForAHold()
         QTest::qWait(80);
         QTest::mouseRelease(card.windowHandle(), Qt::LeftButton, {}, at);
         break;
+    case Gesture::ScreenReaderPress: {
+        // It says so in the child's words, and says how again once the keyboard moves on.
+        const QString howTo = hold->accessibleDescription();
+        QCOMPARE(howTo, hold->toolTip());
+        hold->setFocus();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(hold);
+        QVERIFY(face && face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(hold->accessibleDescription(),
+                 QStringLiteral("おすだけでは ひらかないよ。おうちの ひとに たのんでね"));
+        card.cmdPractise()->setFocus();
+        QCOMPARE(hold->accessibleDescription(), howTo);
+        break;
+    }
     case Gesture::Held:
         holdDown(start.clock(), hold, HoldButton::HoldMs);
         break;

@@ -168,7 +168,9 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_cmdParents->setGeometry(Width - Margin - ParentsHoldWidth, whyTop + WhyHeight + 4,
                               ParentsHoldWidth, ButtonHeight);
     m_cmdParents->setToolTip(QStringLiteral("おうちの ひとが 3びょう おしつづけると ひらくよ"));
-    m_cmdParents->setAccessibleDescription(m_cmdParents->toolTip());
+    m_cmdParents->setHowToHold(m_cmdParents->toolTip(),
+                               QStringLiteral("おすだけでは ひらかないよ。おうちの ひとに "
+                                              "たのんでね"));
     platform::ConnectHandler(m_cmdParents, &HoldButton::held, this,
                              [this] { showParentPage(true); });
     m_childHeight = m_cmdParents->geometry().bottom() + 1 + BottomMargin;
