@@ -50,7 +50,7 @@ QString noRecordText(const platform::RecordSummary &record)
 } // namespace
 
 ParentSection::ParentSection(const QSize &size, QWidget *parent)
-    : CaptionPanel(QStringLiteral("おうちのかたへ"), DarkGreen, Yellow, parent)
+    : CaptionPanel(QStringLiteral("答えの記録"), DarkGreen, Yellow, parent)
 {
     // For the parent, so in the words a parent reads; the child's parts stay in kana.
     setObjectName(QStringLiteral("fraParents"));
