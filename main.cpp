@@ -1,4 +1,5 @@
 #include "drill/answerrecorder.h"
+#include "drill/classroster.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
@@ -45,11 +46,41 @@ bool presentRunningWindow(const QByteArray &startupId)
     return true;
 }
 
+// tovik --import-roster FILE [--class NAME]: the class list into the record, without a window.
+// -1 when the arguments ask for something else.
+int importRoster(int argc, char *argv[])
+{
+    QString file;
+    QString className;
+    bool asked = false;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray argument = argv[i];
+        if (argument == "--import-roster" || argument == "--class") {
+            if (i + 1 >= argc) {
+                std::fprintf(stderr, "tovik: %s needs a value\n", argv[i]);
+                return 2;
+            }
+            (argument == "--class" ? className : file) = QString::fromLocal8Bit(argv[++i]);
+            asked = asked || argument == "--import-roster";
+        }
+    }
+    if (!asked)
+        return -1;
+    QCoreApplication app(argc, argv);
+    platform::StartRecordStore();
+    const auto closing = qScopeGuard([] { platform::CloseRecordStore(); });
+    const tovikbas::RosterImport done = tovikbas::ImportRosterFile(file, className);
+    std::fprintf(done.done ? stdout : stderr, "tovik: %s\n", qPrintable(done.message));
+    return done.done ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
 {
     platform::KeepHeapSmall();
+    if (const int status = importRoster(argc, argv); status >= 0)
+        return status;
     // The toolkit takes the launcher's startup id out of the environment as it starts.
     const QByteArray x11StartupId = qgetenv("DESKTOP_STARTUP_ID");
     const QByteArray waylandToken = qgetenv("XDG_ACTIVATION_TOKEN");
