@@ -3,13 +3,16 @@
 #include "childrow.h"
 #include "daychart.h"
 #include "recordnotice.h"
+#include "windows/class/teacherwindow.h"
 #include "windows/elements/elements.h"
+#include "windows/elements/holdbutton.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
 #include "windows/paper/paperbuttons.h"
 
 #include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
+#include "platform/handlers.h"
 #include "platform/record/recordstore.h"
 
 #include <QLabel>
@@ -78,6 +81,13 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     // Paper and files at the foot, for the whole family's record.
     m_paper = new PaperButtons(this);
     m_paper->setGeometry(12, bottom + ChildRowHeight + 4, panelWidth - 22, PaperHeight);
+    // At the children's row's right end, away from its own buttons.
+    m_cmdTeacher = new HoldButton(QStringLiteral("長押しで先生用"), this);
+    m_cmdTeacher->setObjectName(QStringLiteral("cmdTeacher"));
+    m_cmdTeacher->setFont(windowfonts::Font(windowfonts::Gothic, 9));
+    m_cmdTeacher->setGeometry(panelWidth - 10 - 110, bottom + 4, 110, 24);
+    platform::ConnectHandler(m_cmdTeacher, &HoldButton::held, this,
+                             [] { TeacherWindow::OpenFor(tovikbas::form1()); });
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);
