@@ -91,6 +91,7 @@ void ClassTurn::handOver()
                                  std::max(room.top(), room.bottom() - place.height())));
     }
     m_screen->move(place.topLeft());
+    m_screen->show();
     windows::BringForward(*m_screen);
 }
 
