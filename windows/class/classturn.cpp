@@ -18,6 +18,8 @@
 #include <QScreen>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 // While a child answers, the name screen waits for her to finish.
@@ -122,7 +124,7 @@ void ClassTurn::placeDone()
     uiscale::SetGeometry(m_cmdDone,
                          QRect(plate.right() + 8, plate.top() - 2, 112, plate.height() + 4));
     QFont font = windowfonts::Font(windowfonts::Gothic, 10, true);
-    font.setPointSizeF(font.pointSizeF() * uiscale::Factor(&m_main));
+    font.setPixelSize(int(std::lround(font.pixelSize() * uiscale::Factor(&m_main))));
     m_cmdDone->setFont(font);
 }
 
