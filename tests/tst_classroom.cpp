@@ -21,10 +21,12 @@
 #include "windows/main/form1.h"
 #include "windows/paper/classsheetpaper.h"
 
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QProcess>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTimer>
 #include <QtTest>
 
@@ -102,6 +104,7 @@ private slots:
     void doneHandsOver_data();
     void doneHandsOver();
     void sheetShowsEachChildsStamps();
+    void teacherImportsTheList();
     void sheetOnPaper();
     void sheetAsCsv();
 };
@@ -263,6 +266,38 @@ void ClassroomTest::sheetShowsEachChildsStamps()
     KukuCard *card = CardKeeper::CardOf(form);
     QVERIFY(card && card->isVisible());
     QCOMPARE(card->windowTitle(), QStringLiteral("山田 はな3の くくカード"));
+}
+
+// The teacher's page on a family's record: no class yet; a list refused says its line and
+// changes nothing; the first list shows its sheet and starts the name screen.
+void ClassroomTest::teacherImportsTheList()
+{
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    TeacherWindow &page = TeacherWindow::OpenFor(form);
+    QVERIFY(page.lblMessage()->text().startsWith(QStringLiteral("クラスがありません。")));
+    QVERIFY(!page.cmdPrint()->isEnabled());
+    QTemporaryDir folder;
+    const QString bad = QDir(folder.path()).filePath(QStringLiteral("1組.csv"));
+    writeFile(bad, QByteArray("1,さくら\r\n2,\r\n"));
+    page.importFile(bad);
+    QCOMPARE(page.lblMessage()->text(),
+             QStringLiteral("名簿を読み込みませんでした。2行目: 名前がありません。"));
+    QVERIFY(platform::ReadClasses().isEmpty());
+    QVERIFY(!form.companion<ClassTurn>());
+    writeFile(bad, QByteArray("1,さくら\r\n2,ゆい\r\n"));
+    page.importFile(bad);
+    QCOMPARE(page.cboClass()->currentText(), QStringLiteral("1組"));
+    QCOMPARE(page.sheetView()->sheet().rows.size(), 2);
+    QVERIFY(page.cmdPrint()->isEnabled());
+    QVERIFY(turnOf(form).screen()->isVisible());
+    QVERIFY(turnOf(form).screen()->buttonOf(2));
+    // The class's limit stored for the class, a child's own going before it.
+    page.spnLimit(0)->setValue(85);
+    QCOMPARE(platform::ReadClassLimits(platform::ReadClasses().first().id)[0], 85000);
+    page.spnHandOver()->setValue(5);
+    QCOMPARE(classroom::HandOverMinutes(), 5);
+    QCOMPARE(start.storedSetting(QStringLiteral("ClassTimeout")), QStringLiteral(" 5"));
 }
 
 // A class of 40 on one page of A4 landscape, every name as text in IPA P Gothic.

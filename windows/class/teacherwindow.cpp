@@ -20,6 +20,7 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSpinBox>
 #include <QStandardPaths>
@@ -71,8 +72,8 @@ TeacherWindow::TeacherWindow(Form1 &main, QWidget *parent)
     m_cmdSortNumber->setCheckable(true);
     m_cmdSortLeft->setCheckable(true);
     m_cmdSortNumber->setChecked(true);
-    m_cmdPrint = button("cmdPrint", QStringLiteral("印刷…"), QRect(960, 12, 100, 28));
-    m_cmdSaveCsv = button("cmdSaveCsv", QStringLiteral("CSVで保存…"), QRect(1070, 12, 118, 28));
+    m_cmdPrint = button("cmdPrint", QStringLiteral("印刷…"), QRect(700, 12, 100, 28));
+    m_cmdSaveCsv = button("cmdSaveCsv", QStringLiteral("CSVで保存…"), QRect(810, 12, 118, 28));
 
     label(QStringLiteral("クラスの制限時間（秒）"), QRect(12, 48, 170, 28))
             ->setObjectName(QStringLiteral("lblLimits"));
@@ -140,8 +141,19 @@ void TeacherWindow::Open()
     m_spnHandOver->setValue(classroom::HandOverMinutes());
     m_filling = false;
     refresh();
+    // The sheet scrolls on a small screen; the page never runs off it.
+    if (const QScreen *where = m_main.screen()) {
+        const QRect room = where->availableGeometry();
+        resize(std::min(Width, room.width() - 16), std::min(Height, room.height() - 48));
+    }
     show();
     windows::BringForward(*this);
+}
+
+void TeacherWindow::resizeEvent(QResizeEvent *event)
+{
+    m_scroll->setGeometry(12, 122, width() - 24, height() - 134);
+    QWidget::resizeEvent(event);
 }
 
 void TeacherWindow::fillClasses()

@@ -46,6 +46,9 @@ public:
     QLabel *lblMessage() const { return m_lblMessage; }
     SheetView *sheetView() const { return m_sheetView; }
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
 private:
     void fillClasses();
     void showLimits();
