@@ -7,6 +7,7 @@
 #include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
+#include "platform/wallclock.h"
 #include "platform/pacing.h"
 #include "platform/programend.h"
 #include "platform/record/recordstore.h"
@@ -15,6 +16,7 @@
 #include "windows/main/form1.h"
 #include "windows/windowsetup.h"
 
+#include <QScopeGuard>
 #include <QApplication>
 #include <QDir>
 #include <QFileInfo>
@@ -58,6 +60,8 @@ void sayLine(const QString &line)
 // The simulated child: reads an answer for each question and types it after its seconds.
 class ProtocolChild final : public tovikbas::DrillListener
 {
+    static constexpr qint64 CopyMs = 1500;
+
 public:
     explicit ProtocolChild(platform::VirtualClock &clock) : m_clock(clock)
     {
@@ -77,6 +81,13 @@ public:
     void answerJudged(qint16, qint16, const QString &, qint16, bool right) override
     {
         sayLine(right ? QStringLiteral("right") : QStringLiteral("wrong"));
+    }
+
+    // The copy of the correction is no answer of the protocol's: the simulated child types
+    // it as soon as she can read it.
+    void copyAsked(qint16 a, qint16 b) override
+    {
+        m_clock.after(CopyMs, [value = a * b] { tovikbas::SubmitAnswer(QString::number(value)); });
     }
 
 private:
@@ -155,10 +166,10 @@ int LessonProtocol(const QStringList &args, int argc, char *argv[])
     platform::SetClock(&clock);
     clock.setHorizonMs(24LL * 3600 * 1000);
     const QDateTime start = at.toUTC();
-    auto wallClock = [&clock, start] { return start.addMSecs(clock.nowMs()); };
-    tovikbas::AnswerRecorder recorder(wallClock);
+    platform::SetWallClock([&clock, start] { return start.addMSecs(clock.nowMs()); });
+    const auto systemClock = qScopeGuard([] { platform::SetWallClock({}); });
+    tovikbas::AnswerRecorder recorder;
     tovikbas::AddDrillListener(&recorder);
-    tovikbas::SetLessonWallClock(wallClock);
 
     int status = 0;
     try {

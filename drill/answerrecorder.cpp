@@ -1,9 +1,10 @@
-#include "answerrecorder.h"
+#include "drill/answerrecorder.h"
 
-#include "tovikbas.h"
+#include "drill/tovikbas.h"
 
 #include "platform/pacing.h"
 #include "platform/record/recordstore.h"
+#include "platform/wallclock.h"
 
 #include <QString>
 
@@ -11,16 +12,6 @@
 #include <limits>
 
 namespace tovikbas {
-
-AnswerRecorder::AnswerRecorder(WallClock wallClock)
-{
-    setWallClock(std::move(wallClock));
-}
-
-void AnswerRecorder::setWallClock(WallClock wallClock)
-{
-    m_wallClock = wallClock ? std::move(wallClock) : [] { return QDateTime::currentDateTimeUtc(); };
-}
 
 void AnswerRecorder::questionPosed(qint16, qint16, bool)
 {
@@ -32,7 +23,7 @@ void AnswerRecorder::answerJudged(qint16 a, qint16 b, const QString &typed, qint
 {
     const qint64 ms = (platform::CurrentClock().nowUs() - m_posedUs) / 1000;
     platform::AnswerRecord answer;
-    answer.atUtc = m_wallClock();
+    answer.atUtc = platform::WallNowUtc();
     answer.a = a;
     answer.b = b;
     answer.typed = typed;

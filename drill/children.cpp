@@ -2,11 +2,10 @@
 
 #include "drilllisteners.h"
 #include "drill/rules/testrule.h"
+#include "drill/testlimits.h"
 #include "tovikbas.h"
 
 #include "platform/settingsstore.h"
-#include "windows/elements/captionpanel.h"
-#include "windows/main/form1.h"
 
 #include <algorithm>
 
@@ -152,19 +151,13 @@ QString CurrentChildName()
     return QString();
 }
 
-bool Answering()
-{
-    return form1Loaded() && !form1().Frame2()->isHidden();
-}
-
 bool ChooseChild(qint32 id)
 {
-    if (Answering())
+    if (stage().answering())
         return false;
     if (id != g_child) {
         g_child = platform::ChooseRecordChild(id);
-        if (form1Loaded())
-            form1().ShowChildren();
+        stage().showWhoAnswers();
         tell::ChildrenChanged();
     }
     return true;
@@ -175,8 +168,7 @@ void ChildrenEdited()
     g_children = platform::ReadChildren();
     // A child removed leaves the record at its first one.
     g_child = platform::ChooseRecordChild(g_child);
-    if (form1Loaded())
-        form1().ShowChildren();
+    stage().showWhoAnswers();
     tell::ChildrenChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "drill/stage.h"
+
 #include "platform/record/recordstore.h"
 
 #include <QList>
@@ -34,8 +36,6 @@ const QList<platform::ChildRecord> &Children();
 qint32 CurrentChild();
 // The current child's name, empty when it has none yet.
 QString CurrentChildName();
-// A child answers a challenge or a practice now: the child stays the same until it ends.
-bool Answering();
 // False, and nothing changes, while a child answers.
 bool ChooseChild(qint32 id);
 // Reads the children again after a parent changed them; the current one stays if it is there.

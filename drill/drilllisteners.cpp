@@ -5,14 +5,15 @@
 
 namespace tovikbas {
 
-void DrillListener::bubbleOpened(const QString &, qint16, int) { }
+void DrillListener::bubbleOpened(const QString &, Pose, int) { }
 void DrillListener::bubbleClosed() { }
 void DrillListener::presentationStarting(qint16) { }
 void DrillListener::rowAtRest(qint16, qint16) { }
 void DrillListener::rowsLeaving() { }
 void DrillListener::questionPosed(qint16, qint16, bool) { }
 void DrillListener::answerJudged(qint16, qint16, const QString &, qint16, bool) { }
-void DrillListener::testPassed(qint16, qint16, bool) { }
+void DrillListener::copyAsked(qint16, qint16) { }
+void DrillListener::testPassed(qint16, TestKind, bool) { }
 void DrillListener::programEnding() { }
 void DrillListener::lessonEnded(bool) { }
 void DrillListener::childrenChanged() { }
@@ -49,7 +50,7 @@ void RemoveDrillListener(DrillListener *listener)
 
 namespace tell {
 
-void BubbleOpened(const QString &text, qint16 pose, int shownMs)
+void BubbleOpened(const QString &text, Pose pose, int shownMs)
 {
     tellAll([&](DrillListener &l) { l.bubbleOpened(text, pose, shownMs); });
 }
@@ -84,7 +85,12 @@ void AnswerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool r
     tellAll([&](DrillListener &l) { l.answerJudged(a, b, typed, value, right); });
 }
 
-void TestPassed(qint16 table, qint16 kind, bool gold)
+void CopyAsked(qint16 a, qint16 b)
+{
+    tellAll([=](DrillListener &l) { l.copyAsked(a, b); });
+}
+
+void TestPassed(qint16 table, TestKind kind, bool gold)
 {
     tellAll([=](DrillListener &l) { l.testPassed(table, kind, gold); });
 }

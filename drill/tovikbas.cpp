@@ -3,7 +3,6 @@
 #include "children.h"
 #include "drilllisteners.h"
 #include "menuchoices.h"
-#include "drill/rules/practiceorder.h"
 
 #include "platform/datafiles.h"
 #include "platform/pacing.h"
@@ -40,8 +39,6 @@ const QString Application = QStringLiteral("Mivalo");
 const QString Section = QStringLiteral("Tovik");
 constexpr qint16 DefaultSpeed = 6;
 constexpr qint16 DefaultLevel = 9;
-// Half-seconds: long enough to read two short lines.
-constexpr qint16 PracticeResultDuration = 6;
 constexpr qint16 DefaultScale = 1;
 
 DrillState g_state;
@@ -110,7 +107,7 @@ void openBubble(const QString &text, qint16 pose, int shownMs)
     f.Shape1()->show();
     f.kukupic()->show();
     f.lblkukuSerif()->setText(text);
-    tell::BubbleOpened(text, pose, shownMs);
+    tell::BubbleOpened(text, Pose(pose), shownMs);
 }
 
 void closeBubble()
@@ -179,6 +176,7 @@ void Unload()
     uiscale::Choose(1.0);
     g_sayingGoodbye = false;
     g_lastTyped.clear();
+    stage().setCurrent(Drill::None);
     ForgetChildren();
 }
 
@@ -226,10 +224,12 @@ void Main()
     }
     LoadData();
     form1().show();
+    stage().setCurrent(Drill::Greeting);
     SpeakTimed(QStringLiteral("こんにちは!ぷ～ぷ～です。") + CrLf
                        + QStringLiteral("きょうもがんばって") + CrLf
                        + QStringLiteral("くくのれんしゅうをしましょう。"),
                8, 1);
+    stage().setCurrent(Drill::None);
     form1().Frame1()->show();
 }
 
@@ -308,8 +308,10 @@ void presentTable(qint16 n, bool fromMenu)
     Form1 &f = form1();
     QLabel *upper = f.lblkuku1();
     QLabel *lower = f.lblkuku2();
-    if (fromMenu)
+    if (fromMenu) {
+        stage().setCurrent(Drill::Presentation);
         f.Frame1()->hide();
+    }
     Form1::SetHeight(upper, 2000);
     Form1::SetHeight(lower, 2000);
     tell::PresentationStarting(n);
@@ -342,8 +344,10 @@ void presentTable(qint16 n, bool fromMenu)
     Form1::SetTop(lower, 0);
     tell::RowAtRest(n, 9);
     waitSteps(g_state.AnkiSpeed, 500);
-    if (fromMenu)
+    if (fromMenu) {
+        stage().setCurrent(Drill::None);
         f.Frame1()->show();
+    }
     upper->setText(QString());
     lower->setText(QString());
     tell::RowsLeaving();
@@ -366,103 +370,15 @@ void RunChallenge()
     CloseChallenge();
 }
 
-QString PracticeCaption(int left)
+Judged AskQuestion(qint16 a, qint16 b, bool first)
 {
-    return QStringLiteral(" あと %1もん ").arg(left);
-}
-
-QString PracticeResult(int answered, int right)
-{
-    return QStringLiteral("%1もんちゅう %2もん せいかい").arg(answered).arg(right) + CrLf
-            + (answered == right ? QStringLiteral("ぜんぶ できたね！")
-                                 : QStringLiteral("よく がんばったね！"));
-}
-
-void RunPractice()
-{
-    Form1 &f = form1();
-    // The order is fixed at the start; the answers given meanwhile change only the card.
-    QList<Fact> left = PracticeOrder(FactStates(platform::ReadRecordSummary(QDate::currentDate())),
-                                     g_state.AnkiLevel);
-    const QString caption = f.Frame2()->caption();
-    const auto restore = qScopeGuard([&f, caption] { f.Frame2()->setCaption(caption); });
-    int answered = 0;
-    int right = 0;
-    bool finished = true;
-    for (bool first = true; !left.isEmpty(); first = false) {
-        // The one asked now counts: it is not done until it is answered right.
-        f.Frame2()->setCaption(PracticeCaption(int(left.size())));
-        const Fact fact = left.takeFirst();
-        const Judged judged = AskQuestion(fact.a, fact.b, first, MissMark::Marked);
-        // Unlike the challenge's, the practice's stop holds when pressed during the praise or
-        // the correction: the child asked to finish.
-        if (judged == Judged::Quit || g_state.Answer == QuitAnswer) {
-            finished = false;
-            break;
-        }
-        ++answered;
-        if (judged == Judged::Wrong)
-            AskAgainLater(left, fact);
-        else
-            ++right;
-    }
-    if (finished && answered > 0) {
-        f.Frame2()->setCaption(PracticeCaption(0));
-        f.Command3()->hide();
-        SpeakTimed(PracticeResult(answered, right), PracticeResultDuration, 2);
-        f.Command3()->show();
-    }
-    CloseChallenge();
-}
-
-Judged AskQuestion(qint16 a, qint16 b, bool first, MissMark mark)
-{
-    Form1 &f = form1();
-    f.lblkuku1()->setText(MaskReading(reading(a, b)));
-    f.lblkuku2()->setText(QStringLiteral("%1×%2＝ ？").arg(a).arg(b));
-    tell::QuestionPosed(a, b, first);
-    SpeakHold(QStringLiteral("キーボードで こたえてね。"), 0);
-    f.Text1()->clear();
-    f.Command3()->setEnabled(false);
-    f.Text1()->setFocus();
-
-    g_state.Answer = 0;
-    platform::WaitUntilDone([] { return g_state.Answer != 0; });
-    if (g_state.Answer == QuitAnswer)
-        return Judged::Quit;
-
-    f.lblkuku1()->setText(reading(a, b));
-    f.lblkuku2()->setText(TableEquation(a, b, qint16(a * b)));
-    const bool right = a * b == g_state.Answer;
-    tell::AnswerJudged(a, b, g_lastTyped, g_state.Answer, right);
-    if (right) {
-        f.Command3()->hide();
-        SpeakHold(QStringLiteral("よくできました!"), 2);
-        for (int flash = 0; flash < 5; ++flash) {
-            f.Shape2()->show();
-            platform::PumpThenSleep(200);
-            f.Shape2()->hide();
-            platform::PumpThenSleep(200);
-        }
-        SpeakHold(QString(), -1);
-    } else {
-        if (mark == MissMark::Marked)
-            f.MarkMiss(true);
-        SpeakTimed(QStringLiteral("ちがうよ。") + CrLf
-                           + QStringLiteral("またあとで おぼえなおそうね。"),
-                   5, 3);
-        if (mark == MissMark::Marked)
-            f.MarkMiss(false);
-    }
-    f.Command3()->show();
-    return right ? Judged::Right : Judged::Wrong;
+    return stage().ask(a, b, first, DrillStage::challengeStyle()).judged;
 }
 
 void CloseChallenge()
 {
     Form1 &f = form1();
-    f.Frame2()->hide();
-    f.Frame1()->show();
+    f.showMenuPanel();
     f.lblkuku1()->setText(QString());
     f.lblkuku2()->setText(QString());
     tell::RowsLeaving();

@@ -8,7 +8,8 @@
 // challenge's buttons write Answer while RunChallenge waits for it, and the farewell
 // runs inside any wait and ends the program from there by unwinding all of them.
 
-#include "numericprefix.h"
+#include "drill/numericprefix.h"
+#include "drill/stage.h"
 
 #include <QString>
 
@@ -64,15 +65,9 @@ void LearnTable(qint16 n);
 // The same presentation inside a drill: the panels stay as they are.
 void PresentTable(qint16 n);
 void RunChallenge();
-// The facts not yet known, each until it is answered right once, in the challenge's panel.
-void RunPractice();
 
 // One question of the challenge, from showing it to the end of its praise or correction.
-enum class Judged { Right, Wrong, Quit };
-// Marked: a missed answer is shown as missed in the answer box during its correction (the
-// practice); the challenge asks Plain.
-enum class MissMark { Plain, Marked };
-Judged AskQuestion(qint16 a, qint16 b, bool first, MissMark mark = MissMark::Plain);
+Judged AskQuestion(qint16 a, qint16 b, bool first);
 // Back to the menu panel with the challenge's goodbye.
 void CloseChallenge();
 
@@ -85,11 +80,6 @@ const QString &LastTyped();
 // From the farewell on no drill starts.
 bool SayingGoodbye();
 void StoreSettings();
-
-// The practice's panel caption while left facts are still to be answered right (short, so
-// that the flashing circle passes clear of it), and what the mascot says at its end.
-QString PracticeCaption(int left);
-QString PracticeResult(int answered, int right);
 
 // The timed test or lesson under way numbers the answers given in it (DrillState::Run), one
 // count for both: never 0, never the same twice in a run of the program. NextRunNumber

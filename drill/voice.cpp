@@ -84,7 +84,7 @@ void Voice::presentationStarting(qint16 n)
         m_table = n;
 }
 
-void Voice::bubbleOpened(const QString &text, qint16, int shownMs)
+void Voice::bubbleOpened(const QString &text, Pose, int shownMs)
 {
     if (!on())
         return;

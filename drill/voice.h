@@ -17,7 +17,7 @@ public:
     ~Voice() override;
 
     void presentationStarting(qint16 n) override;
-    void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
+    void bubbleOpened(const QString &text, Pose pose, int shownMs) override;
     void bubbleClosed() override;
     void rowAtRest(qint16 n, qint16 m) override;
     void rowsLeaving() override;

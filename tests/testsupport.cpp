@@ -3,6 +3,7 @@
 #include "drill/answerrecorder.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
+#include "platform/wallclock.h"
 #include "platform/programend.h"
 #include "platform/random.h"
 #include "platform/record/recordstore.h"
@@ -125,8 +126,19 @@ FreshStart::FreshStart(bool withReadings)
     tovikbas::AddDrillListener(m_recorder.get());
 }
 
+void FreshStart::setWallClock(std::function<QDateTime()> nowUtc)
+{
+    platform::SetWallClock(std::move(nowUtc));
+}
+
+void FreshStart::startWallClockAt(const QDateTime &base)
+{
+    setWallClock([this, base] { return base.addMSecs(m_clock->nowMs()); });
+}
+
 FreshStart::~FreshStart()
 {
+    platform::SetWallClock({});
     tovikbas::Unload();
     tovikbas::RemoveDrillListener(m_recorder.get());
     platform::CloseRecordStore();

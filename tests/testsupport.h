@@ -50,6 +50,11 @@ public:
     // Where the record is kept ($XDG_DATA_HOME/Mivalo/tovik.sqlite).
     QString recordFile() const;
     tovikbas::AnswerRecorder &recorder() { return *m_recorder; }
+    // The wall clock the whole program dates things by, until the end of the test; a card
+    // already open reads it at its next refresh.
+    void setWallClock(std::function<QDateTime()> nowUtc);
+    // The wall clock from base on, moving with the virtual clock.
+    void startWallClockAt(const QDateTime &base);
     void storeSetting(const QString &key, const QString &value);
     QString storedSetting(const QString &key) const;
 

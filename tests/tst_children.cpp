@@ -5,9 +5,11 @@
 #include "standarderror.h"
 #include "testsupport.h"
 
+#include "drill/factstates.h"
 #include "drill/children.h"
 #include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
+#include "platform/random.h"
 #include "platform/record/recorddatabase.h"
 #include "platform/record/recordstore.h"
 #include "platform/virtualclock.h"
@@ -335,7 +337,8 @@ void ChildrenTest::eachChildHasOwnCard()
         seen.mostMissed = card.lblMissedFact(0)->text();
         seen.practisedFirst =
                 tovikbas::PracticeOrder(
-                        tovikbas::FactStates(platform::ReadRecordSummary(QDate::currentDate())))
+                        tovikbas::FactStates(platform::ReadRecordSummary(QDate::currentDate())),
+                        9, platform::Rnd)
                         .value(0);
         return seen;
     };

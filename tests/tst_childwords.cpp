@@ -2,8 +2,10 @@
 // the card and the drills, not the parent's section): kana, the kanji of the first two school
 // years only, and the full-width ！ and ？. The texts are taken from the running program.
 #include "recordsupport.h"
+#include "playingchild.h"
 #include "testsupport.h"
 
+#include "drill/exercises/practice.h"
 #include "drill/drilllisteners.h"
 #include "drill/rules/testrule.h"
 #include "drill/exercises/timedtest.h"
@@ -114,33 +116,23 @@ void textsOf(QWidget *window, const QString &where, Texts &texts)
     }
 }
 
-// A child taking a test or a practice, missing the second question.
-class Taker : public tovikbas::DrillListener
+// A child taking a test or a practice, missing the second question; atSecond runs in the
+// middle of its correction.
+struct Taker
 {
-public:
-    explicit Taker(platform::VirtualClock &clock) : m_clock(clock)
+    explicit Taker(platform::VirtualClock &clock)
+        : child(clock, 500, [](int n, qint16, qint16) {
+              return n == 2 ? PlayingChild::Move::Wrong : PlayingChild::Move::Right;
+          })
     {
-        tovikbas::AddDrillListener(this);
+        child.afterJudged = [this, &clock](int n) {
+            if (n == 2 && atSecond)
+                clock.after(1000, atSecond);
+        };
     }
-    ~Taker() override { tovikbas::RemoveDrillListener(this); }
 
+    PlayingChild child;
     std::function<void()> atSecond;
-    QStringList said;
-
-    void questionPosed(qint16 a, qint16 b, bool) override
-    {
-        const bool miss = ++m_asked == 2;
-        // In the middle of the correction.
-        if (miss && atSecond)
-            m_clock.after(1500, atSecond);
-        m_clock.after(500,
-                      [value = a * b + (miss ? 1 : 0)] { typeAnswer(QString::number(value)); });
-    }
-    void bubbleOpened(const QString &text, qint16, int) override { said << text; }
-
-private:
-    platform::VirtualClock &m_clock;
-    int m_asked = 0;
 };
 
 } // namespace
@@ -223,7 +215,7 @@ void ChildWordsTest::words_data()
                 card.mnuTests()->hide();
             };
             form.StartTest(3, TestKind::Barabara);
-            for (const QString &text : std::as_const(test.said))
+            for (const QString &text : std::as_const(test.child.heard))
                 texts.append({QStringLiteral("said in a test"), text});
         }
         {
@@ -232,7 +224,7 @@ void ChildWordsTest::words_data()
                 textsOf(&form, QStringLiteral("main window, practice"), texts);
             };
             card.cmdPractise()->click();
-            for (const QString &text : std::as_const(practice.said))
+            for (const QString &text : std::as_const(practice.child.heard))
                 texts.append({QStringLiteral("said in a practice"), text});
         }
     }

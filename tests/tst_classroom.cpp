@@ -7,6 +7,7 @@
 
 #include "drill/children.h"
 #include "drill/classroster.h"
+#include "drill/stage.h"
 #include "drill/tovikbas.h"
 #include "platform/record/recordstore.h"
 #include "platform/wallclock.h"
@@ -185,14 +186,11 @@ void ClassroomTest::doneHandsOver()
     if (byTimeout) {
         QCOMPARE(turn.idleTimer()->interval(), 3 * 60 * 1000);
         // A child answering: the names wait for her.
-        form.Frame1()->hide();
-        form.Frame2()->show();
-        QVERIFY(tovikbas::Answering());
+        tovikbas::stage().setCurrent(tovikbas::Drill::Challenge);
         turn.idleTimer()->start(0);
         QTest::qWait(50);
         QVERIFY(turn.screen()->isHidden());
-        form.Frame2()->hide();
-        form.Frame1()->show();
+        tovikbas::stage().setCurrent(tovikbas::Drill::None);
         QTRY_VERIFY_WITH_TIMEOUT(turn.screen()->isVisible(), 5000);
     } else {
         QVERIFY(turn.cmdDone()->isVisible());

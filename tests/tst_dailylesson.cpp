@@ -63,7 +63,7 @@ public:
     {
         steps << QStringLiteral("%1×%2").arg(a).arg(b);
     }
-    void bubbleOpened(const QString &text, qint16, int) override
+    void bubbleOpened(const QString &text, tovikbas::Pose, int) override
     {
         said << text;
         if (text.contains(QStringLiteral("もんちゅう")))
@@ -80,13 +80,21 @@ public:
 
 // A child at the keyboard: answers every question after `seconds`, right unless it is the
 // next of those to miss.
-class Child
+class Child : public tovikbas::DrillListener
 {
 public:
     Child(platform::VirtualClock &clock, QStringList misses = {}, int ms = 2000)
         : m_clock(clock), m_misses(std::move(misses)), m_ms(ms)
     {
         m_clock.after(100, [this] { look(); });
+        tovikbas::AddDrillListener(this);
+    }
+    ~Child() override { tovikbas::RemoveDrillListener(this); }
+
+    // The right answer copied from the correction, a moment after she is asked to.
+    void copyAsked(qint16 a, qint16 b) override
+    {
+        m_clock.after(m_ms / 2, [value = a * b] { typeAnswer(QString::number(value)); });
     }
 
     std::function<void()> afterAnswers;
@@ -196,17 +204,18 @@ void DailyLessonTest::firstLessonOfANewChild()
     QVERIFY2(took >= 5 * 60 * 1000 && took < 5 * 60 * 1000 + 30000,
              qPrintable(QString::number(took)));
     const auto at = std::find_if(seen.said.begin(), seen.said.end(), [](const QString &s) {
-        return s.contains(QStringLiteral("もんちゅう"));
+        return s.startsWith(QStringLiteral("きょうは "));
     });
     QVERIFY(at != seen.said.end());
-    QVERIFY2(at->startsWith(QStringLiteral("%1もんちゅう %1もん せいかい！").arg(facts.size())),
+    QVERIFY2(at->startsWith(QStringLiteral("きょうは %1もん できたね。").arg(facts.size())),
              qPrintable(*at));
     // Every table presented was met for the first time: nine facts each.
     const int presented = int(std::count_if(seen.steps.begin(), seen.steps.end(),
                                             [](const QString &step) {
                                                 return step.startsWith(QLatin1String("show "));
                                             }));
-    QVERIFY2(at->contains(QStringLiteral("はじめて %1こ").arg(9 * presented)), qPrintable(*at));
+    QVERIFY2(at->contains(QStringLiteral("あたらしい くくが %1こ！").arg(9 * presented)),
+             qPrintable(*at));
     QVERIFY(seen.said.last().startsWith(QStringLiteral("がんばりカード")));
     QVERIFY(form.Frame1()->isVisible() && !form.Frame2()->isVisible());
     QCOMPARE(form.Frame2()->caption(), QStringLiteral(" チャレンジ "));
@@ -438,7 +447,8 @@ void DailyLessonTest::ganbariCardDays()
         lessonAt(ago, false);
     atTheMenu();
     KukuCard &card = openCard();
-    card.setWallClock([noon] { return noon; });
+    start.setWallClock([noon] { return noon; });
+    card.Refresh();
     GanbariCard *ganbari = card.ganbari();
     QVERIFY(!ganbari->isVisible());
     QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
@@ -482,14 +492,16 @@ void DailyLessonTest::monthMovesOn()
     platform::RecordLesson(lesson);
     atTheMenu();
     KukuCard &card = openCard();
-    card.setWallClock([lastNight] { return lastNight; });
+    start.setWallClock([lastNight] { return lastNight; });
+    card.Refresh();
     QCOMPARE(card.ganbari()->lblTitle()->text(), QStringLiteral("がんばりカード 11がつ"));
     QCOMPARE(card.ganbari()->cellOf(QDate(2026, 11, 30))->accessibleName(),
              QStringLiteral("11月30日 できた"));
     QVERIFY(!card.ganbari()->cellOf(QDate(2026, 12, 1)));
 
     const QDateTime morning(QDate(2026, 12, 1), QTime(7, 0));
-    card.setWallClock([morning] { return morning; });
+    start.setWallClock([morning] { return morning; });
+    card.Refresh();
     QCOMPARE(card.ganbari()->lblTitle()->text(), QStringLiteral("がんばりカード 12がつ"));
     QCOMPARE(card.ganbari()->cellOf(QDate(2026, 12, 1))->accessibleName(),
              QStringLiteral("12月1日 まだ"));
@@ -581,12 +593,13 @@ void DailyLessonTest::summaryText_data()
     QTest::addColumn<int>("newlyKnown");
     QTest::addColumn<QString>("text");
 
-    QTest::newRow("all of it") << 20 << 18 << 9 << 3
-                               << "20もんちゅう 18もん せいかい！\r\nはじめて 9こ\r\nはなまる 3こ";
+    QTest::newRow("all of it")
+            << 20 << 18 << 9 << 3
+            << "きょうは 20もん できたね。\r\nはなまるが 3こ ふえたよ！\r\nあたらしい くくが 9こ！";
     QTest::newRow("nothing new, nothing known")
-            << 12 << 12 << 0 << 0 << "12もんちゅう 12もん せいかい！";
+            << 12 << 12 << 0 << 0 << "きょうは 12もん できたね。\r\n12もん せいかい！";
     QTest::newRow("only はなまる")
-            << 15 << 10 << 0 << 2 << "15もんちゅう 10もん せいかい！\r\nはなまる 2こ";
+            << 15 << 10 << 0 << 2 << "きょうは 15もん できたね。\r\nはなまるが 2こ ふえたよ！";
 }
 
 void DailyLessonTest::summaryText()

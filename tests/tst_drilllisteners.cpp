@@ -24,9 +24,9 @@ public:
     }
     ~Recorder() override { tovikbas::RemoveDrillListener(this); }
 
-    void bubbleOpened(const QString &text, qint16 pose, int) override
+    void bubbleOpened(const QString &text, tovikbas::Pose pose, int) override
     {
-        note(QStringLiteral("open %1 %2").arg(pose).arg(text.section(QLatin1Char('\r'), 0, 0)));
+        note(QStringLiteral("open %1 %2").arg(int(pose)).arg(text.section(QLatin1Char('\r'), 0, 0)));
     }
     void bubbleClosed() override { note(QStringLiteral("close")); }
     void presentationStarting(qint16 n) override { note(QStringLiteral("presenting %1").arg(n)); }

@@ -1,6 +1,7 @@
 // もんだいを おわる pressed while a wrong answer is being corrected, in a timed test and in the
 // practice, on the virtual clock: the stop holds, even when Enter follows it.
 #include "recordsupport.h"
+#include "playingchild.h"
 #include "testsupport.h"
 
 #include "drill/drilllisteners.h"
@@ -22,50 +23,24 @@ using namespace testsupport;
 
 namespace {
 
-// Misses every question, then presses the finish button during the correction, and Enter
-// after it when told to.
-class StoppingChild final : public tovikbas::DrillListener
+// Misses the first question, presses the finish button during its correction, and Enter
+// after it when told to; a question after the stop is finished too, so that the drill ends
+// either way.
+void stopDuringTheCorrection(PlayingChild &child, platform::VirtualClock &clock, bool enterAfter)
 {
-public:
-    StoppingChild(platform::VirtualClock &clock, bool enterAfter)
-        : m_clock(clock), m_enterAfter(enterAfter)
-    {
-        tovikbas::AddDrillListener(this);
-    }
-    ~StoppingChild() override { tovikbas::RemoveDrillListener(this); }
-
-    int asked = 0;
-    int judged = 0;
-
-protected:
-    void questionPosed(qint16, qint16, bool) override
-    {
-        ++asked;
-        // A question after the stop: finish it so the drill ends either way.
-        if (asked > 1) {
-            m_clock.after(500, [] { click(tovikbas::form1().Command4()); });
-            return;
-        }
-        m_clock.after(500, [] { typeAnswer(QStringLiteral("100")); });
-    }
-    void answerJudged(qint16, qint16, const QString &, qint16, bool) override
-    {
-        if (++judged > 1)
+    child.afterJudged = [&clock, enterAfter](int n) {
+        if (n > 1)
             return;
         // Well inside the correction, which lasts 2 s in a test and 2.5 s in the practice.
-        m_clock.after(600, [] { click(tovikbas::form1().Command4()); });
-        if (m_enterAfter) {
-            m_clock.after(900, [] {
+        clock.after(600, [] { click(tovikbas::form1().Command4()); });
+        if (enterAfter) {
+            clock.after(900, [] {
                 Form1 &form = tovikbas::form1();
                 QTest::keyClick(form.Text1(), Qt::Key_Return);
             });
         }
-    }
-
-private:
-    platform::VirtualClock &m_clock;
-    bool m_enterAfter;
-};
+    };
+}
 
 } // namespace
 
@@ -98,7 +73,10 @@ void DrillStopTest::stopDuringCorrection()
     recordAnswers(6, 7, QStringLiteral("w2"));
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
-    StoppingChild child(start.clock(), enterAfter);
+    PlayingChild child(start.clock(), 500, [](int n, qint16, qint16) {
+        return n == 1 ? PlayingChild::Move::Wrong : PlayingChild::Move::Stop;
+    });
+    stopDuringTheCorrection(child, start.clock(), enterAfter);
 
     if (test) {
         card.OfferTests(3);
@@ -113,7 +91,7 @@ void DrillStopTest::stopDuringCorrection()
     }
 
     QCOMPARE(child.judged, 1);
-    QCOMPARE(child.asked, 1);
+    QCOMPARE(child.asked.size(), 1);
     QVERIFY(form.AtMenu());
     if (test) {
         const QList<platform::TestRecord> tests =

@@ -464,7 +464,8 @@ void KukuCardTest::daysMoveOnAtMidnight()
     const QDateTime beforeMidnight(QDate(2026, 3, 14), QTime(23, 59, 59, 600));
     QElapsedTimer running;
     running.start();
-    card.setWallClock([&] { return beforeMidnight.addMSecs(running.elapsed()); });
+    start.setWallClock([&] { return beforeMidnight.addMSecs(running.elapsed()); });
+    card.Refresh();
     QCOMPARE(card.chart()->days().last().day, QDate(2026, 3, 14));
 
     QTRY_COMPARE_WITH_TIMEOUT(card.chart()->days().last().day, QDate(2026, 3, 15), 3000);

@@ -8,6 +8,7 @@
 //   TOVIK_MONKEY_STEPS=n    steps per run
 #include "testsupport.h"
 
+#include "drill/testlimits.h"
 #include "drill/children.h"
 #include "drill/menuchoices.h"
 #include "drill/rules/testrule.h"

@@ -3,6 +3,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
+#include "drill/exercises/practice.h"
 #include "drill/drilllisteners.h"
 #include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
@@ -526,7 +527,7 @@ void PracticeTest::score()
     {
         Bubbles() { tovikbas::AddDrillListener(this); }
         ~Bubbles() override { tovikbas::RemoveDrillListener(this); }
-        void bubbleOpened(const QString &text, qint16, int shownMs) override
+        void bubbleOpened(const QString &text, tovikbas::Pose, int shownMs) override
         {
             opened << QStringLiteral("%1 (%2)").arg(text).arg(shownMs);
         }

@@ -360,7 +360,7 @@ void RecordStoreTest::challengeAnswers()
 {
     FreshStart start;
     const QDateTime base(QDate(2026, 4, 1), QTime(9, 30), Qt::UTC);
-    start.recorder().setWallClock([&start, base] { return base.addMSecs(start.clock().nowMs()); });
+    start.startWallClockAt(base);
     Form1 &form = atTheMenu();
     askInTurn({drawsFor(3, 4)[0], drawsFor(3, 4)[1], drawsFor(5, 6)[0], drawsFor(5, 6)[1]});
     // 3 × 4 shown at 0 and answered at 1234; 5 × 6 shown at 3234 (after the 2 s praise),

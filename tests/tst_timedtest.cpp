@@ -2,8 +2,11 @@
 // whole test's timeline with its stopwatch, the pass rule and the stamps it earns, a test
 // stopped by the finish button or the goodbye, the limits a parent sets, and くく めいじん.
 #include "recordsupport.h"
+#include "playingchild.h"
 #include "testsupport.h"
 
+#include "drill/testlimits.h"
+#include "drill/exercises/practice.h"
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
 #include "drill/drilllisteners.h"
@@ -43,41 +46,6 @@ using namespace testsupport;
 using tovikbas::TestKind;
 
 namespace {
-
-// A child taking the test: answers each question answerMs after it appears, right unless the
-// fact is among the misses, and presses the finish button instead once `answers` are given.
-class TestTaker : public tovikbas::DrillListener
-{
-public:
-    TestTaker(platform::VirtualClock &clock, int answerMs, QStringList misses = {},
-              int answers = -1)
-        : m_clock(clock), m_answerMs(answerMs), m_misses(std::move(misses)), m_answers(answers)
-    {
-        tovikbas::AddDrillListener(this);
-    }
-    ~TestTaker() override { tovikbas::RemoveDrillListener(this); }
-
-    QStringList asked;
-
-    void questionPosed(qint16 a, qint16 b, bool) override
-    {
-        const QString fact = QStringLiteral("%1×%2").arg(a).arg(b);
-        asked << fact;
-        if (m_answers >= 0 && asked.size() > m_answers) {
-            m_clock.after(m_answerMs, [] { click(tovikbas::form1().Command4()); });
-            return;
-        }
-        const bool miss = m_misses.contains(fact);
-        const int value = a * b + (miss ? 1 : 0);
-        m_clock.after(m_answerMs, [value] { typeAnswer(QString::number(value)); });
-    }
-
-private:
-    platform::VirtualClock &m_clock;
-    int m_answerMs;
-    QStringList m_misses;
-    int m_answers;
-};
 
 // Chooses a test of a row from its menu, as the child does on the card.
 void chooseTest(KukuCard &card, int table, TestKind kind)
@@ -157,7 +125,7 @@ public:
     QImage gone;
     bool shownAfter = true;
 
-    void testPassed(qint16, qint16, bool) override
+    void testPassed(qint16, tovikbas::TestKind, bool) override
     {
         ++passes;
         PassHanko *hanko = tovikbas::form1().passHanko();
@@ -263,7 +231,7 @@ void TimedTestTest::order()
     atTheMenu();
     KukuCard &card = openCard();
     platform::SetRandomSource([] { return 0.0f; });
-    TestTaker child(start.clock(), 1000);
+    PlayingChild child(start.clock(), 1000);
     chooseTest(card, table, TestKind(kind));
     QCOMPARE(child.asked, asked);
     platform::SetRandomSource({});
@@ -276,7 +244,7 @@ void TimedTestTest::mixedOrderChanges()
     atTheMenu();
     KukuCard &card = openCard();
     platform::Randomize();
-    TestTaker child(start.clock(), 500);
+    PlayingChild child(start.clock(), 500);
     chooseTest(card, 6, TestKind::Barabara);
     const QStringList first = child.asked;
     child.asked.clear();
@@ -332,10 +300,10 @@ void TimedTestTest::timeline()
 {
     FreshStart start;
     const QDateTime base(QDate(2026, 6, 1), QTime(8, 0), Qt::UTC);
-    start.recorder().setWallClock([&start, base] { return base.addMSecs(start.clock().nowMs()); });
+    start.startWallClockAt(base);
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
-    TestTaker child(start.clock(), 1000, {QStringLiteral("3×5")});
+    PlayingChild child(start.clock(), 1000, PlayingChild::missing({QStringLiteral("3×5")}));
 
     // Each right answer 1 s after its question, then 0.3 s of the circle; the miss at 3×5
     // (posed at 8.2 s) is corrected for 2 s.
@@ -412,7 +380,7 @@ void TimedTestTest::result()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    TestTaker child(start.clock(), answerMs);
+    PlayingChild child(start.clock(), answerMs);
     QString heard;
     whenSaying(start.clock(), said.left(4), [&heard] { heard = serif(tovikbas::form1()); });
     chooseTest(card, 3, TestKind::Agari);
@@ -452,7 +420,7 @@ void TimedTestTest::passStamp()
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
     QVERIFY(form.passHanko()->isHidden());
-    TestTaker child(start.clock(), answerMs);
+    PlayingChild child(start.clock(), answerMs);
     HankoWatch watch(start.clock());
     qint64 saidAtMs = -1;
     whenSaying(start.clock(), QStringLiteral("ごうかく"),
@@ -562,7 +530,7 @@ void TimedTestTest::stopped()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    TestTaker child(start.clock(), 700, {}, answers);
+    PlayingChild child(start.clock(), 700, PlayingChild::stoppingAfter(answers));
     if (pressedAtMs >= 0)
         start.clock().after(pressedAtMs, [] { click(tovikbas::form1().Command4()); });
     QString goodbye;
@@ -593,7 +561,7 @@ void TimedTestTest::goodbyeDuringATest()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    TestTaker child(start.clock(), 1000);
+    PlayingChild child(start.clock(), 1000);
     // During the fourth question's wait (posed at 6.9 s).
     start.clock().at(start.clock().nowMs() + 7500, [] { requestClose(); });
     chooseTest(card, 4, TestKind::Sagari);
@@ -661,7 +629,7 @@ void TimedTestTest::rowLabelOffersTests()
         QVERIFY(card.mnuTests()->isVisible());
         card.mnuTests()->hide();
     }
-    TestTaker child(start.clock(), 800);
+    PlayingChild child(start.clock(), 800);
     QTest::keyClick(label, Qt::Key_Return);
     QMenu *menu = card.mnuTests();
     menu->setActiveAction(menu->actions().at(1));
@@ -731,7 +699,7 @@ void TimedTestTest::parentSetsTheLimit()
     QCOMPARE(start.storedSetting(QStringLiteral("TestLimitAgari")), QString());
 
     // 11.4 s was gold under 30 s; under 10 s it is no pass.
-    TestTaker child(start.clock(), 1000);
+    PlayingChild child(start.clock(), 1000);
     QString said;
     whenSaying(start.clock(), QStringLiteral("ぜんぶ"), [&said] { said = serif(tovikbas::form1()); });
     chooseTest(card, 1, TestKind::Agari);
@@ -775,18 +743,18 @@ void TimedTestTest::eachChildHasOwnLimits()
     sagari->setValue(15);
     {
         // 11.4 s: gold under her 20 s.
-        TestTaker child(start.clock(), 1000);
+        PlayingChild child(start.clock(), 1000);
         chooseTest(card, 1, TestKind::Agari);
     }
     QVERIFY(tovikbas::ChooseChild(first));
     QCOMPARE(agari->value(), 10);
     QCOMPARE(sagari->value(), 50);
     {
-        TestTaker child(start.clock(), 1000);
+        PlayingChild child(start.clock(), 1000);
         chooseTest(card, 1, TestKind::Agari);
     }
     {
-        TestTaker child(start.clock(), 1000);
+        PlayingChild child(start.clock(), 1000);
         chooseTest(card, 1, TestKind::Sagari);
     }
     agari->setValue(40);
@@ -834,7 +802,7 @@ void TimedTestTest::meijin()
     QVERIFY(card.cmdMeijin()->isEnabled());
 
     // All 81, each once, in a mixed order; the stopwatch counts them with a bar.
-    TestTaker child(start.clock(), 1000);
+    PlayingChild child(start.clock(), 1000);
     QString said;
     whenSaying(start.clock(), QStringLiteral("ごうかく"), [&said] { said = serif(tovikbas::form1()); });
     QString startSaid;
@@ -911,7 +879,7 @@ void TimedTestTest::marks()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
-    TestTaker child(start.clock(), 1000, misses);
+    PlayingChild child(start.clock(), 1000, PlayingChild::missing(misses));
     TestClock *clock = form.testClock();
     struct Seen
     {
@@ -1008,7 +976,7 @@ void TimedTestTest::circleHidesNothing()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
-    TestTaker child(start.clock(), 1000);
+    PlayingChild child(start.clock(), 1000);
     QList<QRect> clear;
     bool seenCircle = false;
     // The ring: the circle's outline and its pen, as drawn in the window.
@@ -1082,7 +1050,7 @@ void TimedTestTest::pictures()
     KukuCard &card = openCard();
     const QString folder = QCoreApplication::applicationDirPath();
 
-    TestTaker child(start.clock(), 1500, {QStringLiteral("7×4")});
+    PlayingChild child(start.clock(), 1500, PlayingChild::missing({QStringLiteral("7×4")}));
     QImage early;
     QImage later;
     const qint64 t0 = start.clock().nowMs();

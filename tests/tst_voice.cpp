@@ -3,6 +3,7 @@
 #include "recordsupport.h"
 #include "testsupport.h"
 
+#include "drill/exercises/practice.h"
 #include "drill/rules/spokenform.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"

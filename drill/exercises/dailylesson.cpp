@@ -1,20 +1,19 @@
 #include "drill/exercises/dailylesson.h"
 
 #include "drill/drilllisteners.h"
+#include "drill/exercises/recordedrun.h"
+#include "drill/rules/lessonprogress.h"
+#include "drill/stage.h"
 #include "drill/tovikbas.h"
 
 #include "platform/pacing.h"
-#include "platform/programend.h"
 #include "platform/random.h"
 #include "platform/record/recordstore.h"
 #include "platform/settingsstore.h"
-#include "windows/elements/captionpanel.h"
-#include "windows/main/form1.h"
+#include "platform/wallclock.h"
 
-#include <QAction>
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QScopeGuard>
+#include <QStringList>
 
 #include <algorithm>
 
@@ -29,36 +28,45 @@ const QString MinutesKey = QStringLiteral("LessonMinutes");
 constexpr qint16 SummaryDuration = 10;
 constexpr qint16 StampDuration = 4;
 
-std::function<QDateTime()> g_wallClock;
-
-QDateTime wallNow()
-{
-    return g_wallClock ? g_wallClock() : QDateTime::currentDateTimeUtc();
-}
+// Within this an answer is fluent, as school counts it: recalled, not worked out.
+constexpr qint64 FastAnswerUs = 3'000'000;
 
 qint64 nowUs()
 {
     return platform::CurrentClock().nowUs();
 }
 
-// When each question was shown and its answer judged, on the program's own clock: the
-// session rates an answer by the time it took, and counts the praise or the correction
-// after it against the minutes.
-class AnswerMoments final : public DrillListener
+// The praise changes from one right answer to the next, never the same twice running; a
+// fluent answer has a word of its own.
+class PraiseWords
 {
 public:
-    AnswerMoments() { AddDrillListener(this); }
-    ~AnswerMoments() override { RemoveDrillListener(this); }
-
-    void questionPosed(qint16, qint16, bool) override { posedUs = nowUs(); }
-    void answerJudged(qint16, qint16, const QString &, qint16, bool) override
+    QString next(qint64 answerUs)
     {
-        judgedUs = nowUs();
+        static const QStringList words{
+                QStringLiteral("よくできました!"), QStringLiteral("すごいね! せいかい!"),
+                QStringLiteral("そのとおり!"), QStringLiteral("やったね! ばっちり!")};
+        const QString fast = QStringLiteral("はやい! すごい!");
+        QString chosen = fast;
+        if (answerUs > FastAnswerUs || m_last == fast) {
+            m_turn = (m_turn + 1) % int(words.size());
+            chosen = words[m_turn];
+        }
+        m_last = chosen;
+        return chosen;
     }
 
-    qint64 posedUs = 0;
-    qint64 judgedUs = 0;
+private:
+    int m_turn = -1;
+    QString m_last;
 };
+
+bool stampedToday(const QDate &today)
+{
+    const platform::LessonMonth month = platform::ReadLessonMonth(today);
+    const qint64 index = month.first.daysTo(today);
+    return index >= 0 && index < month.finishedDays.size() && month.finishedDays[index] > 0;
+}
 
 QList<PastAnswer> childHistory()
 {
@@ -90,27 +98,22 @@ bool StoreLessonMinutes(int minutes)
                                   {{MinutesKey, QLatin1Char(' ') + QString::number(minutes)}});
 }
 
-void SetLessonWallClock(std::function<QDateTime()> now)
-{
-    g_wallClock = std::move(now);
-}
-
 QString LessonSummaryText(const LessonSummary &summary)
 {
-    QString text =
-            QStringLiteral("%1もんちゅう %2もん せいかい！").arg(summary.asked).arg(summary.right);
-    if (!summary.firstMet.isEmpty())
-        text += CrLf + QStringLiteral("はじめて %1こ").arg(summary.firstMet.size());
+    QString text = QStringLiteral("きょうは %1もん できたね。").arg(summary.asked);
     if (!summary.newlyKnown.isEmpty())
-        text += CrLf + QStringLiteral("はなまる %1こ").arg(summary.newlyKnown.size());
+        text += CrLf + QStringLiteral("はなまるが %1こ ふえたよ！").arg(summary.newlyKnown.size());
+    if (!summary.firstMet.isEmpty())
+        text += CrLf + QStringLiteral("あたらしい くくが %1こ！").arg(summary.firstMet.size());
+    if (summary.newlyKnown.isEmpty() && summary.firstMet.isEmpty())
+        text += CrLf + QStringLiteral("%1もん せいかい！").arg(summary.right);
     return text;
 }
 
 void RunLesson()
 {
-    Form1 &f = form1();
-    DrillState &s = state();
-    const QDateTime started = wallNow().toUTC();
+    DrillStage &drills = stage();
+    const QDateTime started = platform::WallNowUtc();
     // The seed from the program's draws: the same child on the same day may get another
     // order of the new facts, and a test can fix it.
     const auto seed = quint32(double(platform::Rnd()) * 4294967296.0);
@@ -119,82 +122,92 @@ void RunLesson()
     // The program's own pauses are measured, not counted.
     LessonSession session(plan, 0.0);
 
-    platform::LessonRecord lesson;
-    lesson.startUtc = started;
-    lesson.run = NextRunNumber();
-    bool recorded = false;
-    auto record = [&](bool finished) {
-        if (recorded)
-            return;
-        recorded = true;
-        EndRun();
+    DrillScope scope(Drill::Lesson, QStringLiteral(" きょうの くく "));
+    RecordedRun run([&](quint32 number, bool finished) {
         const LessonSummary summary = session.summary();
-        lesson.endUtc = wallNow().toUTC();
+        platform::LessonRecord lesson;
+        lesson.startUtc = started;
+        lesson.run = number;
+        lesson.endUtc = platform::WallNowUtc();
         lesson.asked = qint16(summary.asked);
         lesson.right = qint16(summary.right);
         lesson.finished = finished;
         platform::RecordLesson(lesson);
-    };
+    });
 
-    const QString caption = f.Frame2()->caption();
-    f.Frame2()->setCaption(QStringLiteral(" きょうの くく "));
-    AnswerMoments moments;
+    // A miss is marked as the tests mark it, and the child copies the right answer once.
+    PraiseWords praise;
+    QuestionStyle style = DrillStage::challengeStyle();
+    style.miss = MissMark::Marked;
+    style.copyAfterMiss = true;
+    style.praiseWords = [&praise](qint64 answerUs) { return praise.next(answerUs); };
+    const auto hideLeft = qScopeGuard([&drills] { drills.showQuestionsLeft(-1); });
+    int shownLeft = 0;
     bool stopped = false;
-    try {
-        for (bool first = true; !session.finished();) {
-            const LessonStep step = session.next();
-            const qint64 beganUs = nowUs();
-            if (step.kind == StepKind::PresentTable) {
-                // The finish button works during the presentation too; it ends the lesson
-                // once the rows are read.
-                s.Answer = 0;
-                f.Text1()->clear();
-                f.Command3()->setEnabled(false);
-                PresentTable(step.table);
-                session.presented(double(nowUs() - beganUs) / 1e6);
-                if (s.Answer == QuitAnswer) {
-                    stopped = true;
-                    break;
-                }
-                first = true;
-                continue;
-            }
-            const Judged judged = AskQuestion(step.fact.a, step.fact.b, first);
-            first = false;
-            if (judged == Judged::Quit) {
+    for (bool first = true; !session.finished();) {
+        const LessonStep step = session.next();
+        const qint64 beganUs = nowUs();
+        shownLeft = ShownQuestionsLeft(
+                shownLeft, EstimatedQuestionsLeft(session.summary().asked,
+                                                  session.elapsedSeconds(), plan.minutes));
+        drills.showQuestionsLeft(shownLeft);
+        if (step.kind == StepKind::PresentTable) {
+            // The finish button works during the presentation too; it ends the lesson once
+            // the rows are read. Nothing is asked meanwhile: no answer box.
+            drills.forgetStop();
+            drills.clearAnswer();
+            drills.showAnswerBox(false);
+            PresentTable(step.table);
+            drills.showAnswerBox(true);
+            session.presented(double(nowUs() - beganUs) / 1e6);
+            if (drills.stopAsked()) {
                 stopped = true;
                 break;
             }
-            const double answered = double(moments.judgedUs - moments.posedUs) / 1e6;
-            session.answer(judged == Judged::Right, answered);
-            session.waited(double(nowUs() - beganUs) / 1e6 - answered);
+            first = true;
+            continue;
         }
-    } catch (const platform::ProgramEnded &) {
-        // The goodbye came in the middle: what was answered is kept, never as finished.
-        record(false);
-        throw;
+        const AskedQuestion asked = drills.ask(step.fact.a, step.fact.b, first, style);
+        first = false;
+        if (asked.judged == Judged::Quit) {
+            stopped = true;
+            break;
+        }
+        const double answered = double(asked.answerUs) / 1e6;
+        session.answer(asked.judged == Judged::Right, answered);
+        session.waited(double(nowUs() - beganUs) / 1e6 - answered);
+        // As in the practice, the finish button pressed during the praise or the correction
+        // holds: the child asked to finish.
+        if (drills.stopAsked()) {
+            stopped = true;
+            break;
+        }
     }
-    record(!stopped);
+    run.end(!stopped);
     if (stopped) {
-        f.Frame2()->setCaption(caption);
         tell::LessonEnded(false);
-        CloseChallenge();
+        scope.closeWithGoodbye();
         return;
     }
-    f.lblkuku1()->setText(QString());
-    f.lblkuku2()->setText(QString());
-    tell::RowsLeaving();
-    f.Text1()->clear();
-    f.Command3()->hide();
-    SpeakTimed(LessonSummaryText(session.summary()), SummaryDuration, 2);
-    f.Command3()->show();
-    f.Frame2()->setCaption(caption);
-    f.Frame2()->hide();
-    f.Frame1()->show();
-    // Today's stamp is on the がんばりカード now: the card shows it.
-    f.mnuCard()->trigger();
+    drills.showQuestionsLeft(0);
+    drills.clearStrips();
+    drills.clearAnswer();
+    drills.showResult(LessonSummaryText(session.summary()), SummaryDuration, Pose::Delighted);
+    drills.showQuestionsLeft(-1);
+    scope.backToMenu();
+    // Only a stamp the record kept is promised; the card's section for the parent says why
+    // when it could not keep it.
+    const bool stamped = stampedToday(platform::WallToday());
     tell::LessonEnded(true);
-    SpeakTimed(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration, 1);
+    if (!stamped) {
+        drills.say(QStringLiteral("きょうの はんこは おせなかったよ。") + CrLf
+                           + QStringLiteral("でも よく がんばったね！"),
+                   StampDuration, Pose::Talking);
+        return;
+    }
+    // Today's stamp is on the がんばりカード now: the card shows it.
+    drills.showCard();
+    drills.say(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration, Pose::Talking);
 }
 
 } // namespace tovikbas

@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 
-#include <functional>
 
 namespace tovikbas {
 
@@ -21,9 +20,5 @@ bool StoreLessonMinutes(int minutes);
 
 // What the mascot says at the end.
 QString LessonSummaryText(const LessonSummary &summary);
-
-// The clock the lesson dates itself by (UTC) and composes today's plan from: the wall
-// clock unless a simulation sets its own; none restores the wall clock.
-void SetLessonWallClock(std::function<QDateTime()> now);
 
 } // namespace tovikbas

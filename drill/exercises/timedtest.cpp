@@ -2,19 +2,15 @@
 
 #include "drill/children.h"
 #include "drill/drilllisteners.h"
+#include "drill/exercises/recordedrun.h"
+#include "drill/stage.h"
 #include "drill/tovikbas.h"
 
-#include "platform/pacing.h"
-#include "platform/programend.h"
+#include "platform/random.h"
 #include "platform/record/recordstore.h"
-#include "windows/elements/captionpanel.h"
-#include "windows/elements/shapeelement.h"
-#include "windows/main/form1.h"
-#include "windows/main/testclock.h"
+#include "platform/wallclock.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QScopeGuard>
 
 namespace tovikbas {
 
@@ -24,49 +20,28 @@ const QString CrLf = QStringLiteral("\r\n");
 
 // The correction is shorter than the challenge's: the clock is running.
 constexpr qint16 CorrectionDuration = 4;
-constexpr int RightFlashMs = 300;
 constexpr qint16 StartDuration = 6;
 constexpr qint16 ResultDuration = 10;
-
-// What a test has come to; kept so that a test the goodbye cuts short is recorded too.
-struct Progress
-{
-    qint16 table = 0;
-    TestKind kind = TestKind::Agari;
-    int count = 0;
-    int asked = 0;
-    int right = 0;
-    qint32 limitMs = 0;
-    quint32 run = 0;
-    bool recorded = false;
-
-    void record(qint32 ms, bool finished)
-    {
-        if (recorded)
-            return;
-        recorded = true;
-        platform::TestRecord test;
-        test.atUtc = QDateTime::currentDateTimeUtc();
-        test.table = table;
-        test.kind = kind;
-        test.ms = ms;
-        test.right = qint16(right);
-        test.asked = qint16(asked);
-        test.finished = finished;
-        test.limitMs = limitMs;
-        test.run = run;
-        if (finished) {
-            const TestOutcome outcome = JudgeTest(right, asked, count, ms, limitMs);
-            test.passed = outcome.passed;
-            test.gold = outcome.gold;
-        }
-        platform::RecordTest(test);
-        // Whatever the child answers next is in no test.
-        EndRun();
-    }
-};
+constexpr qint16 NextDuration = 6;
 
 } // namespace
+
+QString NextTestText(qint16 table, TestKind kind)
+{
+    switch (kind) {
+    case TestKind::Agari:
+        return QStringLiteral("つぎは %1のだん さがり だよ！").arg(table);
+    case TestKind::Sagari:
+        return QStringLiteral("つぎは %1のだん バラバラ だよ！").arg(table);
+    case TestKind::Barabara:
+        if (table < 9)
+            return QStringLiteral("つぎは %1のだん あがり だよ！").arg(table + 1);
+        return QStringLiteral("つぎは くく めいじん だよ！");
+    case TestKind::Meijin:
+        break;
+    }
+    return QStringLiteral("くく めいじん！ おめでとう！");
+}
 
 QString TestStart(qint16 table, TestKind kind)
 {
@@ -90,107 +65,92 @@ QString TestResult(int right, int count, qint32 ms, const TestOutcome &outcome)
 
 void RunTest(qint16 table, TestKind kind)
 {
-    Form1 &f = form1();
-    DrillState &s = state();
-    TestClock *clock = f.testClock();
-    const QList<Fact> order = TestOrder(table, kind);
+    DrillStage &drills = stage();
+    const QList<Fact> order = TestOrder(table, kind, platform::Rnd);
+    const int count = int(order.size());
+    const qint32 limitMs = ChildLimitSeconds(kind) * 1000;
+    int asked = 0;
+    int right = 0;
 
-    Progress progress;
-    progress.table = table;
-    progress.kind = kind;
-    progress.count = int(order.size());
-    progress.limitMs = ChildLimitSeconds(kind) * 1000;
-    progress.run = NextRunNumber();
+    DrillScope scope(Drill::Test, QStringLiteral(" テスト "));
+    drills.resetStopwatch(count);
+    drills.showStopwatch(true);
+    const auto hideStopwatch = qScopeGuard([&drills] { drills.showStopwatch(false); });
+    drills.clearAnswer();
 
-    const QString caption = f.Frame2()->caption();
-    f.Frame2()->setCaption(QStringLiteral(" テスト "));
-    clock->reset(progress.count);
-    clock->show();
-    f.Text1()->clear();
-    f.Command3()->setEnabled(false);
-
-    bool stopped = false;
-    try {
-        // The finish button works from the start on, and during a correction too: unlike the
-        // challenge's, a test never loses it to the next question.
-        s.Answer = 0;
-        SpeakTimed(TestStart(table, kind), StartDuration, 1);
-        for (const Fact &fact : order) {
-            if (s.Answer == QuitAnswer) {
-                stopped = true;
-                break;
-            }
-            const QString &reading = s.KukuYomi[fact.a][fact.b];
-            f.lblkuku1()->setText(MaskReading(reading));
-            f.lblkuku2()->setText(QStringLiteral("%1×%2＝ ？").arg(fact.a).arg(fact.b));
-            // Not the first of a run: the voice reads the question alone, without the prompt.
-            tell::QuestionPosed(fact.a, fact.b, false);
-            SpeakHold(TestName(table, kind), 0);
-            f.Text1()->clear();
-            f.Command3()->setEnabled(false);
-            f.Text1()->setFocus();
-            if (!clock->running() && progress.asked == 0)
-                clock->start();
-
-            s.Answer = 0;
-            platform::WaitUntilDone([&s] { return s.Answer != 0; });
-            if (s.Answer == QuitAnswer) {
-                stopped = true;
-                break;
-            }
-            ++progress.asked;
-            const bool right = fact.a * fact.b == s.Answer;
-            if (right)
-                ++progress.right;
-            if (progress.asked == progress.count)
-                clock->stop();
-            clock->answered(right);
-            f.lblkuku1()->setText(reading);
-            f.lblkuku2()->setText(TableEquation(fact.a, fact.b, qint16(fact.a * fact.b)));
-            tell::AnswerJudged(fact.a, fact.b, LastTyped(), s.Answer, right);
-            if (right) {
-                f.Command3()->hide();
-                f.Shape2()->show();
-                platform::PumpThenSleep(RightFlashMs);
-                f.Shape2()->hide();
-            } else {
-                f.MarkMiss(true);
-                SpeakTimed(QStringLiteral("ちがうよ。"), CorrectionDuration, 3);
-                f.MarkMiss(false);
-            }
-            f.Command3()->show();
+    // Recorded however it ends; a test the goodbye cuts short is kept, never as a pass.
+    RecordedRun run([&](quint32 number, bool finished) {
+        drills.stopStopwatch();
+        platform::TestRecord test;
+        test.atUtc = platform::WallNowUtc();
+        test.table = table;
+        test.kind = kind;
+        test.ms = drills.stopwatchMs();
+        test.right = qint16(right);
+        test.asked = qint16(asked);
+        test.finished = finished;
+        test.limitMs = limitMs;
+        test.run = number;
+        if (finished) {
+            const TestOutcome outcome = JudgeTest(right, asked, count, test.ms, limitMs);
+            test.passed = outcome.passed;
+            test.gold = outcome.gold;
         }
-    } catch (const platform::ProgramEnded &) {
-        // The goodbye came in the middle: what was answered is kept, never as a pass.
-        clock->stop();
-        progress.record(clock->elapsedMs(), false);
-        throw;
+        platform::RecordTest(test);
+    });
+
+    QuestionStyle style;
+    style.prompt = TestName(table, kind);
+    style.praise = Praise::Flash;
+    style.miss = MissMark::Marked;
+    style.correction = QStringLiteral("ちがうよ。");
+    style.correctionHalfSeconds = CorrectionDuration;
+    style.posed = [&] {
+        if (!drills.stopwatchRunning() && asked == 0)
+            drills.startStopwatch();
+    };
+    style.judged = [&](bool isRight) {
+        ++asked;
+        if (isRight)
+            ++right;
+        if (asked == count)
+            drills.stopStopwatch();
+        drills.stopwatchAnswered(isRight);
+    };
+
+    // The finish button works from the start on, and during a correction too: unlike the
+    // challenge's, a test never loses it to the next question.
+    drills.forgetStop();
+    drills.say(TestStart(table, kind), StartDuration, Pose::Talking);
+    bool stopped = false;
+    for (const Fact &fact : order) {
+        // Not the first of a run: the voice reads the question alone, without the prompt.
+        if (drills.stopAsked() || drills.ask(fact.a, fact.b, false, style).judged == Judged::Quit) {
+            stopped = true;
+            break;
+        }
     }
-    clock->stop();
-    progress.record(clock->elapsedMs(), !stopped);
+    run.end(!stopped);
 
     if (stopped) {
-        clock->hide();
-        f.Frame2()->setCaption(caption);
-        CloseChallenge();
+        drills.showStopwatch(false);
+        scope.closeWithGoodbye();
         return;
     }
-    const TestOutcome outcome = JudgeTest(progress.right, progress.asked, progress.count,
-                                          clock->elapsedMs(), progress.limitMs);
-    f.Command3()->hide();
+    const qint32 ms = drills.stopwatchMs();
+    const TestOutcome outcome = JudgeTest(right, asked, count, ms, limitMs);
     // The stamp comes down with the result; it keeps its own time and holds nothing up.
     if (outcome.passed)
-        tell::TestPassed(table, qint16(kind), outcome.gold);
-    SpeakTimed(TestResult(progress.right, progress.count, clock->elapsedMs(), outcome),
-               ResultDuration, outcome.passed ? 2 : 1);
-    f.Command3()->show();
-    clock->hide();
-    f.Frame2()->setCaption(caption);
-    f.Frame2()->hide();
-    f.Frame1()->show();
-    f.lblkuku1()->setText(QString());
-    f.lblkuku2()->setText(QString());
-    tell::RowsLeaving();
+        tell::TestPassed(table, kind, outcome.gold);
+    drills.showResult(TestResult(right, count, ms, outcome), ResultDuration,
+                      outcome.passed ? Pose::Delighted : Pose::Talking);
+    drills.showStopwatch(false);
+    scope.backToMenu();
+    if (!outcome.passed)
+        return;
+    // The new stamp on the card, and what comes next.
+    drills.showCard();
+    drills.say(NextTestText(table, kind), NextDuration, Pose::Talking);
 }
 
 } // namespace tovikbas

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/record/attempt.h"
+#include "drill/rules/attempt.h"
 
 #include <QList>
 #include <QString>
@@ -16,14 +16,11 @@ enum class FactState {
     Known,      // はなまる: the last answers were all right, and quick
 };
 
-// One judged answer to a fact, as the record keeps it.
-using platform::Attempt;
-
 // A fact is known after this many right answers in a row, each within the time: by then it
 // is recalled, not worked out.
 constexpr int KnownAfterRightInARow = 3;
 constexpr qint32 KnownWithinMs = 5000;
-static_assert(KnownAfterRightInARow <= platform::RecentAttemptsRead,
+static_assert(KnownAfterRightInARow <= RecentAttemptsRead,
               "the card's read gives the rule every answer it looks at");
 
 // The state of a fact from its answers, newest first; older ones than the rule looks at

@@ -1,19 +1,17 @@
 #include "drill/rules/practiceorder.h"
 
-#include "platform/random.h"
-#include "platform/record/recordstore.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace tovikbas {
 
-std::array<FactState, 81> FactStates(const platform::RecordSummary &record)
+void ShuffleFacts(QList<Fact> &facts, const Draw &draw)
 {
-    std::array<FactState, 81> states{};
-    for (size_t i = 0; i < states.size(); ++i)
-        states[i] = StateOfFact(record.facts[i].recent);
-    return states;
+    // Fisher-Yates from the last place down.
+    for (qsizetype i = facts.size() - 1; i > 0; --i) {
+        const auto j = qsizetype(std::floor(double(draw()) * double(i + 1)));
+        facts.swapItemsAt(i, std::clamp<qsizetype>(j, 0, i));
+    }
 }
 
 namespace {
@@ -28,7 +26,7 @@ bool asked(FactState state, qint16 table, FactState group, int tables)
 
 } // namespace
 
-QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables)
+QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables, const Draw &draw)
 {
     QList<Fact> order;
     for (const FactState group : Groups) {
@@ -37,11 +35,7 @@ QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables)
             if (asked(states[size_t(i)], qint16(i / 9 + 1), group, tables))
                 facts << Fact{qint16(i / 9 + 1), qint16(i % 9 + 1)};
         }
-        // Fisher-Yates from the last place down: every order equally likely.
-        for (qsizetype i = facts.size() - 1; i > 0; --i) {
-            const auto j = qsizetype(std::floor(double(platform::Rnd()) * double(i + 1)));
-            facts.swapItemsAt(i, std::clamp<qsizetype>(j, 0, i));
-        }
+        ShuffleFacts(facts, draw);
         order << facts;
     }
     return order;

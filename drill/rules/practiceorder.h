@@ -5,10 +5,7 @@
 #include <QList>
 
 #include <array>
-
-namespace platform {
-struct RecordSummary;
-}
+#include <functional>
 
 namespace tovikbas {
 
@@ -19,14 +16,17 @@ struct Fact
     friend bool operator==(const Fact &, const Fact &) = default;
 };
 
-// The state of every fact, states[(a - 1) * 9 + (b - 1)], from what the record holds.
-std::array<FactState, 81> FactStates(const platform::RecordSummary &record);
+// A number drawn at random, from 0 up to but not including 1.
+using Draw = std::function<float()>;
+
+// Every order equally likely.
+void ShuffleFacts(QList<Fact> &facts, const Draw &draw);
 
 // The facts a practice asks, all that are not known: those to learn again first, then those
-// being practised, then those never asked; each group shuffled with platform::Rnd. Facts
+// being practised, then those never asked; each group shuffled with draw. Facts
 // never asked come only from the tables up to `tables` (the challenge's level), so that a
 // practice asks nothing the child's level has not reached; the others from every table.
-QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables = 9);
+QList<Fact> PracticeOrder(const std::array<FactState, 81> &states, int tables, const Draw &draw);
 // How many facts that practice asks, without drawing any random number.
 int PracticeSize(const std::array<FactState, 81> &states, int tables = 9);
 

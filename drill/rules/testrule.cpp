@@ -1,28 +1,10 @@
 #include "drill/rules/testrule.h"
 
-#include "platform/random.h"
-#include "platform/settingsstore.h"
-
 #include <algorithm>
 #include <cmath>
 
 namespace tovikbas {
 
-namespace {
-
-const QString Application = QStringLiteral("Mivalo");
-const QString Section = QStringLiteral("Tovik");
-
-void shuffle(QList<Fact> &facts)
-{
-    // Fisher-Yates from the last place down, as the practice shuffles.
-    for (qsizetype i = facts.size() - 1; i > 0; --i) {
-        const auto j = qsizetype(std::floor(double(platform::Rnd()) * double(i + 1)));
-        facts.swapItemsAt(i, std::clamp<qsizetype>(j, 0, i));
-    }
-}
-
-} // namespace
 
 QString TestName(qint16 table, TestKind kind)
 {
@@ -31,7 +13,7 @@ QString TestName(qint16 table, TestKind kind)
     return QStringLiteral("%1のだん %2").arg(table).arg(KindName(kind));
 }
 
-QList<Fact> TestOrder(qint16 table, TestKind kind)
+QList<Fact> TestOrder(qint16 table, TestKind kind, const Draw &draw)
 {
     QList<Fact> order;
     switch (kind) {
@@ -46,14 +28,14 @@ QList<Fact> TestOrder(qint16 table, TestKind kind)
     case TestKind::Barabara:
         for (qint16 b = 1; b <= 9; ++b)
             order << Fact{table, b};
-        shuffle(order);
+        ShuffleFacts(order, draw);
         break;
     case TestKind::Meijin:
         for (qint16 a = 1; a <= 9; ++a) {
             for (qint16 b = 1; b <= 9; ++b)
                 order << Fact{a, b};
         }
-        shuffle(order);
+        ShuffleFacts(order, draw);
         break;
     }
     return order;
@@ -81,24 +63,6 @@ QString LimitKey(TestKind kind)
     static const char *const keys[] = {"TestLimitAgari", "TestLimitSagari", "TestLimitBarabara",
                                        "TestLimitMeijin"};
     return QLatin1String(keys[int(kind)]);
-}
-
-int LimitSeconds(TestKind kind)
-{
-    bool ok = false;
-    const int stored =
-            platform::GetSetting(Application, Section, LimitKey(kind)).trimmed().toInt(&ok);
-    if (!ok || stored < LowestLimitSeconds || stored > HighestLimitSeconds)
-        return DefaultLimitSeconds(kind);
-    return stored;
-}
-
-bool StoreLimitSeconds(TestKind kind, int seconds)
-{
-    seconds = std::clamp(seconds, LowestLimitSeconds, HighestLimitSeconds);
-    // Written like the other numbers of the store, with the blank of a positive sign.
-    return platform::SaveSettings(Application, Section,
-                                  {{LimitKey(kind), QLatin1Char(' ') + QString::number(seconds)}});
 }
 
 TestOutcome JudgeTest(int right, int asked, int count, qint32 ms, qint32 limitMs)

@@ -2,36 +2,24 @@
 
 #include "drill/rules/practiceorder.h"
 
-#include "platform/record/testkind.h"
+#include "drill/rules/testkind.h"
 
 #include <QList>
 #include <QString>
 
 namespace tovikbas {
 
-// The kinds, their names and spellings are the record's, which keeps them.
-using platform::KindFromKey;
-using platform::KindKey;
-using platform::KindName;
-using platform::MeijinIndex;
-using platform::TableKinds;
-using platform::TestIndex;
-using platform::TestKind;
-
 // "3のだん あがり", "くく めいじん"; table is 0 for めいじん.
 QString TestName(qint16 table, TestKind kind);
 
-// The facts a test asks, in its order; the mixed ones shuffled with platform::Rnd.
-QList<Fact> TestOrder(qint16 table, TestKind kind);
+// The facts a test asks, in its order; the mixed ones shuffled with draw.
+QList<Fact> TestOrder(qint16 table, TestKind kind, const Draw &draw);
 
 // The limits, in whole seconds, chosen for a seven-year-old typing the answers.
 int DefaultLimitSeconds(TestKind kind);
 constexpr int LowestLimitSeconds = 5;
 constexpr int HighestLimitSeconds = 900;
-// What the settings store holds, or the default.
-int LimitSeconds(TestKind kind);
-// Stores a parent's choice at once; false when the store could not take it.
-bool StoreLimitSeconds(TestKind kind, int seconds);
+// The settings store's key of a limit.
 QString LimitKey(TestKind kind);
 
 // A pass this far under the limit (two thirds of it or less) earns the gold stamp.

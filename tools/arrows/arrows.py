@@ -13,7 +13,9 @@ import re
 import sys
 
 # Top to bottom: a folder may include from the folders below it. The one arrow up is the
-# drill procedures driving the main window they were written for.
+# drill procedures and the stage driving the main window; the main window starts the
+# exercises, which ask the stage, so those three folders form the one circle there is. The
+# pure rules are at the bottom: the record keeps their facts and kinds.
 LAYERS = [
     ".",                      # main.cpp: owns both windows and pairs them
     "windows",                # the pairing of the main window and the card
@@ -23,13 +25,13 @@ LAYERS = [
     "windows/paper",          # printing and the CSV's buttons
     "windows/main",           # the main window and the opening
     "drill/exercises",        # the drills added beside the challenge: tests, lesson
-    "drill",                  # tovikbas: drill state, procedures and their rules
-    "drill/rules",            # the pure rules: facts, tests, orders, memory, lesson plan
+    "drill",                  # tovikbas: drill state, the procedures, the stage
     "windows/elements",       # labels, panels, lines, fonts, pictures
     "platform",               # pacing, settings, sound, voice, single instance
     "platform/record",        # the record of the answers
+    "drill/rules",            # the pure rules: facts, tests, orders, memory, lesson plan
 ]
-ALLOWED_UP = {("drill", "windows/main"), ("drill/exercises", "windows/main")}
+ALLOWED_UP = {("drill", "windows/main")}
 ALLOWED_CIRCLE = {"drill", "drill/exercises", "windows/main"}
 SOURCE_DIRS = ("drill", "platform", "windows")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)

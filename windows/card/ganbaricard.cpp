@@ -3,6 +3,7 @@
 #include "daycell.h"
 #include "windows/elements/elements.h"
 #include "windows/elements/windowfonts.h"
+#include "platform/wallclock.h"
 
 #include <QLabel>
 #include <QPainter>
@@ -54,7 +55,7 @@ GanbariCard::GanbariCard(const QSize &size, QWidget *parent) : QWidget(parent)
         m_cells[size_t(i)] = cell;
     }
     ganbari::Month none;
-    none.today = QDate::currentDate();
+    none.today = platform::WallToday();
     none.first = QDate(none.today.year(), none.today.month(), 1);
     setMonth(none);
 }

@@ -17,9 +17,11 @@
 
 #include "drill/children.h"
 #include "drill/drilldoor.h"
+#include "drill/factstates.h"
 #include "drill/rules/practiceorder.h"
 #include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
+#include "platform/wallclock.h"
 #include "platform/handlers.h"
 #include "platform/record/recordstore.h"
 
@@ -171,7 +173,6 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     // The first thing a child does here comes first.
     QWidget::setTabOrder(m_cmdLesson, m_cmdPractise);
 
-    m_wallClock = [] { return QDateTime::currentDateTime(); };
     m_midnight = new QTimer(this);
     m_midnight->setSingleShot(true);
     platform::ConnectHandler(m_midnight, &QTimer::timeout, this, &KukuCard::dayMayHaveChanged);
@@ -227,13 +228,6 @@ void KukuCard::Open()
     windows::BringForward(*this);
 }
 
-void KukuCard::setWallClock(std::function<QDateTime()> now)
-{
-    m_wallClock = std::move(now);
-    if (!isHidden())
-        Refresh();
-}
-
 void KukuCard::centreOnMain()
 {
     const QRect main = m_beside.frameGeometry();
@@ -254,7 +248,7 @@ void KukuCard::centreOnMain()
 void KukuCard::Refresh()
 {
     m_stale = false;
-    m_shownDay = m_wallClock().date();
+    m_shownDay = platform::WallNowUtc().toLocalTime().date();
     ShowRecord(platform::ReadRecordSummary(m_shownDay, DayCount));
     showLessonDays(m_shownDay);
     watchForMidnight();
@@ -262,7 +256,7 @@ void KukuCard::Refresh()
 
 void KukuCard::watchForMidnight()
 {
-    const QDateTime now = m_wallClock();
+    const QDateTime now = platform::WallNowUtc().toLocalTime();
     const qint64 toMidnight = now.msecsTo(now.date().addDays(1).startOfDay());
     // A timer counts no time while the computer sleeps: it looks again at least every minute.
     m_midnight->start(int(std::clamp<qint64>(toMidnight + 20, 20, 60000)));
@@ -272,7 +266,7 @@ void KukuCard::dayMayHaveChanged()
 {
     if (isHidden())
         return;
-    if (m_wallClock().date() != m_shownDay)
+    if (platform::WallNowUtc().toLocalTime().date() != m_shownDay)
         Refresh();
     else
         watchForMidnight();
@@ -357,7 +351,7 @@ bool KukuCard::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void KukuCard::bubbleOpened(const QString &, qint16, int)
+void KukuCard::bubbleOpened(const QString &, tovikbas::Pose, int)
 {
     m_bubbleOpen = true;
     updatePractise();
@@ -409,7 +403,7 @@ QString KukuCard::whyNoDrill() const
     if (m_drills.CanStartDrill())
         return QString();
     // The questions are the child's own doing; anything else she only waits for.
-    return tovikbas::Answering() ? QStringLiteral("もんだいを おわってから ね")
+    return tovikbas::stage().answering() ? QStringLiteral("もんだいを おわってから ね")
                                  : QStringLiteral("いまは まってね");
 }
 
@@ -438,7 +432,7 @@ void KukuCard::updatePractise()
                             : QStringLiteral("この レベルは ぜんぶ はなまる！");
     }
     showWhy(m_cmdPractise, m_lblPractiseWhy, practise, QString());
-    m_fraParents->childRow()->setAnswering(tovikbas::Answering());
+    m_fraParents->childRow()->showDrillState();
 
     m_cmdMeijin->setEnabled(drill.isEmpty() && m_meijinOpen);
     QString meijin = drill;
@@ -455,28 +449,7 @@ void KukuCard::updatePractise()
 
 void KukuCard::showLessonDays(const QDate &today)
 {
-    ganbari::Month month;
-    const platform::LessonMonth read = platform::ReadLessonMonth(today);
-    month.first = read.first;
-    month.finishedDays = read.finishedDays;
-    month.minutes = read.minutes;
-    month.today = today;
-    // A run reaching back over the first of the month reads the months before, one at a
-    // time and only then.
-    QList<platform::LessonMonth> earlier;
-    month.run = ganbari::RunOfDays(today, [&](const QDate &day) {
-        if (day >= month.first)
-            return month.done(day);
-        const QDate first(day.year(), day.month(), 1);
-        auto it = std::find_if(earlier.begin(), earlier.end(),
-                               [&](const platform::LessonMonth &m) { return m.first == first; });
-        if (it == earlier.end()) {
-            earlier.append(platform::ReadLessonMonth(first));
-            it = earlier.end() - 1;
-        }
-        const qint64 index = it->first.daysTo(day);
-        return index >= 0 && index < it->finishedDays.size() && it->finishedDays[index] > 0;
-    });
+    const ganbari::Month month = ganbari::ReadMonth(today);
     m_ganbari->setMonth(month);
     m_lessonFigures->setMonth(month);
     m_lblParentLessons->setText(QStringLiteral("きょうの くく：%1月は %2日・合わせて %3分")

@@ -86,9 +86,6 @@ public:
     PaperButtons *paper() const;
     RecordNotice *lblRecordNotice() const;
 
-    // The local time the card takes its days from; tests put a clock of their own here.
-    void setWallClock(std::function<QDateTime()> now);
-
 protected:
     void showEvent(QShowEvent *event) override;
     void hideEvent(QHideEvent *event) override;
@@ -96,7 +93,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
     // The practice can start only from the menu panel, and the goodbye opens a bubble.
-    void bubbleOpened(const QString &text, qint16 pose, int shownMs) override;
+    void bubbleOpened(const QString &text, tovikbas::Pose pose, int shownMs) override;
     void bubbleClosed() override;
     void questionPosed(qint16 a, qint16 b, bool first) override;
     void answerJudged(qint16 a, qint16 b, const QString &typed, qint16 value, bool right) override;
@@ -122,7 +119,6 @@ private:
     tovikbas::DrillDoor &m_drills;
     QWidget &m_beside;
     std::array<tovikbas::FactState, 81> m_states{};
-    std::function<QDateTime()> m_wallClock;
     // The last day of the chart, which moves on at local midnight.
     QDate m_shownDay;
     QTimer *m_midnight = nullptr;

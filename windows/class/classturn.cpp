@@ -4,6 +4,7 @@
 #include "namescreen.h"
 
 #include "drill/children.h"
+#include "drill/stage.h"
 #include "platform/handlers.h"
 #include "platform/record/recordstore.h"
 #include "windows/elements/bringforward.h"
@@ -65,7 +66,8 @@ ClassTurn::~ClassTurn()
 void ClassTurn::handOver()
 {
     m_idle->stop();
-    if (tovikbas::Answering()) {
+    // Never in the middle of something: the names come back at the menu.
+    if (!tovikbas::stage().atMenu()) {
         m_retry->start();
         return;
     }

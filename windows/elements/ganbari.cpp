@@ -1,9 +1,12 @@
 #include "ganbari.h"
 
 #include "carddrawing.h"
+#include "platform/record/recordstore.h"
 
 #include <QPainter>
 #include <QRectF>
+
+#include <algorithm>
 
 namespace ganbari {
 
@@ -53,6 +56,31 @@ QString DayName(const QDate &day, bool done)
             .arg(day.month())
             .arg(day.day())
             .arg(done ? QStringLiteral("できた") : QStringLiteral("まだ"));
+}
+
+Month ReadMonth(const QDate &today)
+{
+    Month month;
+    const platform::LessonMonth read = platform::ReadLessonMonth(today);
+    month.first = read.first;
+    month.finishedDays = read.finishedDays;
+    month.minutes = read.minutes;
+    month.today = today;
+    QList<platform::LessonMonth> earlier;
+    month.run = RunOfDays(today, [&](const QDate &day) {
+        if (day >= month.first)
+            return month.done(day);
+        const QDate first(day.year(), day.month(), 1);
+        auto it = std::find_if(earlier.begin(), earlier.end(),
+                               [&](const platform::LessonMonth &m) { return m.first == first; });
+        if (it == earlier.end()) {
+            earlier.append(platform::ReadLessonMonth(first));
+            it = earlier.end() - 1;
+        }
+        const qint64 index = it->first.daysTo(day);
+        return index >= 0 && index < it->finishedDays.size() && it->finishedDays[index] > 0;
+    });
+    return month;
 }
 
 QString RunText(int run)

@@ -26,6 +26,9 @@ struct Month
 
 // Days in a row with a finished lesson, ending today or, before today's, yesterday.
 int RunOfDays(const QDate &today, const std::function<bool(const QDate &)> &done);
+// The chosen child's month of today from the record, with the run; a run reaching back
+// over the first of the month reads the months before, one at a time and only then.
+Month ReadMonth(const QDate &today);
 
 // Japanese calendars start the week on Sunday: 0 for 日 to 6 for 土.
 int ColumnOf(const QDate &day);

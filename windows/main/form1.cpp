@@ -1,6 +1,7 @@
 #include "form1.h"
 
 #include "answerbox.h"
+#include "lessonbutton.h"
 #include "nameplate.h"
 #include "passhanko.h"
 #include "speechlabel.h"
@@ -14,11 +15,13 @@
 #include "windows/elements/svgpictures.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
+#include "windows/elements/ganbari.h"
 
 #include "drill/children.h"
 #include "drill/exercises/dailylesson.h"
-#include "drill/menuchoices.h"
+#include "drill/exercises/practice.h"
 #include "drill/exercises/timedtest.h"
+#include "drill/menuchoices.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/programend.h"
@@ -26,7 +29,9 @@
 #include "platform/screenplacement.h"
 #include "platform/twips.h"
 #include "platform/voicespeaker.h"
+#include "platform/wallclock.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
@@ -93,6 +98,8 @@ Strip makeStrip(QWidget *parent, const char *name, const QRect &geometry)
 }
 
 const QColor White(0xFF, 0xFF, 0xFF);
+// Bright on the window's green, like the bubble's words.
+const QColor QuestionsLeftInk(0xFF, 0xFF, 0x80);
 const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Grey(0x80, 0x80, 0x80);
 
@@ -380,7 +387,7 @@ bool Form1::MissMarked() const
 void Form1::Pmenu_AboutToShow()
 {
     // Who answers stays the same until the questions end.
-    const bool answering = tovikbas::Answering();
+    const bool answering = tovikbas::stage().answering();
     for (QAction *action : std::as_const(m_child))
         action->setEnabled(!answering || action->isChecked());
     m_mnuLesson->setEnabled(CanStartDrill());
@@ -449,7 +456,24 @@ void Form1::createCardItem()
     m_cmdCard->setToolTip(QStringLiteral("くくカード"));
     m_cmdCard->hide();
     ConnectHandler(m_cmdCard, &QPushButton::clicked, this, &Form1::mnuCard_Click);
-    // It comes and goes with the menu panel: a drill keeps the window to itself.
+
+    // Where a child looks first, above the bubble and left of the card: today's lesson in
+    // one click.
+    m_cmdLesson = new LessonButton(this);
+    m_cmdLesson->setObjectName(QStringLiteral("cmdLesson"));
+    m_cmdLesson->setGeometry(TwipsRect(2160, 2580, 2400, 840));
+    m_cmdLesson->hide();
+    ConnectHandler(m_cmdLesson, &QPushButton::clicked, this, &Form1::mnuLesson_Click);
+
+    // Where a test's stopwatch stands: what a lesson has left.
+    m_lblQuestionsLeft = new QLabel(this);
+    m_lblQuestionsLeft->setObjectName(QStringLiteral("lblQuestionsLeft"));
+    m_lblQuestionsLeft->setGeometry(TwipsRect(2160, 2640, 1920, 600));
+    m_lblQuestionsLeft->setAlignment(Qt::AlignCenter);
+    m_lblQuestionsLeft->setFont(windowfonts::Font(windowfonts::Gothic, 15.75, true));
+    SetColours(m_lblQuestionsLeft, QuestionsLeftInk, DarkGreen);
+    m_lblQuestionsLeft->hide();
+    // They come and go with the menu panel: a drill keeps the window to itself.
     m_Frame1->installEventFilter(this);
 }
 
@@ -466,7 +490,7 @@ void Form1::setTabOrder()
 {
     QList<QWidget *> chain(m_Command1.begin(), m_Command1.end());
     chain << m_Command2 << m_Picture1 << m_Picture2 << m_Text1 << m_Command3 << m_Command4
-          << m_cmdCard;
+          << m_cmdCard << m_cmdLesson;
     for (qsizetype i = 1; i < chain.size(); ++i)
         QWidget::setTabOrder(chain[i - 1], chain[i]);
 }
@@ -509,8 +533,13 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         return true;
     }
     if (watched == m_Frame1
-        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent))
-        m_cmdCard->setVisible(event->type() == QEvent::ShowToParent);
+        && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        const bool atMenu = event->type() == QEvent::ShowToParent;
+        m_cmdCard->setVisible(atMenu);
+        if (atMenu)
+            showLessonDay();
+        m_cmdLesson->setVisible(atMenu);
+    }
     return QWidget::eventFilter(watched, event);
 }
 
@@ -539,6 +568,9 @@ void Form1::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() == Qt::RightButton)
         m_Pmenu->popup(event->globalPosition().toPoint());
+    // A click anywhere sends the pass's stamp on its way.
+    if (event->button() == Qt::LeftButton)
+        m_passHanko->dismiss();
 }
 
 void Form1::popupMenuAtMascot()
@@ -587,10 +619,32 @@ void Form1::Command2_Click()
 {
     if (tovikbas::SayingGoodbye())
         return;
+    showDrillPanel(tovikbas::Drill::Challenge);
+    tovikbas::RunChallenge();
+}
+
+void Form1::showDrillPanel(tovikbas::Drill drill)
+{
+    // Told first: what watches the panels asks what runs as they change.
+    tovikbas::stage().setCurrent(drill);
     moveFrame2OntoFrame1();
+    if (drill == tovikbas::Drill::Test) {
+        // Left of the panel, in the green between the strips and the bubble.
+        const QRect panel = uiscale::BaseGeometry(m_Frame2);
+        QRect clock = uiscale::BaseGeometry(m_TestClock);
+        clock.moveTopLeft(QPoint(panel.x() - clock.width() - TwipsToPixels(120),
+                                 panel.y() + TwipsToPixels(30)));
+        uiscale::SetGeometry(m_TestClock, clock);
+    }
     m_Frame1->hide();
     m_Frame2->show();
-    tovikbas::RunChallenge();
+}
+
+void Form1::showMenuPanel()
+{
+    tovikbas::stage().setCurrent(tovikbas::Drill::None);
+    m_Frame2->hide();
+    m_Frame1->show();
 }
 
 bool Form1::CanStartDrill() const
@@ -600,12 +654,12 @@ bool Form1::CanStartDrill() const
 
 bool Form1::AtMenu() const
 {
-    return !m_Frame1->isHidden();
+    return tovikbas::stage().atMenu();
 }
 
 bool Form1::TestRunning() const
 {
-    return m_TestClock->isVisible();
+    return tovikbas::stage().testRunning();
 }
 
 QList<QWidget *> Form1::DrillPanels() const
@@ -613,27 +667,24 @@ QList<QWidget *> Form1::DrillPanels() const
     return {m_Frame1, m_Frame2};
 }
 
-void Form1::StartPractice()
+void Form1::startDrill(const std::function<void()> &run)
 {
     if (!CanStartDrill())
         return;
-    // Started from the card, which stays open behind; the question takes the keyboard.
+    // Started from the card, which stays open behind: the question takes the keyboard, and
+    // a test run behind a minimized window would time a child who sees nothing.
     windows::BringForward(*this);
-    moveFrame2OntoFrame1();
-    m_Frame1->hide();
-    m_Frame2->show();
-    tovikbas::RunPractice();
+    run();
+}
+
+void Form1::StartPractice()
+{
+    startDrill([] { tovikbas::RunPractice(); });
 }
 
 void Form1::StartLesson()
 {
-    if (!CanStartDrill())
-        return;
-    windows::BringForward(*this);
-    m_Frame2->move(m_Frame1->pos());
-    m_Frame1->hide();
-    m_Frame2->show();
-    tovikbas::RunLesson();
+    startDrill([] { tovikbas::RunLesson(); });
 }
 
 void Form1::mnuLesson_Click()
@@ -643,21 +694,7 @@ void Form1::mnuLesson_Click()
 
 void Form1::StartTest(qint16 table, tovikbas::TestKind kind)
 {
-    if (!CanStartDrill())
-        return;
-    // Like the practice: a test run behind a minimized window would time a child who sees
-    // nothing.
-    windows::BringForward(*this);
-    moveFrame2OntoFrame1();
-    // Left of the panel, in the green between the strips and the bubble.
-    const QRect panel = uiscale::BaseGeometry(m_Frame2);
-    QRect clock = uiscale::BaseGeometry(m_TestClock);
-    clock.moveTopLeft(
-            QPoint(panel.x() - clock.width() - TwipsToPixels(120), panel.y() + TwipsToPixels(30)));
-    uiscale::SetGeometry(m_TestClock, clock);
-    m_Frame1->hide();
-    m_Frame2->show();
-    tovikbas::RunTest(table, kind);
+    startDrill([table, kind] { tovikbas::RunTest(table, kind); });
 }
 
 void Form1::Command3_Click()
@@ -681,6 +718,35 @@ void Form1::SetCardRequest(std::function<void(Form1 &)> request)
 }
 
 void Form1::mnuCard_Click()
+{
+    requestCard();
+}
+
+void Form1::showLessonDay()
+{
+    const QDate today = platform::WallToday();
+    const ganbari::Month month = ganbari::ReadMonth(today);
+    m_cmdLesson->setDay(month.done(today), month.run);
+}
+
+void Form1::showQuestionsLeft(int left)
+{
+    if (left < 0) {
+        m_lblQuestionsLeft->hide();
+        return;
+    }
+    const QString text = QStringLiteral("あと %1もん").arg(left);
+    if (m_lblQuestionsLeft->text() == text && m_lblQuestionsLeft->isVisible())
+        return;
+    m_lblQuestionsLeft->setText(text);
+    m_lblQuestionsLeft->setAccessibleName(text);
+    m_lblQuestionsLeft->show();
+    // Read out as it changes, without moving the keyboard away from the answer.
+    QAccessibleEvent changed(m_lblQuestionsLeft, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&changed);
+}
+
+void Form1::requestCard()
 {
     if (g_cardRequest)
         g_cardRequest(*this);

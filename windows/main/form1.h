@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/drilldoor.h"
+#include "drill/stage.h"
 
 #include <QWidget>
 
@@ -10,6 +11,7 @@
 #include <vector>
 
 class CaptionPanel;
+class LessonButton;
 class LineElement;
 class ShapeElement;
 class PassHanko;
@@ -84,8 +86,18 @@ public:
     QPushButton *cmdCard() const { return m_cmdCard; }
     // きょうの くく, before the card in the menu.
     QAction *mnuLesson() const { return m_mnuLesson; }
+    // The same on the window itself, with today's mark and the run of days; shown with the
+    // menu panel.
+    LessonButton *cmdLesson() const { return m_cmdLesson; }
+    // Reads today's lesson and the run of days again.
+    void showLessonDay();
+    // "あと 7もん" beside the panel while a lesson asks; below 0 hides it.
+    void showQuestionsLeft(int left);
+    QLabel *lblQuestionsLeft() const { return m_lblQuestionsLeft; }
     // Who answers the request for the card; nothing happens without one.
     static void SetCardRequest(std::function<void(Form1 &)> request);
+    // The card forward, as the menu item brings it.
+    void requestCard();
     // Something that lives as long as the window and goes before its elements, which it
     // may be watching (the card's keeper). The first of the type T, or nullptr.
     void AddCompanion(std::unique_ptr<QObject> companion);
@@ -109,6 +121,9 @@ public:
     void StartLesson() override;
     // A timed test of a table (0 for all of them), from the card like the practice.
     void StartTest(qint16 table, tovikbas::TestKind kind) override;
+    // The challenge panel in the menu panel's place for a drill, and back.
+    void showDrillPanel(tovikbas::Drill drill);
+    void showMenuPanel();
     // The stopwatch beside the challenge panel, shown during a test.
     TestClock *testClock() const { return m_TestClock; }
     // The stamp a passed test presses over the window.
@@ -142,6 +157,7 @@ private:
     void popupMenuAtMascot();
     // The challenge panel takes the menu panel's place.
     void moveFrame2OntoFrame1();
+    void startDrill(const std::function<void()> &run);
 
     void Command1_Click(int index);
     void Command2_Click();
@@ -198,5 +214,7 @@ private:
     QAction *m_mnuCard = nullptr;
     QAction *m_mnuLesson = nullptr;
     QPushButton *m_cmdCard = nullptr;
+    LessonButton *m_cmdLesson = nullptr;
+    QLabel *m_lblQuestionsLeft = nullptr;
     std::vector<std::unique_ptr<QObject>> m_companions;
 };

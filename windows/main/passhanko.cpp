@@ -95,15 +95,15 @@ bool PassHanko::animating() const
     return m_frames->isActive();
 }
 
-void PassHanko::testPassed(qint16 table, qint16 kind, bool gold)
+void PassHanko::testPassed(qint16 table, tovikbas::TestKind kind, bool gold)
 {
-    Press(table, kind, gold);
+    press(table, kind, gold);
 }
 
-void PassHanko::Press(qint16 table, qint16 kind, bool gold)
+void PassHanko::press(qint16 table, tovikbas::TestKind kind, bool gold)
 {
     m_gold = gold;
-    const QString test = tovikbas::TestName(table, tovikbas::TestKind(kind));
+    const QString test = tovikbas::TestName(table, kind);
     setAccessibleName(gold ? QStringLiteral("きんの はんこ %1 ごうかく").arg(test)
                            : QStringLiteral("はんこ %1 ごうかく").arg(test));
     move((m_window.width() - width()) / 2, CentreY - height() / 2);
@@ -115,6 +115,16 @@ void PassHanko::Press(qint16 table, qint16 kind, bool gold)
     platform::sndPlaySound(gold ? QStringLiteral("KINGOUKAKU.WAV") : QStringLiteral("GOUKAKU.WAV"),
                            platform::SND_ASYNC | platform::SND_NODEFAULT);
 }
+
+void PassHanko::dismiss()
+{
+    // Straight to its fade, from wherever it is.
+    if (!animating() || elapsedMs() >= PressMs + StayMs)
+        return;
+    m_startUs = platform::CurrentClock().nowUs() - qint64(PressMs + StayMs) * 1000;
+    update();
+}
+
 
 qint64 PassHanko::elapsedMs() const
 {

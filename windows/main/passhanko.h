@@ -21,7 +21,8 @@ public:
 
     // How long the stamp comes down, stays, and fades, in milliseconds.
     static constexpr int PressMs = 600;
-    static constexpr int StayMs = 2000;
+    // Until a click, or 4 s from the pass.
+    static constexpr int StayMs = 3400;
     static constexpr int FadeMs = 500;
     static constexpr int TotalMs = PressMs + StayMs + FadeMs;
 
@@ -33,15 +34,18 @@ public:
         qreal opacity = 0;
     };
     static Look LookAt(qint64 ms);
+    Look lookNow() const { return LookAt(elapsedMs()); }
 
     bool gold() const { return m_gold; }
     // Whether its frames are being drawn; never once it is over.
     bool animating() const;
     // Shows the stamp now, as a pass does.
-    void Press(qint16 table, qint16 kind, bool gold);
+    void press(qint16 table, tovikbas::TestKind kind, bool gold);
+    // A click lets it fade at once.
+    void dismiss();
 
 protected:
-    void testPassed(qint16 table, qint16 kind, bool gold) override;
+    void testPassed(qint16 table, tovikbas::TestKind kind, bool gold) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

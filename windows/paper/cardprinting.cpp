@@ -6,6 +6,7 @@
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
 #include "platform/random.h"
+#include "platform/wallclock.h"
 
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -422,7 +423,7 @@ void shuffle(QList<Fact> &facts)
 
 QList<Fact> WorksheetFacts(const std::array<FactState, 81> &states, int tables)
 {
-    QList<Fact> facts = tovikbas::PracticeOrder(states, tables);
+    QList<Fact> facts = tovikbas::PracticeOrder(states, tables, platform::Rnd);
     QList<Fact> known;
     QList<Fact> beyond;
     for (qint16 i = 0; i < 81; ++i) {
@@ -446,7 +447,7 @@ CardPaper PaperFor(const std::array<FactState, 81> &states, const QString &child
 {
     CardPaper paper;
     paper.childName = childName;
-    paper.date = QDate::currentDate();
+    paper.date = platform::WallToday();
     paper.states = states;
     paper.tests = tests;
     paper.worksheet = WorksheetFacts(states, tables);

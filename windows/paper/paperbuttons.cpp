@@ -8,6 +8,7 @@
 #include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"
+#include "platform/wallclock.h"
 
 #include <QApplication>
 #include <QDir>
@@ -173,7 +174,7 @@ void PaperButtons::cmdSaveCsv_Click()
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
     const QString name = QStringLiteral("くくのきろく-%1.csv")
-                                 .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+                                 .arg(platform::WallToday().toString(QStringLiteral("yyyy-MM-dd")));
     auto *dialog = new QFileDialog(window(), QStringLiteral("答えの記録をCSVで保存"),
                                    QDir(folder).filePath(name),
                                    QStringLiteral("CSV（表計算ソフト） (*.csv)"));

@@ -109,10 +109,9 @@ void ChildRow::ShowChildren()
     setMode(Mode::Showing);
 }
 
-void ChildRow::setAnswering(bool answering)
+void ChildRow::showDrillState()
 {
-    m_answering = answering;
-    m_cmdRemoveChild->setEnabled(!answering);
+    m_cmdRemoveChild->setEnabled(!tovikbas::stage().answering());
 }
 
 void ChildRow::setMode(Mode mode)
@@ -232,7 +231,7 @@ void ChildRow::cmdRemoveOk_Held()
 {
     if (m_mode != Mode::Removing)
         return;
-    if (m_answering || tovikbas::Answering()) {
+    if (tovikbas::stage().answering()) {
         say(QStringLiteral("問題が終わってから消してください。"), true);
         return;
     }

@@ -19,8 +19,8 @@ public:
 
     // Shows the current child; ends a naming or a removal being asked.
     void ShowChildren();
-    // A child answers: removing waits until the questions end.
-    void setAnswering(bool answering);
+    // While a child answers, removing waits until the questions end.
+    void showDrillState();
 
     QLabel *lblChild() const { return m_lblChild; }
     QPushButton *cmdRename() const { return m_cmdRename; }
@@ -52,7 +52,6 @@ private:
     void cmdCancel_Click();
 
     Mode m_mode = Mode::Showing;
-    bool m_answering = false;
 
     QLabel *m_lblChild = nullptr;
     QPushButton *m_cmdRename = nullptr;

@@ -10,6 +10,7 @@
 #include "windows/elements/windowfonts.h"
 #include "windows/paper/paperbuttons.h"
 
+#include "drill/factstates.h"
 #include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
 #include "platform/handlers.h"

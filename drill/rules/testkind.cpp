@@ -1,7 +1,7 @@
 // The kinds of timed test: their names, their spellings in the record, their places.
-#include "testkind.h"
+#include "drill/rules/testkind.h"
 
-namespace platform {
+namespace tovikbas {
 
 QString KindName(TestKind kind)
 {
@@ -41,4 +41,4 @@ int TestIndex(qint16 table, TestKind kind)
     return kind == TestKind::Meijin ? MeijinIndex : (table - 1) * TableKinds + int(kind);
 }
 
-} // namespace platform
+} // namespace tovikbas
