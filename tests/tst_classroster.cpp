@@ -2,6 +2,7 @@
 // imported and imported again by class number, several classes, the class's limits, and a
 // record from before the classes brought up to date with everything it held.
 #include "recordsupport.h"
+#include "standarderror.h"
 #include "testsupport.h"
 
 #include "drill/children.h"
@@ -96,6 +97,8 @@ private slots:
     void classLimits();
     void familyKeepsItsRules();
     void recordFromBeforeTheClasses();
+    void damagedRecordKeepsTheClass_data();
+    void damagedRecordKeepsTheClass();
 };
 
 // Each line of a list, alone after a header: taken as it is made plain, or the whole list
@@ -358,6 +361,60 @@ void ClassRosterTest::recordFromBeforeTheClasses()
              QStringList{QString::number(platform::RecordDatabase::SchemaVersion)});
     QCOMPARE(recordRows(start.recordFile(), QStringLiteral("SELECT child FROM test")),
              QStringList{QStringLiteral("4")});
+}
+
+// A damaged record is salvaged with its class: the class, its children's numbers and
+// readings and their answers; where the class's own page is lost, the children stay, in no
+// class, with their names and answers.
+void ClassRosterTest::damagedRecordKeepsTheClass_data()
+{
+    QTest::addColumn<QString>("damaged");
+    QTest::addColumn<QStringList>("kept"); // "class: number name reading" of each child
+    QTest::newRow("an index") << "answer_by_child_time"
+                              << QStringList{"1組: 1 さくら さくら", "1組: 2 ゆい ",
+                                             "1組: 3 はると "};
+    QTest::newRow("the class's page") << "class" << QStringList{};
+}
+
+void ClassRosterTest::damagedRecordKeepsTheClass()
+{
+    QFETCH(QString, damaged);
+    QFETCH(QStringList, kept);
+    FreshStart start;
+    QTemporaryDir folder;
+    QVERIFY(tovikbas::ImportRosterFile(writeList(folder.path(), QStringLiteral("1組.csv"),
+                                                 "1,さくら,さくら\n2,ゆい\n3,はると\n"))
+                    .done);
+    const QList<platform::ClassChild> children =
+            platform::ReadClassChildren(platform::ReadClasses().first().id);
+    tovikbas::ChooseChild(children.at(1).id);
+    recordAnswers(7, 8, QStringLiteral("r1 w2 r1"));
+    platform::CloseRecordStore();
+    recordRows(start.recordFile(),
+               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 20000) INSERT INTO answer (answered_at, a, b, typed, "
+                              "value, correct, ms, child) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', "
+                              "'now', '-' || i || ' seconds'), i % 9 + 1, i / 9 % 9 + 1, 'x', "
+                              "i % 90, i % 3 > 0, 500 + i, 1 FROM n"));
+    PagesToDamage(start.recordFile(), {damaged}).strike();
+    StandardError errors;
+    platform::StartRecordStore();
+    QStringList seen;
+    for (const platform::ClassRecord &room : platform::ReadClasses()) {
+        for (const platform::ClassChild &child : platform::ReadClassChildren(room.id))
+            seen << QStringLiteral("%1: %2 %3 %4")
+                            .arg(room.name)
+                            .arg(child.number)
+                            .arg(child.name, child.reading);
+    }
+    QCOMPARE(seen, kept);
+    QCOMPARE(platform::CountChildAnswers(children.at(1).id), 3);
+    QStringList names;
+    for (const platform::ChildRecord &child : platform::ReadChildren())
+        names << child.name;
+    QCOMPARE(names,
+             (QStringList{QString(), QStringLiteral("さくら"), QStringLiteral("ゆい"),
+                          QStringLiteral("はると")}));
 }
 
 QTEST_MAIN(ClassRosterTest)
