@@ -364,7 +364,8 @@ RosterChange RecordDatabase::importRoster(const QList<RosterClass> &classes)
         change = RosterChange();
         change.error = m_file.isOpen()
                 ? QStringLiteral("記録に書けませんでした（%1）。").arg(error.text())
-                : QStringLiteral("記録がありません。");
+                : QStringLiteral("記録を開けません（tovik が動いているときは、終わってから"
+                                 "読み込んでください）。");
     }
     return change;
 }
