@@ -213,8 +213,10 @@ Roster ParseRoster(const QStringList &lines)
         // A spreadsheet's empty cells at the end of a line.
         while (cells.size() > 2 && CleanRosterText(cells.last()).isEmpty())
             cells.removeLast();
-        int number = 0;
-        if (!headerSeen && roster.entries.isEmpty() && !classNumber(cells.first(), number)) {
+        // A header names its columns: a first cell without digits.
+        const QString first = CleanRosterText(cells.first());
+        if (!headerSeen && roster.entries.isEmpty()
+            && std::none_of(first.cbegin(), first.cend(), [](QChar c) { return c.isDigit(); })) {
             QList<Column> named;
             for (const QString &cell : std::as_const(cells)) {
                 Column column;
@@ -246,8 +248,15 @@ Roster ParseRoster(const QStringList &lines)
             switch (columns.at(c)) {
             case Column::Number:
                 if (!classNumber(cell, entry.number))
-                    return refused(lineNumber,
-                                   QStringLiteral("出席番号「%1」が数ではありません。").arg(cell));
+                    return refused(
+                            lineNumber,
+                            std::all_of(cell.cbegin(), cell.cend(),
+                                        [](QChar c) { return c.isDigit(); })
+                                            && !cell.isEmpty()
+                                    ? QStringLiteral("出席番号「%1」は 1 から 999 までです。")
+                                              .arg(cell)
+                                    : QStringLiteral("出席番号「%1」が数ではありません。")
+                                              .arg(cell));
                 break;
             case Column::Name:
                 entry.name = cell;
