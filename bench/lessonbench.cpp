@@ -5,6 +5,10 @@
 //   tovik_lessonbench [--quick]     both
 //   tovik_lessonbench --compose     the composing time alone
 //   tovik_lessonbench --simulate    the simulation alone
+//   tovik_lessonbench --course      four weeks against random questions for the same
+//                                   minutes, under two models of memory (lessoncourse.cpp);
+//                                   --ceiling adds choosing by the child's true memory,
+//                                   --no-copy leaves out the copy after a miss
 //
 // The simulated children do not remember by FSRS, the lesson's own model, but by ACT-R's
 // declarative memory with the spacing-dependent decay of Pavlik & Anderson (2005),
@@ -16,6 +20,8 @@
 //   time between sessions counts h times (psychological time).
 // c, a, tau, s and h are the paper's fitted values; the children's abilities differ in a,
 // the base decay, and in how fast a recalled answer comes (ACT-R's latency F e^(-m)).
+#include "lessoncourse.h"
+
 #include "drill/rules/lessonplan.h"
 #include "drill/rules/lessonsession.h"
 
@@ -76,7 +82,7 @@ void compose(bool quick)
     int steps = 0;
     for (int run = 0; run < runs; ++run) {
         double start = steadyMs();
-        const LessonPlan plan = ComposeLesson(history, now, 5, quint32(run));
+        const LessonPlan plan = ComposeLesson(history, now.toLocalTime(), 5, quint32(run));
         program.push_back(steadyMs() - start);
         steps = int(plan.steps.size());
 
@@ -322,10 +328,18 @@ int main(int argc, char *argv[])
     const bool quick = args.contains(QStringLiteral("--quick"));
     const bool composeOnly = args.contains(QStringLiteral("--compose"));
     const bool simulateOnly = args.contains(QStringLiteral("--simulate"));
+    const bool courseOnly = args.contains(QStringLiteral("--course"));
+    if (courseOnly)
+        return SimulateCourses(quick, args.contains(QStringLiteral("--ceiling")),
+                               !args.contains(QStringLiteral("--no-copy")))
+                ? 0
+                : 1;
     if (!simulateOnly)
         compose(quick);
     bool holds = true;
     if (!composeOnly)
         holds = simulateAll(quick);
+    if (!composeOnly && !simulateOnly)
+        holds = SimulateCourses(quick) && holds;
     return holds ? 0 : 1;
 }

@@ -13,13 +13,25 @@
 //   tovik_bench --tests [--quick]       the timed tests' figures alone
 //   tovik_bench --paper [--quick]       the card's printing and the record's CSV alone
 //   tovik_bench --lesson                きょうの くく's figures alone, with the peak RSS
-//   tovik_bench --lesson-protocol ...   one きょうの くく for a simulated child (--help)
-#include "lessonprotocol.h"
+//   tovik_bench --lesson-protocol ...   one きょうの くく for a simulated child (--help);
+//                                       tovik_lessonprotocol's, handed over to it
+#include "benchtime.h"
+#include "cpumeter.h"
+#include "figurerow.h"
+#include "latencyprobe.h"
+#include "lessonchild.h"
+#include "pacingscope.h"
+#include "paintcounter.h"
+#include "recordfill.h"
+#include "resttimes.h"
+#include "spread.h"
+#include "stampposter.h"
+#include "tracingclock.h"
 
 #include "drill/answerrecorder.h"
 #include "drill/children.h"
-#include "drill/exercises/dailylesson.h"
 #include "drill/drilllisteners.h"
+#include "drill/exercises/dailylesson.h"
 #include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
 #include "drill/voice.h"
@@ -51,18 +63,17 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QSettings>
-#include <QSqlDatabase>
-#include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QThread>
 #include <QThreadPool>
 #include <QTimer>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <random>
@@ -71,290 +82,17 @@
 #include <vector>
 
 #include <sys/resource.h>
-#include <time.h>
+#include <unistd.h>
+
+using namespace bench;
 
 namespace {
-
-qint64 steadyNs()
-{
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-}
-
-qint64 timedNs(const std::function<void()> &part)
-{
-    const qint64 start = steadyNs();
-    part();
-    return steadyNs() - start;
-}
-
-// The baseline of a record's writes: the same rows written on the GUI thread itself, through
-// a connection of its own, each after the tick that paces the handed-over ones.
-template<typename Row, typename Write>
-std::vector<qint64> directWritesNs(const QString &connection, int count, Row row, Write write)
-{
-    std::vector<qint64> ns;
-    platform::RecordDatabase direct(connection);
-    direct.open(QFileInfo(platform::RecordFilePath()).path());
-    for (int i = 0; i < count; ++i) {
-        const auto record = row(i);
-        platform::Tick(5);
-        ns.push_back(timedNs([&] { write(direct, record); }));
-    }
-    return ns;
-}
-
-double cpuSeconds()
-{
-    timespec ts{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-long contextSwitches()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_nvcsw + usage.ru_nivcsw;
-}
-
-// ---------------------------------------------------------------------------------------
-// The two ways of waiting.
-
-// The baseline, for the bare waits and the program's own procedures alike: with this clock
-// installed, Tick(ms) is processEvents, msleep(ms), processEvents; PumpThenSleep(ms) drops
-// the last pump; the answer wait polls processEvents without sleeping. The clock jumps an
-// hour after every sleep so that no wait is ever laid end to end on its predecessor's
-// schedule.
-class LiteralClock final : public platform::Clock
-{
-public:
-    qint64 nowUs() const override { return steadyNs() / 1000 + m_offsetUs; }
-
-    void handleEventsUntil(qint64 deadlineUs) override
-    {
-        // The deadline was set ms after "now" an instant ago: this recovers ms exactly.
-        const qint64 ms = (deadlineUs - nowUs() + 999) / 1000;
-        if (ms > 0)
-            QThread::msleep(ulong(ms));
-        m_offsetUs += 3600LL * 1000 * 1000;
-    }
-
-    void handleEventsUntilDone(const std::function<bool()> &done) override
-    {
-        while (!done()) {
-            QCoreApplication::processEvents();
-            platform::ThrowIfEnded();
-        }
-    }
-
-private:
-    qint64 m_offsetUs = 0;
-};
-
-// Wraps the real clock and notes, for every wait, how long the pumps before it took and
-// how late it ended: where a procedure's time goes beyond its nominal length.
-class TracingClock final : public platform::Clock
-{
-public:
-    explicit TracingClock(platform::Clock &real) : m_real(real), m_lastExit(real.nowUs()) { }
-    qint64 nowUs() const override { return m_real.nowUs(); }
-    void handleEventsUntil(qint64 deadlineUs) override
-    {
-        const qint64 entry = m_real.nowUs();
-        m_real.handleEventsUntil(deadlineUs);
-        const qint64 exit = m_real.nowUs();
-        std::printf("  wait: pumps before %7.3f ms, length %8.3f ms, late %6.3f ms%s\n",
-                    double(entry - m_lastExit) / 1000, double(deadlineUs - entry) / 1000,
-                    double(exit - deadlineUs) / 1000,
-                    m_lastDeadline && entry - m_lastDeadline > 2000 ? "  (schedule started afresh)"
-                                                                    : "");
-        m_lastExit = exit;
-        m_lastDeadline = deadlineUs;
-    }
-    void handleEventsUntilDone(const std::function<bool()> &done) override
-    {
-        m_real.handleEventsUntilDone(done);
-    }
-
-private:
-    platform::Clock &m_real;
-    qint64 m_lastExit;
-    qint64 m_lastDeadline = 0;
-};
-
-class Pacing
-{
-public:
-    explicit Pacing(bool literal)
-    {
-        static LiteralClock literalClock;
-        platform::SetClock(literal ? &literalClock : nullptr);
-    }
-    ~Pacing() { platform::SetClock(nullptr); }
-    Pacing(const Pacing &) = delete;
-    Pacing &operator=(const Pacing &) = delete;
-};
-
-// What measure() finds with the program's waits, then with the literal ones; each way
-// starts a schedule of its own.
-template<typename Measure>
-auto bothWays(const Measure &measure)
-{
-    std::pair<decltype(measure()), decltype(measure())> found;
-    {
-        Pacing pacing(false);
-        found.first = measure();
-    }
-    {
-        Pacing pacing(true);
-        found.second = measure();
-    }
-    return found;
-}
-
-// ---------------------------------------------------------------------------------------
-// Output: one row per figure, the program's value beside the baseline's.
-
-struct Row
-{
-    QString figure;
-    double program = 0;
-    std::optional<double> baseline;
-    int decimals = 3;
-    QString target = {};
-    std::optional<bool> holds = {};
-};
-
-void printHeader()
-{
-    std::printf("%-56s %12s %12s %10s  %-14s %s\n", "figure", "program", "baseline", "ratio",
-                "target", "holds");
-}
-
-QString number(double value, int decimals)
-{
-    return QString::number(value, 'f', decimals);
-}
-
-void print(const Row &row)
-{
-    QString ratio = QStringLiteral("-");
-    if (row.baseline && *row.baseline != 0)
-        ratio = QString::number(row.program / *row.baseline, 'g', 4);
-    const QString holds =
-            row.holds ? (*row.holds ? QStringLiteral("yes") : QStringLiteral("NO")) : QString();
-    std::printf(
-            "%-56s %12s %12s %10s  %-14s %s\n", qPrintable(row.figure),
-            qPrintable(number(row.program, row.decimals)),
-            qPrintable(row.baseline ? number(*row.baseline, row.decimals) : QStringLiteral("-")),
-            qPrintable(ratio), qPrintable(row.target), qPrintable(holds));
-    std::fflush(stdout);
-}
-
-void note(const QString &text)
-{
-    std::printf("  # %s\n", qPrintable(text));
-    std::fflush(stdout);
-}
 
 // ---------------------------------------------------------------------------------------
 // 1. Input latency: a second thread posts time-stamped events at random moments while the
 // GUI thread waits; the handler notes how long each one took to be handled.
 
-class StampEvent final : public QEvent
-{
-public:
-    static QEvent::Type kind()
-    {
-        static const auto type = QEvent::Type(QEvent::registerEventType());
-        return type;
-    }
-    explicit StampEvent(qint64 postedNs) : QEvent(kind()), m_postedNs(postedNs) { }
-    qint64 postedNs() const { return m_postedNs; }
-
-private:
-    qint64 m_postedNs;
-};
-
-class LatencyProbe final : public QObject
-{
-public:
-    std::vector<qint64> samplesNs;
-
-protected:
-    bool event(QEvent *event) override
-    {
-        if (event->type() != StampEvent::kind())
-            return QObject::event(event);
-        samplesNs.push_back(steadyNs() - static_cast<StampEvent *>(event)->postedNs());
-        return true;
-    }
-};
-
-class Poster
-{
-public:
-    explicit Poster(QObject *receiver) : m_receiver(receiver)
-    {
-        m_thread = std::thread([this] { run(); });
-    }
-    ~Poster()
-    {
-        m_stop = true;
-        m_thread.join();
-    }
-    Poster(const Poster &) = delete;
-    Poster &operator=(const Poster &) = delete;
-
-    void arm(bool on) { m_armed = on; }
-
-private:
-    void run()
-    {
-        std::mt19937 random(20040401);
-        // Gaps of 2..20 ms land the posts anywhere in a wait, never in step with it.
-        std::uniform_int_distribution<int> gapUs(2000, 20000);
-        while (!m_stop) {
-            std::this_thread::sleep_for(std::chrono::microseconds(gapUs(random)));
-            if (m_armed)
-                QCoreApplication::postEvent(m_receiver, new StampEvent(steadyNs()));
-        }
-    }
-
-    QObject *m_receiver;
-    std::atomic<bool> m_armed = false;
-    std::atomic<bool> m_stop = false;
-    std::thread m_thread;
-};
-
-struct Spread
-{
-    double medianMs = 0;
-    double p99Ms = 0;
-    double maxMs = 0;
-    size_t count = 0;
-};
-
-Spread spread(std::vector<qint64> ns)
-{
-    Spread s;
-    s.count = ns.size();
-    if (ns.empty())
-        return s;
-    std::sort(ns.begin(), ns.end());
-    auto at = [&](double q) {
-        const size_t index = size_t(std::ceil(q * double(ns.size()))) - 1;
-        return double(ns[std::min(index, ns.size() - 1)]) / 1e6;
-    };
-    s.medianMs = at(0.5);
-    s.p99Ms = at(0.99);
-    s.maxMs = double(ns.back()) / 1e6;
-    return s;
-}
-
-Spread measureLatency(LatencyProbe &probe, Poster &poster, const std::function<void()> &waits)
+Spread measureLatency(LatencyProbe &probe, StampPoster &poster, const std::function<void()> &waits)
 {
     QCoreApplication::processEvents();
     probe.samplesNs.clear();
@@ -369,7 +107,7 @@ Spread measureLatency(LatencyProbe &probe, Poster &poster, const std::function<v
 void latencyFigures(double scale)
 {
     LatencyProbe probe;
-    Poster poster(&probe);
+    StampPoster poster(&probe);
     const int seconds = std::max(1, int(std::lround(5 * scale)));
 
     struct Kind
@@ -412,35 +150,6 @@ void latencyFigures(double scale)
 // 2. CPU during the answer wait: the real challenge asks its question and waits; after ten
 // seconds the quit button's mailbox value ends it.
 
-struct CpuShare
-{
-    double percent = 0;
-    long switches = 0;
-};
-
-// The process's share of a core from start to the end, and its context switches meanwhile.
-class CpuMeter
-{
-public:
-    void start()
-    {
-        m_cpuStart = cpuSeconds();
-        m_wallStart = steadyNs();
-        m_switchesStart = contextSwitches();
-    }
-    CpuShare end() const
-    {
-        const double cpu = cpuSeconds() - m_cpuStart;
-        const double wall = double(steadyNs() - m_wallStart) / 1e9;
-        return {100.0 * cpu / wall, contextSwitches() - m_switchesStart};
-    }
-
-private:
-    double m_cpuStart = 0;
-    qint64 m_wallStart = 0;
-    long m_switchesStart = 0;
-};
-
 CpuShare challengeWaitCpu(double seconds)
 {
     Form1 &form = tovikbas::form1();
@@ -472,11 +181,6 @@ void cpuFigures(double scale)
 
 // ---------------------------------------------------------------------------------------
 // 3. Timing fidelity: measured / nominal length.
-
-double timedMs(const std::function<void()> &part)
-{
-    return double(timedNs(part)) / 1e6;
-}
 
 bool withinFidelity(double ratio)
 {
@@ -542,7 +246,7 @@ void openingFigures()
     });
     fidelityRow(QStringLiteral("opening Animation(), measured / nominal"), Nominal, program,
                 literal);
-    Pacing pacing(false);
+    PacingScope pacing(false);
     const double whole = timedMs([] {
         Demoform form;
         form.Form_Load();
@@ -589,79 +293,6 @@ void fidelityFigures(double scale, bool wholeTable)
 // ---------------------------------------------------------------------------------------
 // 4. The record: the GUI thread's time per recorded answer, told as the drills tell it, and
 // the time to read what the card shows from a record of 100 000 answers.
-
-// Writes straight to the record, closed first, through a connection of its own.
-void writeClosedRecord(const QString &connection,
-                       const std::function<void(QSqlDatabase &, QSqlQuery &)> &write)
-{
-    platform::CloseRecordStore();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
-        db.setDatabaseName(platform::RecordFilePath());
-        db.open();
-        QSqlQuery query(db);
-        write(db, query);
-    }
-    QSqlDatabase::removeDatabase(connection);
-}
-
-// Adds answers straight to the closed record in one transaction, spread over the last
-// sixty days: what a year of practice leaves; with more children than the first, the
-// others are added and the answers dealt to them in turn.
-void fillRecord(int total, int children = 1)
-{
-    writeClosedRecord(QStringLiteral("bench-fill"), [&](QSqlDatabase &db, QSqlQuery &query) {
-        query.exec(QStringLiteral("SELECT count(*) FROM answer"));
-        const int already = query.next() ? query.value(0).toInt() : 0;
-        db.transaction();
-        QList<int> ids;
-        query.exec(QStringLiteral("SELECT id FROM child ORDER BY id"));
-        while (query.next())
-            ids << query.value(0).toInt();
-        for (int child = int(ids.size()); child < children; ++child) {
-            query.prepare(QStringLiteral("INSERT INTO child (name) VALUES (?)"));
-            query.addBindValue(QStringLiteral("こども%1").arg(QChar(u'あ' + child)));
-            query.exec();
-            ids << query.lastInsertId().toInt();
-        }
-        query.prepare(QStringLiteral("INSERT INTO answer (answered_at, a, b, typed, value, "
-                                     "correct, ms, child) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
-        std::mt19937 random(20040401);
-        const QDateTime now = QDateTime::currentDateTimeUtc();
-        const qint64 span = 60LL * 24 * 3600 * 1000;
-        for (int i = already; i < total; ++i) {
-            const int a = 1 + int(random() % 9);
-            const int b = 1 + int(random() % 9);
-            const bool right = random() % 5 != 0;
-            const int value = right ? a * b : a * b + 1;
-            query.addBindValue(now.addMSecs(-span + span * i / total).toString(Qt::ISODateWithMs));
-            query.addBindValue(a);
-            query.addBindValue(b);
-            query.addBindValue(QString::number(value));
-            query.addBindValue(value);
-            query.addBindValue(right ? 1 : 0);
-            query.addBindValue(800 + int(random() % 8000));
-            query.addBindValue(ids.value(i % std::max(1, children), 1));
-            query.exec();
-        }
-        db.commit();
-    });
-}
-
-// About count tests of 9 answers each, ending with every 333rd answer: the CSV looks up the
-// test of each answer among them.
-void fillTests(int count)
-{
-    writeClosedRecord(QStringLiteral("bench-tests"), [count](QSqlDatabase &, QSqlQuery &query) {
-        query.exec(QStringLiteral("DELETE FROM test"));
-        query.prepare(QStringLiteral(
-                "INSERT INTO test (taken_at, tbl, kind, ms, right_count, asked, finished, "
-                "passed, gold, limit_ms, child) SELECT answered_at, 1 + id % 9, 'agari', 20000, "
-                "9, 9, 1, 1, 0, 60000, child FROM answer WHERE id % 333 = 0 LIMIT ?"));
-        query.addBindValue(count);
-        query.exec();
-    });
-}
 
 void recordFigures(double scale)
 {
@@ -767,38 +398,12 @@ void recordFigures(double scale)
 // first samples handed to the sound server, and the input latency of the whole table with
 // the voice on beside the same table silent.
 
-class RestTimes final : public tovikbas::DrillListener
-{
-public:
-    RestTimes() { tovikbas::AddDrillListener(this); }
-    ~RestTimes() override { tovikbas::RemoveDrillListener(this); }
-    void rowAtRest(qint16, qint16) override { m_restNs = steadyNs(); }
-
-    void handedOver()
-    {
-        if (m_restNs > 0)
-            delaysNs.push_back(steadyNs() - std::exchange(m_restNs, 0));
-    }
-    // A row never heard counts as a miss.
-    void rowsLeaving() override
-    {
-        if (std::exchange(m_restNs, 0) > 0)
-            ++missed;
-    }
-
-    std::vector<qint64> delaysNs;
-    int missed = 0;
-
-private:
-    qint64 m_restNs = 0;
-};
-
 void voiceFigures(double scale)
 {
     const std::vector<qint16> tables =
             scale < 1 ? std::vector<qint16>{7} : std::vector<qint16>{1, 7, 9};
     LatencyProbe probe;
-    Poster poster(&probe);
+    StampPoster poster(&probe);
     tovikbas::state().AnkiSpeed = 4;
 
     tovikbas::state().Voice = 0;
@@ -875,20 +480,14 @@ int traceWaits(const QString &what)
 // 5. The くくカード: opening it from the menu with a long record behind it, until it has
 // painted; closed in between, so that each opening reads the record afresh.
 
-// Counts the paints of a widget, to make sure a measured opening drew the card.
-class PaintCount final : public QObject
+// A main window made afresh and shown at the menu, as a start leaves it.
+void showFreshMainWindow()
 {
-public:
-    int paints = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
+    tovikbas::Unload();
+    tovikbas::LoadData();
+    tovikbas::form1().show();
+    tovikbas::form1().Frame1()->show();
+}
 
 struct Openings
 {
@@ -909,24 +508,17 @@ Openings openCard(int times)
     };
     found.firstMs = open();
     KukuCard *card = CardKeeper::CardOf(form);
-    PaintCount count;
-    card->grid()->installEventFilter(&count);
+    PaintCounter count(card->grid());
     for (int i = 0; i < times; ++i) {
         card->close();
         QCoreApplication::processEvents();
-        const int before = count.paints;
+        const int before = count.paints();
         found.againMs.push_back(open());
-        found.painted = found.painted && count.paints > before;
+        found.painted = found.painted && count.paints() > before;
     }
     card->close();
     QCoreApplication::processEvents();
     return found;
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values.empty() ? 0 : values[values.size() / 2];
 }
 
 void cardFigures(double scale)
@@ -942,22 +534,18 @@ void cardFigures(double scale)
     // The baseline: the same card over an empty record. Then a new main window, so that
     // the first opening over the full record makes its card afresh.
     const Openings empty = openCard(times);
-    tovikbas::Unload();
-    tovikbas::LoadData();
-    tovikbas::form1().show();
-    tovikbas::form1().Frame1()->show();
+    showFreshMainWindow();
     QCoreApplication::processEvents();
 
     const double fillMs = timedMs([answers] { fillRecord(answers); });
     const Openings full = openCard(times);
     const double again = median(full.againMs);
-    const double againMax = *std::max_element(full.againMs.begin(), full.againMs.end());
+    const double againMax = longest(full.againMs);
     print({QStringLiteral("open the card, first time, %1 answers (ms)").arg(answers), full.firstMs,
            empty.firstMs, 2, QStringLiteral("<= 100"), full.firstMs <= 100});
     print({QStringLiteral("open the card again, median of %1 (ms)").arg(times), again,
            median(empty.againMs), 2, QStringLiteral("<= 100"), again <= 100});
-    print({QStringLiteral("open the card again, max (ms)"), againMax,
-           *std::max_element(empty.againMs.begin(), empty.againMs.end()), 2,
+    print({QStringLiteral("open the card again, max (ms)"), againMax, longest(empty.againMs), 2,
            QStringLiteral("<= 100"), againMax <= 100});
     note(QStringLiteral("baseline: the same card over an empty record; %1 answers recorded "
                         "in %2 ms; every opening painted the grid: %3")
@@ -974,16 +562,13 @@ void cardFigures(double scale)
     tovikbas::Unload();
     tovikbas::LoadData();
     const double familyFillMs = timedMs([answers] { fillRecord(answers, Children); });
-    tovikbas::Unload();
-    tovikbas::LoadData();
-    tovikbas::form1().show();
-    tovikbas::form1().Frame1()->show();
+    showFreshMainWindow();
     const qint32 second = tovikbas::Children().value(1).id;
     tovikbas::ChooseChild(second);
     QCoreApplication::processEvents();
     const Openings shared = openCard(times);
     const double sharedAgain = median(shared.againMs);
-    const double sharedMax = *std::max_element(shared.againMs.begin(), shared.againMs.end());
+    const double sharedMax = longest(shared.againMs);
     const int own = platform::CountChildAnswers(second);
     print({QStringLiteral("open the card, %1 children, first time (ms)").arg(Children),
            shared.firstMs, empty.firstMs, 2, QStringLiteral("<= 100"), shared.firstMs <= 100});
@@ -1014,42 +599,25 @@ struct StopwatchWait
     int paints = 0;
 };
 
-class PaintCounter : public QObject
-{
-public:
-    int paints = 0;
-    bool counting = false;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (counting && event->type() == QEvent::Paint)
-            ++paints;
-        return QObject::eventFilter(watched, event);
-    }
-};
-
 StopwatchWait testWaitCpu(double seconds)
 {
     Form1 &form = tovikbas::form1();
-    PaintCounter counter;
-    form.testClock()->installEventFilter(&counter);
+    PaintCounter counter(form.testClock(), false);
     CpuMeter meter;
     StopwatchWait found;
     QObject context;
     // The start is said for 3 s; then the first question waits with the stopwatch running.
     QTimer::singleShot(3500, &context, [&] {
-        counter.counting = true;
+        counter.setCounting(true);
         meter.start();
         QTimer::singleShot(int(seconds * 1000), &context, [&] {
             found.cpu = meter.end();
-            counter.counting = false;
-            found.paints = counter.paints;
+            counter.setCounting(false);
+            found.paints = counter.paints();
             form.Command4()->click();
         });
     });
     form.StartTest(3, tovikbas::TestKind::Agari);
-    form.testClock()->removeEventFilter(&counter);
     return found;
 }
 
@@ -1137,6 +705,23 @@ void testFigures(double scale)
 }
 
 // ---------------------------------------------------------------------------------------
+
+// The lesson protocol is a program of its own, a tool of the tests; the bench's option runs
+// it in this same process (the kill tests kill it by its id), under the bench's name, so that
+// it speaks as it always did.
+int handOverToLessonProtocol(int argc, char *argv[])
+{
+    const char *const program = TOVIK_LESSONPROTOCOL_PATH;
+    std::vector<char *> handed{argv[0], const_cast<char *>("--lesson-protocol")};
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--lesson-protocol") != 0)
+            handed.push_back(argv[i]);
+    }
+    handed.push_back(nullptr);
+    execv(program, handed.data());
+    std::fprintf(stderr, "tovik_bench: cannot run %s: %s\n", program, std::strerror(errno));
+    return 1;
+}
 
 int referenceWindow(int argc, char *argv[])
 {
@@ -1321,27 +906,6 @@ void paperFigures(double scale)
 // きょうの くく: reading a long record for the plan, and a whole lesson of the program's own
 // on the virtual clock with the card open; the process's peak memory after it.
 
-// Answers every question right after two seconds, on the virtual clock.
-class LessonChild final : public tovikbas::DrillListener
-{
-public:
-    explicit LessonChild(platform::VirtualClock &clock) : m_clock(clock)
-    {
-        tovikbas::AddDrillListener(this);
-    }
-    ~LessonChild() override { tovikbas::RemoveDrillListener(this); }
-    void questionPosed(qint16 a, qint16 b, bool) override
-    {
-        const QString typed = QString::number(a * b);
-        m_clock.after(2000, [typed] { tovikbas::SubmitAnswer(typed); });
-        ++asked;
-    }
-    int asked = 0;
-
-private:
-    platform::VirtualClock &m_clock;
-};
-
 // alone: nothing else ran in this process before, so that its peak memory is the lesson's.
 void lessonFigures(double scale, bool alone)
 {
@@ -1399,7 +963,7 @@ int main(int argc, char *argv[])
     if (args.contains(QStringLiteral("--reference-window")))
         return referenceWindow(argc, argv);
     if (args.contains(QStringLiteral("--lesson-protocol")))
-        return LessonProtocol(args, argc, argv);
+        return handOverToLessonProtocol(argc, argv);
     const qsizetype traceAt = args.indexOf(QStringLiteral("--trace"));
     const QString trace = traceAt >= 0 ? args.value(traceAt + 1, QStringLiteral("?")) : QString();
     const bool quick = args.contains(QStringLiteral("--quick"));
@@ -1420,6 +984,17 @@ int main(int argc, char *argv[])
     if (!QFileInfo::exists(QStringLiteral("kukuyomi.txt")))
         QDir::setCurrent(QStringLiteral(TOVIK_BENCH_DATA_DIR));
 
+    // On every way out: the record's thread closes its connection while Qt's SQL globals
+    // still exist, as the program's own end does; left to the static's destructor it would
+    // crash after them (a trace's exit did).
+    struct Closing
+    {
+        ~Closing()
+        {
+            platform::CloseRecordStore();
+            tovikbas::Unload();
+        }
+    } closing;
     try {
         tovikbas::LoadData();
         tovikbas::form1().show();
@@ -1462,9 +1037,5 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "tovik_bench: the program ended during a measurement\n");
         return 1;
     }
-    // The record's thread closes its connection while Qt's SQL globals still exist, as the
-    // program's own end does; left to the static's destructor it would crash after them.
-    platform::CloseRecordStore();
-    tovikbas::Unload();
     return 0;
 }

@@ -25,7 +25,7 @@ constexpr int ChallengeFlashMs = 200;
 constexpr int ShortFlashMs = 300;
 // A wrong copy shows as wrong a moment before the box is emptied for another try.
 constexpr int CopyMissMs = 800;
-constexpr int CopyRightMs = 1000;
+constexpr int CopyRightMs = 600;
 
 void praise(Praise kind, const QString &words)
 {
@@ -184,6 +184,7 @@ void DrillStage::clearAnswer()
 void DrillStage::showAnswerBox(bool shown)
 {
     Form1 &f = form1();
+    f.Label2()->setVisible(shown);
     f.Text1()->setVisible(shown);
     f.Command3()->setVisible(shown);
 }

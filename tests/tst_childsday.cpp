@@ -123,6 +123,17 @@ void ChildsDayTest::lessonFromTheFirstScreen()
     QuestionWatch watch;
     watch.clock = &start.clock();
     PlayingChild child(start.clock(), 1500);
+    // Pictures in the build tree to look at: the table read with no answer box, a question
+    // with what is left, a miss marked.
+    child.afterJudged = [&](int n) {
+        if (n == 3)
+            form.grab().save(QCoreApplication::applicationDirPath() + "/lesson-question.png");
+    };
+    whenSaying(start.clock(), QStringLiteral("くく 5のだん"), [&] {
+        start.clock().after(6000, [&] {
+            form.grab().save(QCoreApplication::applicationDirPath() + "/lesson-table.png");
+        });
+    });
     QString caption;
     start.clock().after(100, [&] { caption = form.Frame2()->caption(); });
     QTest::mouseClick(lesson, Qt::LeftButton);

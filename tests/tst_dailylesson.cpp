@@ -256,7 +256,9 @@ void DailyLessonTest::missComesBackInTheLesson()
     // Back once others have come between, and then right.
     const qsizetype again = asked.indexOf(missed, 1);
     QVERIFY2(again >= 3, qPrintable(asked.join(' ')));
-    QVERIFY(seen.said.contains(Correction));
+    // Corrected at once, the right answer then copied.
+    QVERIFY(seen.said.contains(QStringLiteral("ちがうよ。")));
+    QVERIFY(seen.said.contains(QStringLiteral("こたえを うって みよう。")));
     platform::CloseRecordStore();
     const QStringList rows =
             recordRows(start.recordFile(),

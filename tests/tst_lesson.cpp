@@ -6,9 +6,12 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 
 using namespace tovikbas;
+
+Q_DECLARE_METATYPE(tovikbas::AskReason)
 
 namespace {
 
@@ -73,18 +76,26 @@ class LessonTest : public QObject
     Q_OBJECT
 
 private slots:
+    // Local days in a zone with summer time; the other cases are in UTC.
+    void initTestCase();
     void textbookOrder();
     void emptyRecordStartsWithTheFiveTable();
     void newTablesComeInTextbookOrderDayByDay();
     void richRecordAsksTheLongestUnpractisedFirst();
     void knownFactComesBackWhenDue();
+    void newFactsEnter_data();
+    void newFactsEnter();
+    void answersFromTheFutureCountAsJustNow_data();
+    void answersFromTheFutureCountAsJustNow();
+    void answersFallOnTheirOwnLocalDate_data();
+    void answersFallOnTheirOwnLocalDate();
     void sameInputsGiveTheSameLesson();
     void minutesAreKeptInRange_data();
     void minutesAreKeptInRange();
     void wrongAnswerComesBackAfterAFewOthers_data();
     void wrongAnswerComesBackAfterAFewOthers();
-    void wrongAnswerNearTheEndStillComesBack_data();
-    void wrongAnswerNearTheEndStillComesBack();
+    void missNearTheEndWaitsForTheNextLesson_data();
+    void missNearTheEndWaitsForTheNextLesson();
     void factMissedAgainWaitsForTheNextLesson_data();
     void factMissedAgainWaitsForTheNextLesson();
     void fillerSpreadsOverTheFactsMet();
@@ -94,6 +105,12 @@ private slots:
     void lessonEndsWhenTheMinutesAreUsed();
     void summaryCountsFirstMetAndHanamaru();
 };
+
+void LessonTest::initTestCase()
+{
+    qputenv("TZ", "Europe/Berlin");
+    tzset();
+}
 
 void LessonTest::textbookOrder()
 {
@@ -253,6 +270,136 @@ void LessonTest::knownFactComesBackWhenDue()
     QVERIFY(dueIn(10));
 }
 
+void LessonTest::newFactsEnter_data()
+{
+    QTest::addColumn<int>("tablesMet"); // the first ones of the textbook's order, yesterday
+    QTest::addColumn<int>("ms");        // how long each of their answers took
+    QTest::addColumn<QList<qint16>>("entering");
+
+    // The next tables of the textbook's order, each presented before its facts: two, and a
+    // further one only while the lesson is expected to have room for its facts beside the due
+    // ones.
+    QTest::newRow("no record: the five table, and the two with room")
+            << 0 << 0 << QList<qint16>{5, 2};
+    QTest::newRow("the five met by a quick child: three more")
+            << 1 << 1500 << QList<qint16>{2, 3, 4};
+    QTest::newRow("the five met by a slow child: two, whatever the room")
+            << 1 << 9000 << QList<qint16>{2, 3};
+    QTest::newRow("four tables met: the second unit begins") << 4 << 1500 << QList<qint16>{6, 7, 8};
+    QTest::newRow("all but the one met: the one last") << 8 << 1500 << QList<qint16>{1};
+}
+
+void LessonTest::newFactsEnter()
+{
+    QFETCH(int, tablesMet);
+    QFETCH(int, ms);
+    QFETCH(QList<qint16>, entering);
+    QList<PastAnswer> history;
+    for (int t = 0; t < tablesMet; ++t) {
+        for (qint16 b = 1; b <= 9; ++b)
+            answer(history, TextbookOrder[size_t(t)], b, dayAt(0, t * 10 + b), true, ms);
+    }
+    const LessonPlan plan = ComposeLesson(history, dayAt(1), 5, 3);
+    QList<qint16> presented;
+    QList<qint16> newFrom;
+    for (const LessonStep &step : plan.steps) {
+        if (step.kind == StepKind::PresentTable) {
+            QCOMPARE(step.reason, AskReason::New);
+            presented << step.table;
+        } else if (step.reason == AskReason::New) {
+            // Only after its table was presented, and the whole table.
+            QVERIFY(!presented.isEmpty());
+            QCOMPARE(step.fact.a, presented.back());
+            newFrom << step.fact.a;
+        }
+    }
+    QCOMPARE(presented, entering);
+    QCOMPARE(newFrom.size(), 9 * entering.size());
+}
+
+void LessonTest::answersFromTheFutureCountAsJustNow_data()
+{
+    QTest::addColumn<int>("clockBack"); // days the clock went back after the answers
+
+    QTest::newRow("the clock right") << 0;
+    QTest::newRow("a day back") << 1;
+    QTest::newRow("a dead clock battery, back to a year before") << 400;
+}
+
+void LessonTest::answersFromTheFutureCountAsJustNow()
+{
+    QFETCH(int, clockBack);
+    // The five and two tables learned over six days; today's lesson comes a day after the last.
+    const QList<PastAnswer> history = richRecord();
+    const QDateTime now = dayAt(10).addDays(-clockBack);
+    const LessonPlan plan = ComposeLesson(history, now, 5, 3);
+    // Every table met is still met: the next new one is the four (the three half met).
+    QList<qint16> presented;
+    for (const LessonStep &step : plan.steps) {
+        if (step.kind == StepKind::PresentTable)
+            presented << step.table;
+    }
+    QVERIFY(!presented.isEmpty());
+    QCOMPARE(presented.front(), qint16(4));
+    for (qint16 b = 1; b <= 9; ++b) {
+        const FactMemory &five = plan.memories[size_t(FactIndex(Fact{5, b}))];
+        QCOMPARE(five.answers, 6);
+        // Never later than now: the answers from the future were given just now.
+        QVERIFY(five.lastMs <= now.toMSecsSinceEpoch());
+        if (clockBack > 1)
+            QCOMPARE(five.lastMs, now.toMSecsSinceEpoch());
+    }
+    // What the record leaves in the summary's rule too: the last answers as they were.
+    QCOMPARE(plan.recent[size_t(FactIndex(Fact{2, 7}))].front().right, false);
+}
+
+void LessonTest::answersFallOnTheirOwnLocalDate_data()
+{
+    QTest::addColumn<QDateTime>("now"); // local time in Europe/Berlin
+    QTest::addColumn<QDateTime>("answered");
+    QTest::addColumn<QDate>("day");
+
+    const auto local = [](int y, int m, int d, int h) {
+        return QDateTime(QDate(y, m, d), QTime(h, 0), Qt::LocalTime);
+    };
+    const auto utc = [](int y, int m, int d, int h, int min) {
+        return QDateTime(QDate(y, m, d), QTime(h, min), Qt::UTC);
+    };
+    // Summer time in 2026 from 29 March 01:00 UTC to 25 October 01:00 UTC.
+    QTest::newRow("summer, half past midnight, asked in winter")
+            << local(2026, 11, 10, 17) << utc(2026, 7, 15, 22, 30) << QDate(2026, 7, 16);
+    QTest::newRow("winter, half past eleven at night, asked in summer")
+            << local(2026, 7, 20, 17) << utc(2026, 1, 10, 22, 30) << QDate(2026, 1, 10);
+    QTest::newRow("the eve of the spring change, asked in summer")
+            << local(2026, 4, 2, 17) << utc(2026, 3, 28, 22, 30) << QDate(2026, 3, 28);
+    QTest::newRow("the night of the autumn change, asked in winter")
+            << local(2026, 10, 27, 17) << utc(2026, 10, 24, 22, 30) << QDate(2026, 10, 25);
+    QTest::newRow("the same season as now")
+            << local(2026, 11, 10, 17) << utc(2026, 11, 1, 23, 30) << QDate(2026, 11, 2);
+}
+
+void LessonTest::answersFallOnTheirOwnLocalDate()
+{
+    QFETCH(QDateTime, now);
+    QFETCH(QDateTime, answered);
+    QFETCH(QDate, day);
+    // An answer and the next one an hour later, on the two sides of its local midnight or not.
+    const QList<PastAnswer> history{PastAnswer{answered, 5, 3, true, 1500},
+                                    PastAnswer{answered.addSecs(3600), 5, 3, true, 1500}};
+    const LessonPlan plan = ComposeLesson(history, now, 5, 3);
+    const qint64 epochDay = QDate(1970, 1, 1).daysTo(day);
+    QCOMPARE(plan.dayOf(answered.toMSecsSinceEpoch()), epochDay);
+    const QDate next = answered.addSecs(3600).toLocalTime().date();
+    const FactMemory &memory = plan.memories[size_t(FactIndex(Fact{5, 3}))];
+    QCOMPARE(memory.lastDay, QDate(1970, 1, 1).daysTo(next));
+    // The second answer updates by the same-day rule only on the same local day.
+    FactMemory expected;
+    expected.review(Rating::Good, answered.toMSecsSinceEpoch(), epochDay);
+    expected.review(Rating::Good, answered.addSecs(3600).toMSecsSinceEpoch(),
+                    QDate(1970, 1, 1).daysTo(next));
+    QCOMPARE(memory.stability, expected.stability);
+}
+
 void LessonTest::sameInputsGiveTheSameLesson()
 {
     QList<PastAnswer> history = richRecord();
@@ -265,10 +412,10 @@ void LessonTest::sameInputsGiveTheSameLesson()
     for (size_t i = 0; i < 81; ++i)
         QCOMPARE(shuffled.memories[i].stability, plan.memories[i].stability);
 
-    // Answers after `now` (a clock set back) and off the tables are left out.
+    // Answers off the tables and without a time are left out.
     QList<PastAnswer> odd = richRecord();
-    odd << PastAnswer{dayAt(30), 2, 7, true, 1000} << PastAnswer{dayAt(11), 0, 3, true, 1000}
-        << PastAnswer{dayAt(11), 4, 10, false, 1000} << PastAnswer{QDateTime(), 4, 4, true, 1};
+    odd << PastAnswer{dayAt(11), 0, 3, true, 1000} << PastAnswer{dayAt(11), 4, 10, false, 1000}
+        << PastAnswer{QDateTime(), 4, 4, true, 1};
     QCOMPARE(ComposeLesson(odd, dayAt(12), 5, 42).steps, plan.steps);
 }
 
@@ -296,54 +443,86 @@ void LessonTest::minutesAreKeptInRange()
 void LessonTest::wrongAnswerComesBackAfterAFewOthers_data()
 {
     QTest::addColumn<bool>("rich");
-    QTest::addColumn<int>("wrongAt"); // -1: the last planned question
+    QTest::addColumn<QString>("missed"); // "new": the first new fact; a number: that question
+    QTest::addColumn<AskReason>("reason");
+    QTest::addColumn<bool>("back");
 
-    QTest::newRow("first question of the first lesson") << false << 0;
-    // Nothing planned is left after it, so the others are found among those met.
-    QTest::newRow("last planned question of the first lesson") << false << -1;
-    QTest::newRow("early in a long lesson") << true << 1;
-    QTest::newRow("in the middle of a long lesson") << true << 12;
+    QTest::newRow("new: first question of the first lesson")
+            << false << "0" << AskReason::New << true;
+    QTest::newRow("new: a fact met in a long lesson") << true << "new" << AskReason::New << true;
+    // A fact learned before and missed now waits for the next lessons.
+    QTest::newRow("learned: the first question of a long lesson")
+            << true << "0" << AskReason::Due << false;
+    QTest::newRow("learned: the second question of a long lesson")
+            << true << "1" << AskReason::Due << false;
 }
 
 void LessonTest::wrongAnswerComesBackAfterAFewOthers()
 {
     QFETCH(bool, rich);
-    QFETCH(int, wrongAt);
+    QFETCH(QString, missed);
+    QFETCH(AskReason, reason);
+    QFETCH(bool, back);
     const LessonPlan plan =
             ComposeLesson(rich ? richRecord() : QList<PastAnswer>{}, dayAt(12), 5, 11);
-    if (wrongAt < 0)
-        wrongAt = int(std::count_if(plan.steps.begin(), plan.steps.end(),
-                                    [](const LessonStep &s) { return s.kind == StepKind::Ask; }))
-                - 1;
+    QList<LessonStep> asks;
+    for (const LessonStep &step : plan.steps) {
+        if (step.kind == StepKind::Ask)
+            asks << step;
+    }
+    const int wrongAt = missed == QLatin1String("new")
+            ? int(std::find_if(asks.begin(), asks.end(),
+                               [](const LessonStep &s) { return s.reason == AskReason::New; })
+                  - asks.begin())
+            : missed.toInt();
+    QVERIFY(wrongAt < asks.size());
+    QCOMPARE(asks[wrongAt].reason, reason);
+
     LessonSession session(plan);
-    const QList<LessonStep> asked = giveLesson(session, nullptr, dayAt(12), 2.0, {wrongAt});
+    QList<PastAnswer> history = rich ? richRecord() : QList<PastAnswer>{};
+    const QList<LessonStep> asked = giveLesson(session, &history, dayAt(12), 2.0, {wrongAt});
     QVERIFY(asked.size() > wrongAt + LessonAskedAgainAfter + 1);
-    const Fact missed = asked[wrongAt].fact;
+    const Fact fact = asked[wrongAt].fact;
+    QCOMPARE(fact, asks[wrongAt].fact);
     for (int i = 1; i <= LessonAskedAgainAfter; ++i)
-        QVERIFY2(asked[wrongAt + i].fact != missed, qPrintable(QString::number(i)));
-    QCOMPARE(asked[wrongAt + LessonAskedAgainAfter + 1].fact, missed);
-    QCOMPARE(asked[wrongAt + LessonAskedAgainAfter + 1].reason, AskReason::Again);
+        QVERIFY2(asked[wrongAt + i].fact != fact, qPrintable(QString::number(i)));
+    const qsizetype again = std::find_if(asked.begin() + wrongAt + 1, asked.end(),
+                                         [&](const LessonStep &s) { return s.fact == fact; })
+            - asked.begin();
+    if (back) {
+        QCOMPARE(again, wrongAt + LessonAskedAgainAfter + 1);
+        QCOMPARE(asked[again].reason, AskReason::Again);
+    } else {
+        QVERIFY2(again == asked.size(), qPrintable(QString::number(again)));
+        // It comes back the next day, due.
+        const LessonPlan next = ComposeLesson(history, dayAt(13), 5, 11);
+        QVERIFY(std::any_of(next.steps.begin(), next.steps.end(), [&](const LessonStep &s) {
+            return s.kind == StepKind::Ask && s.fact == fact && s.reason == AskReason::Due;
+        }));
+    }
     // No fact twice in a row anywhere in the lesson.
     for (qsizetype i = 1; i < asked.size(); ++i)
         QVERIFY(asked[i].fact != asked[i - 1].fact);
 }
 
-void LessonTest::wrongAnswerNearTheEndStillComesBack_data()
+void LessonTest::missNearTheEndWaitsForTheNextLesson_data()
 {
-    QTest::addColumn<bool>("rich");
-    QTest::addColumn<int>("before"); // questions still to start after the wrong one
-    QTest::newRow("as the minutes run out") << true << 0;
-    QTest::newRow("one question before the end") << true << 1;
-    QTest::newRow("three before the end") << true << 3;
-    QTest::newRow("first lesson, as the minutes run out") << false << 0;
+    QTest::addColumn<int>("before"); // questions still expected after the wrong one
+    QTest::addColumn<bool>("back");
+    // In a first lesson every fact is new to the child, those asked again at its end too.
+    QTest::newRow("as the minutes run out") << 0 << false;
+    QTest::newRow("three questions before the end") << 3 << false;
+    QTest::newRow("one question too few for the others between")
+            << LessonAskedAgainAfter - 1 << false;
+    QTest::newRow("room for the others between") << LessonAskedAgainAfter + 2 << true;
+    QTest::newRow("early enough") << 2 * LessonAskedAgainAfter << true;
 }
 
-void LessonTest::wrongAnswerNearTheEndStillComesBack()
+void LessonTest::missNearTheEndWaitsForTheNextLesson()
 {
-    QFETCH(bool, rich);
     QFETCH(int, before);
-    const LessonPlan plan =
-            ComposeLesson(rich ? richRecord() : QList<PastAnswer>{}, dayAt(12), 5, 4);
+    QFETCH(bool, back);
+    const LessonPlan plan = ComposeLesson({}, dayAt(12), 5, 4);
     LessonSession session(plan);
     const double each = 2.0 + DefaultPauseSeconds;
     QList<LessonStep> asked;
@@ -354,7 +533,7 @@ void LessonTest::wrongAnswerNearTheEndStillComesBack()
             session.presented(20);
             continue;
         }
-        // The question whose answer leaves fewer than `before` more within the minutes.
+        // The question whose answer leaves `before` more within the minutes.
         const bool wrong = wrongAt < 0 && session.elapsedSeconds() + each * (before + 1) >= 300;
         if (wrong)
             wrongAt = int(asked.size());
@@ -362,19 +541,20 @@ void LessonTest::wrongAnswerNearTheEndStillComesBack()
         session.answer(!wrong, 2.0);
     }
     QVERIFY(wrongAt >= 0);
+    QVERIFY(asked.size() >= FewestLessonQuestions);
     const Fact missed = asked[wrongAt].fact;
-    const qsizetype back = std::find_if(asked.begin() + wrongAt + 1, asked.end(),
-                                        [&](const LessonStep &s) { return s.fact == missed; })
+    const qsizetype again = std::find_if(asked.begin() + wrongAt + 1, asked.end(),
+                                         [&](const LessonStep &s) { return s.fact == missed; })
             - asked.begin();
-    QVERIFY2(back < asked.size(), "the missed fact never came back");
-    QCOMPARE(asked[back].reason, AskReason::Again);
-    // Others between it and its correction, fewer as the minutes run out but at least one;
-    // past the minutes nothing more starts after it.
-    QVERIFY(back - wrongAt - 1 >= 1);
-    QVERIFY(back - wrongAt - 1 <= LessonAskedAgainAfter);
-    if (before == 0)
-        QCOMPARE(back, asked.size() - 1);
-    QVERIFY(session.elapsedSeconds() - each < 300 + each * (back - wrongAt));
+    if (!back) {
+        QVERIFY2(again == asked.size(), "asked again with too few others between");
+        // Nothing started after the minutes for it.
+        QVERIFY(session.elapsedSeconds() - each < 300);
+        return;
+    }
+    QVERIFY2(again < asked.size(), "the missed fact never came back");
+    QCOMPARE(asked[again].reason, AskReason::Again);
+    QCOMPARE(again - wrongAt - 1, qsizetype(LessonAskedAgainAfter));
 }
 
 void LessonTest::factMissedAgainWaitsForTheNextLesson_data()
@@ -388,9 +568,11 @@ void LessonTest::factMissedAgainWaitsForTheNextLesson_data()
 void LessonTest::factMissedAgainWaitsForTheNextLesson()
 {
     QFETCH(int, againAtMost);
-    const LessonPlan plan = ComposeLesson(richRecord(), dayAt(12), 5, 11);
+    // A new fact: the first lesson's first question, after the table's presentation.
+    const LessonPlan plan = ComposeLesson({}, dayAt(12), 5, 11);
     LessonSession session(plan, DefaultPauseSeconds, againAtMost);
-    const Fact missed = session.next().fact;
+    QCOMPARE(plan.steps[1].reason, AskReason::New);
+    const Fact missed = plan.steps[1].fact;
     int times = 0;
     while (!session.finished()) {
         const LessonStep step = session.next();
@@ -440,13 +622,17 @@ void LessonTest::forgottenTableIsHeardAgainFirst_data()
     QTest::addColumn<int>("forgottenOfFour");
     QTest::addColumn<bool>("rememberedSince");
     QTest::addColumn<bool>("missedWhenMet");
-    QTest::addColumn<int>("heardAgain"); // 0: no table
+    QTest::addColumn<QList<qint16>>("heardAgain");
 
-    QTest::newRow("three of a table forgotten overnight") << 3 << 0 << false << false << 3;
-    QTest::newRow("two forgotten are asked one by one") << 2 << 0 << false << false << 0;
-    QTest::newRow("the table with the most forgotten") << 3 << 5 << false << false << 4;
-    QTest::newRow("remembered again on a later day") << 4 << 0 << true << false << 0;
-    QTest::newRow("missed on the day they were met") << 0 << 0 << false << true << 0;
+    QTest::newRow("three of a table forgotten overnight")
+            << 3 << 0 << false << false << QList<qint16>{3};
+    QTest::newRow("two forgotten are asked one by one")
+            << 2 << 0 << false << false << QList<qint16>{};
+    QTest::newRow("two tables, the one with the most forgotten first")
+            << 3 << 5 << false << false << QList<qint16>{4, 3};
+    QTest::newRow("one of two tables forgotten") << 2 << 6 << false << false << QList<qint16>{4};
+    QTest::newRow("remembered again on a later day") << 4 << 0 << true << false << QList<qint16>{};
+    QTest::newRow("missed on the day they were met") << 0 << 0 << false << true << QList<qint16>{};
 }
 
 void LessonTest::forgottenTableIsHeardAgainFirst()
@@ -455,7 +641,7 @@ void LessonTest::forgottenTableIsHeardAgainFirst()
     QFETCH(int, forgottenOfFour);
     QFETCH(bool, rememberedSince);
     QFETCH(bool, missedWhenMet);
-    QFETCH(int, heardAgain);
+    QFETCH(QList<qint16>, heardAgain);
 
     // Tables 3 and 4 met on day 0; on day 1 the first answers to some of their facts were
     // wrong, the same facts right when they came back minutes later.
@@ -480,15 +666,15 @@ void LessonTest::forgottenTableIsHeardAgainFirst()
         if (step.kind == StepKind::PresentTable && (step.table == 3 || step.table == 4))
             again << step.table;
     }
-    if (heardAgain == 0) {
-        QVERIFY2(again.isEmpty(), qPrintable(QString::number(again.value(0))));
+    QCOMPARE(again, heardAgain);
+    if (heardAgain.isEmpty())
         return;
+    // Each once, before any question, and not as a new table.
+    for (qsizetype i = 0; i < heardAgain.size(); ++i) {
+        QCOMPARE(plan.steps[i].kind, StepKind::PresentTable);
+        QCOMPARE(plan.steps[i].table, heardAgain[i]);
+        QCOMPARE(plan.steps[i].reason, AskReason::Due);
     }
-    // Once, before any question, and not as a new table.
-    QCOMPARE(again, QList<qint16>{qint16(heardAgain)});
-    QCOMPARE(plan.steps.front().kind, StepKind::PresentTable);
-    QCOMPARE(plan.steps.front().table, qint16(heardAgain));
-    QCOMPARE(plan.steps.front().reason, AskReason::Due);
 
     // The lesson as given presents it and then asks; the presentation's time counts.
     LessonSession session(plan);

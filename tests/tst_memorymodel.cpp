@@ -51,13 +51,14 @@ void MemoryModelTest::ratingOfAnswer_data()
     QTest::addColumn<int>("ms");
     QTest::addColumn<Rating>("rating");
 
+    // Wrong or no answer is Again, right within 3 s Good, slower Hard; never Easy.
     QTest::newRow("wrong, even when quick") << false << 800 << Rating::Again;
     QTest::newRow("wrong and slow") << false << 9000 << Rating::Again;
-    QTest::newRow("right at once") << true << 900 << Rating::Easy;
-    QTest::newRow("right at exactly two seconds") << true << 2000 << Rating::Easy;
-    QTest::newRow("right just over two seconds") << true << 2001 << Rating::Good;
-    QTest::newRow("right at exactly five seconds") << true << 5000 << Rating::Good;
-    QTest::newRow("right, counted up") << true << 5001 << Rating::Hard;
+    QTest::newRow("no answer, the time run out") << false << 0 << Rating::Again;
+    QTest::newRow("right at once") << true << 900 << Rating::Good;
+    QTest::newRow("right at exactly three seconds") << true << 3000 << Rating::Good;
+    QTest::newRow("right just over three seconds") << true << 3001 << Rating::Hard;
+    QTest::newRow("right, counted up") << true << 9000 << Rating::Hard;
 }
 
 void MemoryModelTest::ratingOfAnswer()

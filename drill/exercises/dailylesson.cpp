@@ -27,6 +27,7 @@ const QString Section = QStringLiteral("Tovik");
 const QString MinutesKey = QStringLiteral("LessonMinutes");
 constexpr qint16 SummaryDuration = 10;
 constexpr qint16 StampDuration = 4;
+constexpr qint16 LessonCorrectionDuration = 4;
 
 // Within this an answer is fluent, as school counts it: recalled, not worked out.
 constexpr qint64 FastAnswerUs = 3'000'000;
@@ -139,17 +140,21 @@ void RunLesson()
     PraiseWords praise;
     QuestionStyle style = DrillStage::challengeStyle();
     style.miss = MissMark::Marked;
+    // She copies it at once, so the correction need not promise a later time, and is short.
+    style.correction = QStringLiteral("ちがうよ。");
+    style.correctionHalfSeconds = LessonCorrectionDuration;
     style.copyAfterMiss = true;
     style.praiseWords = [&praise](qint64 answerUs) { return praise.next(answerUs); };
     const auto hideLeft = qScopeGuard([&drills] { drills.showQuestionsLeft(-1); });
     int shownLeft = 0;
+    double presentedSeconds = 0;
     bool stopped = false;
     for (bool first = true; !session.finished();) {
         const LessonStep step = session.next();
         const qint64 beganUs = nowUs();
         shownLeft = ShownQuestionsLeft(
-                shownLeft, EstimatedQuestionsLeft(session.summary().asked,
-                                                  session.elapsedSeconds(), plan.minutes));
+                shownLeft, EstimatedQuestionsLeft(session.summary().asked, session.elapsedSeconds(),
+                                                  presentedSeconds, plan.minutes));
         drills.showQuestionsLeft(shownLeft);
         if (step.kind == StepKind::PresentTable) {
             // The finish button works during the presentation too; it ends the lesson once
@@ -159,7 +164,9 @@ void RunLesson()
             drills.showAnswerBox(false);
             PresentTable(step.table);
             drills.showAnswerBox(true);
-            session.presented(double(nowUs() - beganUs) / 1e6);
+            const double presented = double(nowUs() - beganUs) / 1e6;
+            presentedSeconds += presented;
+            session.presented(presented);
             if (drills.stopAsked()) {
                 stopped = true;
                 break;

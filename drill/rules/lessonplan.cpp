@@ -11,14 +11,8 @@ namespace tovikbas {
 
 namespace {
 
-constexpr qint64 DayMs = 86'400'000;
 constexpr double UsualAnswerSeconds = 4.0; // for a child with no answers yet
 constexpr int SpeedFromLast = 100;
-
-qint64 floorDiv(qint64 value, qint64 by)
-{
-    return value / by - (value % by < 0 ? 1 : 0);
-}
 
 bool onTable(const PastAnswer &answer)
 {
@@ -42,7 +36,7 @@ double usualSeconds(const QList<PastAnswer> &history, const std::vector<qsizetyp
 
 qint64 LessonPlan::dayOf(qint64 utcMs) const
 {
-    return floorDiv(utcMs + dayOffsetMs, DayMs);
+    return days.dayOf(utcMs);
 }
 
 LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now, int minutes,
@@ -52,7 +46,7 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
     plan.now = now;
     plan.minutes = std::clamp(minutes, ShortestLessonMinutes, LongestLessonMinutes);
     plan.seed = seed;
-    plan.dayOffsetMs = qint64(now.offsetFromUtc()) * 1000;
+    plan.days = LocalDays(now);
     const qint64 nowMs = now.toMSecsSinceEpoch();
 
     // The record comes in time order; anything else is put in order here, answers of the
@@ -70,14 +64,15 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
                         [&](qsizetype x, qsizetype y) { return at[size_t(x)] < at[size_t(y)]; }))
         std::stable_sort(order.begin(), order.end(),
                          [&](qsizetype x, qsizetype y) { return at[size_t(x)] < at[size_t(y)]; });
+    // Answers from the future, in their own order after every other: given just now.
+    for (const qsizetype i : order)
+        at[size_t(i)] = std::min(at[size_t(i)], nowMs);
 
     // Whether each fact's first answer on the last day it was asked was wrong: it had been
     // forgotten since the day before. A miss on the day a fact is met is not forgetting.
     std::array<bool, 81> forgotten{};
     for (const qsizetype i : order) {
         const PastAnswer &answer = history[i];
-        if (at[size_t(i)] > nowMs)
-            break; // a clock set back: what has not happened yet teaches nothing
         const int fact = FactIndex(Fact{answer.a, answer.b});
         const FactMemory &before = plan.memories[size_t(fact)];
         if (before.met() && before.lastDay != plan.dayOf(at[size_t(i)]))
@@ -109,7 +104,9 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         if (!memory.met())
             continue;
         const double r = memory.retrievabilityAt(nowMs);
-        if (r < TargetRetention)
+        // A fact last answered wrong is due whatever the model gives it: its correction is
+        // checked in the next lesson rather than in the one that missed it.
+        if (r < TargetRetention || !plan.recent[size_t(fact)].front().right)
             due.push_back(Due{fact, r});
     }
     // The longest unpractised first: FSRS's default weights give these children far longer
@@ -122,31 +119,41 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         return xAt != yAt ? xAt < yAt : x.r < y.r;
     });
 
-    // The table with the most facts forgotten is heard again first: a presentation is nine
+    // The tables with the most facts forgotten are heard again first: a presentation is nine
     // facts heard in half a minute where a child who has forgotten them misses one question
-    // after another, each asked again; the simulated children of bench/ kept a fifth to a
-    // third more a week later with it.
-    qint16 hearAgain = 0;
-    int mostForgotten = ForgottenToHearAgain - 1;
+    // after another, each corrected; the simulated children of bench/ kept a fifth to a third
+    // more a week later with one, and the slower ones more with a second.
+    struct Forgotten
+    {
+        qint16 table;
+        int facts;
+    };
+    std::vector<Forgotten> hearAgain;
     for (const qint16 table : TextbookOrder) {
         int count = 0;
         for (qint16 b = 1; b <= 9; ++b)
             count += forgotten[size_t(FactIndex(Fact{table, b}))] ? 1 : 0;
-        if (count > mostForgotten) {
-            mostForgotten = count;
-            hearAgain = table;
-        }
+        if (count >= ForgottenToHearAgain)
+            hearAgain.push_back(Forgotten{table, count});
     }
-    // One table, and the next ones too while the lesson is expected to have room for their
+    // The most forgotten first, among equals the textbook's order.
+    std::stable_sort(hearAgain.begin(), hearAgain.end(),
+                     [](const Forgotten &x, const Forgotten &y) { return x.facts > y.facts; });
+    if (hearAgain.size() > size_t(TablesHeardAgainAtMost))
+        hearAgain.resize(size_t(TablesHeardAgainAtMost));
+    // Two tables, and the next ones too while the lesson is expected to have room for their
     // questions beside the due facts: the facts met early have the most days to be
     // reviewed, and a lesson that would fill its last minutes with facts already asked
-    // today teaches more by meeting new ones (bench/README.md).
+    // today teaches more by meeting new ones. A second table even without the room: what the
+    // minutes leave of it is met the next day without its presentation, and the simulated
+    // slower children of bench/ kept 3 to 7 % more a week later than with one.
     const double secondsPerQuestion = plan.minutes * 60.0 / std::max(1, plan.expectedQuestions);
     qsizetype planned = qsizetype(due.size());
-    int presented = hearAgain > 0 ? 1 : 0;
+    int presented = int(hearAgain.size());
     QList<LessonStep> fresh;
+    int tablesNew = 0;
     for (const qint16 table : TextbookOrder) {
-        if (!fresh.isEmpty()) {
+        if (tablesNew >= NewTablesWithoutRoom) {
             const double room = plan.expectedQuestions
                     - (presented + 1) * PresentationSeconds / secondsPerQuestion;
             if (double(planned + 9) > room)
@@ -162,6 +169,7 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         }
         if (unmet.isEmpty())
             continue;
+        ++tablesNew;
         if (!tableMet) {
             fresh << LessonStep{StepKind::PresentTable, table, Fact{}, AskReason::New};
             ++presented;
@@ -181,8 +189,8 @@ LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
         return LessonStep{StepKind::Ask, 0, Fact{qint16(fact / 9 + 1), qint16(fact % 9 + 1)},
                           AskReason::Due};
     };
-    if (hearAgain > 0)
-        plan.steps << LessonStep{StepKind::PresentTable, hearAgain, Fact{}, AskReason::Due};
+    for (const Forgotten &again : hearAgain)
+        plan.steps << LessonStep{StepKind::PresentTable, again.table, Fact{}, AskReason::Due};
     for (qsizetype i = 0; i < dueFirst; ++i)
         plan.steps << ask(due[size_t(i)].fact);
     plan.steps << fresh;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "drill/rules/factrule.h"
+#include "drill/rules/localdays.h"
 #include "drill/rules/memorymodel.h"
 #include "drill/rules/practiceorder.h"
 
@@ -29,8 +30,11 @@ constexpr int LongestLessonMinutes = 15;
 constexpr double TargetRetention = 0.9;
 // New facts a table brings to a lesson: all of it after its presentation, so that each table
 // has the most days to be reviewed (five, half a table, left the simulated children of bench/
-// with fewer facts); a further table comes when the lesson has room for it.
+// with fewer facts, and so did three to five of a table at a time).
 constexpr int NewFactsPerLesson = 9;
+// Tables a lesson brings whatever its room; a further one comes when the lesson is expected
+// to have room for its facts.
+constexpr int NewTablesWithoutRoom = 2;
 // What the program spends on each question besides the child's answer: the question
 // appearing, the praise or correction and the reading shown after it.
 constexpr double DefaultPauseSeconds = 5.0;
@@ -41,6 +45,8 @@ constexpr double PresentationSeconds = 36.1;
 // facts were missed the last time they were asked on a new day: forgotten in between, they
 // are better heard again as the table than asked one by one and corrected, miss after miss.
 constexpr int ForgottenToHearAgain = 3;
+// Of such tables, a lesson hears again at most this many, the most forgotten first.
+constexpr int TablesHeardAgainAtMost = 2;
 // However slow the answers, a lesson asks at least this many questions before its minutes end
 // it, so that a slow child's lesson is not used up by a table's presentation.
 constexpr int FewestLessonQuestions = 20;
@@ -77,12 +83,12 @@ struct LessonPlan
     QDateTime now;
     int minutes = DefaultLessonMinutes;
     quint32 seed = 0;
-    // Added to UTC milliseconds before they are cut into days: the offset of `now`.
-    qint64 dayOffsetMs = 0;
-    // A table whose facts were forgotten, shown again; the due facts, the longest
-    // unpractised in front; then the new facts, each table's presentation before them, the
-    // next tables too while the lesson is expected to have room for them; then the rest of
-    // the due ones if more were due than the lesson is expected to have room for.
+    // The local days of `now`'s zone, each instant by its own offset.
+    LocalDays days;
+    // The tables whose facts were forgotten (two at most), shown again; the due facts, the longest
+    // unpractised in front; then the new facts, each table's presentation before them, two
+    // tables and the next ones too while the lesson is expected to have room for them; then
+    // the rest of the due ones if more were due than the lesson is expected to have room for.
     QList<LessonStep> steps;
     // Every fact as the record leaves it: its memory and its last answers, newest first.
     std::array<FactMemory, 81> memories{};
@@ -94,8 +100,11 @@ struct LessonPlan
 };
 
 // Today's lesson from the child's answers so far (in any order; the record's order is
-// fastest). Days are counted in the time zone of `now`; the seed makes the choice among
-// equals and the order of the new facts, so the same inputs give the same lesson.
+// fastest). Days are counted in the time zone of `now`, each answer on its own local date.
+// An answer dated after `now` (a clock set back, a dead clock battery) counts as given just
+// now: what the child did is not forgotten because the clock went back. The seed makes the
+// choice among equals and the order of the new facts, so the same inputs give the same
+// lesson.
 LessonPlan ComposeLesson(const QList<PastAnswer> &history, const QDateTime &now,
                          int minutes = DefaultLessonMinutes, quint32 seed = 0);
 

@@ -14,10 +14,11 @@ constexpr double FirstGuessSeconds = 6.0;
 
 } // namespace
 
-int EstimatedQuestionsLeft(int asked, double elapsedSeconds, int minutes)
+int EstimatedQuestionsLeft(int asked, double elapsedSeconds, double presentedSeconds,
+                           int minutes)
 {
-    const double perQuestion =
-            asked > 0 ? std::max(elapsedSeconds / asked, 1.0) : FirstGuessSeconds;
+    const double asking = elapsedSeconds - presentedSeconds;
+    const double perQuestion = asked > 0 ? std::max(asking / asked, 1.0) : FirstGuessSeconds;
     const double left = std::max(0.0, minutes * 60.0 - elapsedSeconds);
     const int byTime = int(std::ceil(left / perQuestion));
     return std::max({byTime, FewestLessonQuestions - asked, 0});

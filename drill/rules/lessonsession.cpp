@@ -95,19 +95,13 @@ void LessonSession::answer(bool right, double seconds)
     if (m_lastAsked.size() > AskedAgainAfter)
         m_lastAsked.removeFirst();
 
-    m_resting[size_t(index)] = !right && m_askedAgain[size_t(index)] >= m_againAtMost;
+    m_resting[size_t(index)] = !right && !comesBack(index);
     if (!right && !m_resting[size_t(index)]) {
         ++m_askedAgain[size_t(index)];
-        // A few others come between, fewer when the minutes left are not expected to hold
-        // them, but always one: asked straight after its correction the fact is only read
-        // back. Those others may have to be found first.
-        const double each = m_questionSeconds / std::max(1, m_summary.asked);
-        const int left = std::max(int((m_plan.minutes * 60.0 - m_elapsed) / std::max(1.0, each)),
-                                  FewestLessonQuestions - m_summary.asked);
-        const int between = std::clamp(left - 1, 1, LessonAskedAgainAfter);
-        topUp(timeUp() ? 1 : between, index);
+        // The others between may have to be found first.
+        topUp(LessonAskedAgainAfter, index);
         qsizetype place = 0;
-        for (int others = 0; place < m_queue.size() && others < between; ++place) {
+        for (int others = 0; place < m_queue.size() && others < LessonAskedAgainAfter; ++place) {
             if (m_queue[place].kind == StepKind::Ask)
                 ++others;
         }
@@ -121,6 +115,23 @@ void LessonSession::answer(bool right, double seconds)
         while (!m_queue.isEmpty() && m_queue.back().reason != AskReason::Again)
             m_queue.removeLast();
     }
+}
+
+// A fact met for the first time in this lesson comes back after a miss, once others have
+// come between, when the lesson is expected to hold them: its correction was its first
+// learning, and a recall a minute or so later, no longer read back from the correction, sets
+// it. Otherwise, and for a fact learned before and missed now, it is corrected and waits for
+// the next lessons, where it is due: asked again soon after its correction it is read back
+// from it, and such questions were a third of the slower children's lessons for little that
+// lasted (bench/README.md).
+bool LessonSession::comesBack(int index) const
+{
+    if (m_plan.memories[size_t(index)].met() || m_askedAgain[size_t(index)] >= m_againAtMost)
+        return false;
+    const double each = m_questionSeconds / std::max(1, m_summary.asked);
+    const int left = std::max(int((m_plan.minutes * 60.0 - m_elapsed) / std::max(1.0, each)),
+                              FewestLessonQuestions - m_summary.asked);
+    return left > LessonAskedAgainAfter;
 }
 
 void LessonSession::waited(double seconds)

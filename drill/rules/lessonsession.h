@@ -8,13 +8,14 @@
 
 namespace tovikbas {
 
-// A fact still missed after coming back this often in one lesson waits for the next: asked
-// again minutes later it takes the lesson's time for little that lasts (bench/README.md).
+// A new fact still missed after coming back this often in one lesson waits for the next:
+// asked again minutes later it takes the lesson's time for little that lasts
+// (bench/README.md).
 constexpr int AskedAgainAtMost = 1;
-// Others asked before a fact answered wrong comes back: a little later it is a recall, not a
-// reading back of the correction, and with five between the simulated children of bench/
-// kept more a week later than with three, at the same number of questions.
-constexpr int LessonAskedAgainAfter = 5;
+// Others asked before a new fact answered wrong comes back, a minute or so: later it is a
+// recall, not a reading back of the correction. With five between, the simulated children of
+// bench/ kept up to 7 % less a week later than with eight; twelve kept what eight did.
+constexpr int LessonAskedAgainAfter = 8;
 
 struct LessonSummary
 {
@@ -25,8 +26,9 @@ struct LessonSummary
     double seconds = 0;
 };
 
-// One lesson as it is given: the plan's steps in turn, a fact answered wrong asked again
-// once a few others have come between, and once planned steps run out the facts met whose
+// One lesson as it is given: the plan's steps in turn, a new fact answered wrong asked again
+// once others have come between (when the lesson holds them; a fact learned before waits for
+// the next lesson), and once planned steps run out the facts met whose
 // answer the model expects to gain most, until the minutes are used up and at least
 // FewestLessonQuestions were asked. The question under way then is still answered; no new
 // one starts, except the facts answered wrong that are still to come back and the others
@@ -58,6 +60,7 @@ public:
 private:
     bool timeUp() const;
     bool againWaiting() const;
+    bool comesBack(int index) const;
     void topUp(qsizetype questions, int leaveOut);
     int fillerFact(int leaveOut) const;
     qint64 nowMs() const;

@@ -9,11 +9,7 @@ Rating RatingOf(bool right, qint32 ms)
 {
     if (!right)
         return Rating::Again;
-    if (ms <= EasyWithinMs)
-        return Rating::Easy;
-    if (ms > HardAfterMs)
-        return Rating::Hard;
-    return Rating::Good;
+    return ms <= FluentWithinMs ? Rating::Good : Rating::Hard;
 }
 
 namespace fsrs {

@@ -19,11 +19,11 @@ namespace tovikbas {
 
 enum class Rating : qint8 { Again = 1, Hard = 2, Good = 3, Easy = 4 };
 
-// A seven-year-old types a two-digit product in about a second and a half once it is
-// recalled: within two seconds the fact came at once. Over five seconds it was worked out,
-// by counting up the table, which is also where the はなまる rule stops counting it quick.
-constexpr qint32 EasyWithinMs = 2000;
-constexpr qint32 HardAfterMs = 5000;
+// A child cannot grade herself, so the answer's time grades it: wrong (or no answer) is
+// Again, right within 3 s Good, right after longer Hard. Three seconds is the fluency schools
+// ask of a fact; a slower right answer was worked out, by counting up the table. Easy is never
+// given: a quick answer is what a fact recalled at all looks like for a child who knows it.
+constexpr qint32 FluentWithinMs = 3000;
 Rating RatingOf(bool right, qint32 ms);
 
 namespace fsrs {

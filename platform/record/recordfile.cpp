@@ -102,7 +102,13 @@ bool RecordFile::open(const QString &folder)
                     .arg(folder));
         return false;
     }
-    m_path = QDir(folder).filePath(fileName());
+    return openFile(QDir(folder).filePath(fileName()));
+}
+
+bool RecordFile::openFile(const QString &path)
+{
+    close();
+    m_path = path;
     finishSalvage();
     return openPath();
 }

@@ -31,6 +31,9 @@ public:
     // Opens folder/tovik.sqlite; false, with one line on standard error, when this run
     // keeps no record.
     bool open(const QString &folder);
+    // The same for a record file of any name, in a folder that is there: a tool working on
+    // a file it was given sets aside and salvages that file as the program would its own.
+    bool openFile(const QString &path);
     bool isOpen() const { return m_open; }
     QSqlDatabase &database() { return m_db; }
     const QString &path() const { return m_path; }

@@ -4,7 +4,7 @@
 //
 //   readstrip learn DIR DIGIT SHOT   the last glyph of the strip is DIGIT; kept in DIR
 //   readstrip question DIR SHOT      prints "a b" for a question "a×b＝ ？"
-//   readstrip red SHOT               prints how many pixels of the red circle are lit
+//   readstrip red SHOT               prints how many pixels of the red circle's ring are lit
 //   readstrip colour SHOT X Y        prints the colour of one pixel as RRGGBB
 #include <QColor>
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <QRect>
 #include <QTextStream>
 
+#include <cmath>
 #include <cstdio>
 #include <limits>
 #include <optional>
@@ -173,11 +174,16 @@ int main(int argc, char *argv[])
         const QImage shot(args[1]);
         if (shot.isNull())
             return fail("cannot read the screenshot");
+        // Only on the ring itself: the answer box inside it shows a missed answer in red.
+        const QPointF centre = QRectF(twips(5760 + 840, 2640 + 120, 2055, 2055)).center();
+        const qreal radius = 2055.0 / TwipsPerPixel / 2;
         int lit = 0;
         for (int y = Circle.top(); y <= Circle.bottom(); ++y) {
             for (int x = Circle.left(); x <= Circle.right(); ++x) {
                 const QRgb p = shot.pixel(x, y);
-                if (qRed(p) > 200 && qGreen(p) < 80 && qBlue(p) < 80)
+                const qreal away = std::hypot(x - centre.x(), y - centre.y());
+                if (std::abs(away - radius) <= 5 && qRed(p) > 200 && qGreen(p) < 80
+                    && qBlue(p) < 80)
                     ++lit;
             }
         }

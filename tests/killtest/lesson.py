@@ -3,36 +3,34 @@
 the lesson and the links of its answers are being written, and checks after every kill that
 the record is whole: it passes PRAGMA integrity_check, a lesson is there with all of its
 answers linked to it or not at all (its answers then unlinked), and no answer points at a
-lesson that is not there. The lessons run in tovik_bench --lesson-protocol, the program's own
+lesson that is not there. The lessons run in tovik_lessonprotocol, the program's own
 lesson code on its virtual clock, one chain of runs sharing one record file; the chain ends
 with a lesson that must finish and be kept whole.
 
-    lesson.py TOVIK_BENCH [RUNS]    RUNS defaults to 24; TOVIK_KILL_SEED repeats a run
+    lesson.py TOVIK_LESSONPROTOCOL [RUNS]    RUNS defaults to 24; TOVIK_KILL_SEED repeats a run
+
+A killed run cannot remove its folder in the temporary folder: the runs get a temporary
+folder of the test's own, which goes with it.
 """
 import os
 import random
 import signal
-import sqlite3
 import subprocess
 import sys
 import tempfile
 import time
 from pathlib import Path
 
-bench = sys.argv[1]
+sys.dont_write_bytecode = True  # nothing left in the source tree
+sys.path.insert(0, str(Path(__file__).resolve().parent.parent / "lessonprotocol"))
+from protocolsupport import rows  # noqa: E402
+
+program = sys.argv[1]
 runs = int(sys.argv[2]) if len(sys.argv) > 2 else 24
 seed = int(os.environ.get("TOVIK_KILL_SEED", int(time.time()) % 100000))
 print("killtest-lesson: seed %d (TOVIK_KILL_SEED=%d repeats it), %d runs" % (seed, seed, runs))
 rng = random.Random(seed)
 failures = []
-
-
-def rows(record, sql):
-    db = sqlite3.connect(record)
-    try:
-        return db.execute(sql).fetchall()
-    finally:
-        db.close()
 
 
 def whole(record, what):
@@ -57,10 +55,10 @@ def whole(record, what):
 def lesson(record, day, kill_at):
     """One lesson; kill_at: (the answer after which, seconds after it) or None to finish."""
     proc = subprocess.Popen(
-        [bench, "--lesson-protocol", "--record", record, "--child", "1",
+        [program, "--record", record, "--child", "1",
          "--at", "2027-01-%02dT08:00:00Z" % day],
         stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True,
-        bufsize=1)
+        bufsize=1, env=env)
     answered = 0
     killed = False
     for line in proc.stdout:
@@ -89,6 +87,8 @@ def lesson(record, day, kill_at):
 
 with tempfile.TemporaryDirectory() as scratch:
     record = str(Path(scratch) / "lessons.sqlite")
+    (Path(scratch) / "tmp").mkdir()
+    env = dict(os.environ, TMPDIR=str(Path(scratch) / "tmp"))
     for run in range(runs):
         # Most kills late in the lesson, many at its end, where its row is written.
         after = rng.choice([1, rng.randint(1, 80), 10 ** 6, 10 ** 6])

@@ -1,52 +1,20 @@
 #!/usr/bin/env python3
-"""tovik_bench --lesson-protocol driven by a script, as a simulated child's program drives it:
-a first lesson into a record that does not exist yet, a second one the next day that goes on
-from the first, a table heard again once its facts were forgotten, a malformed line, and an
-unknown child."""
-import sqlite3
-import subprocess
+"""The lesson protocol driven by a script, as a simulated child's program drives it: a first
+lesson into a record that does not exist yet, a second one the next day that goes on from the
+first, a table heard again once its facts were forgotten, a malformed line, and an unknown
+child.
+
+    run.py PROGRAM    tovik_lessonprotocol, or tovik_bench, whose --lesson-protocol hands
+                      over to it
+"""
+import signal
 import sys
-import tempfile
 from pathlib import Path
 
-BENCH = sys.argv[1]
-failures = []
+sys.dont_write_bytecode = True  # nothing left in the source tree
+from protocolsupport import Protocol, check, finish, right_answers, rows, scratch_folder
 
-
-def check(condition, what):
-    if not condition:
-        failures.append(what)
-        print("FAIL:", what)
-
-
-def play(record, at, answer, child="1", stop_after=None):
-    """Runs one lesson; answer(a, b, n) gives the input line for the n-th question (from 0)."""
-    proc = subprocess.Popen(
-        [BENCH, "--lesson-protocol", "--record", str(record), "--child", child, "--at", at],
-        stdin=subprocess.PIPE, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True, bufsize=1)
-    lines = []
-    asked = 0
-    for line in proc.stdout:
-        line = line.rstrip("\n")
-        lines.append(line)
-        if line.startswith("ask "):
-            _, a, b = line.split()
-            proc.stdin.write(answer(int(a), int(b), asked) + "\n")
-            proc.stdin.flush()
-            asked += 1
-    proc.stdin.close()
-    err = proc.stderr.read()
-    proc.wait(timeout=120)
-    return proc.returncode, lines, err
-
-
-def rows(record, sql):
-    # Closed at once: the program takes the file for itself.
-    db = sqlite3.connect(record)
-    try:
-        return db.execute(sql).fetchall()
-    finally:
-        db.close()
+PROGRAM = sys.argv[1]
 
 
 def grammar(lines):
@@ -69,13 +37,16 @@ def grammar(lines):
     return None
 
 
-with tempfile.TemporaryDirectory() as scratch:
+with scratch_folder() as scratch:
     record = Path(scratch) / "child.sqlite"
+    protocol = Protocol(PROGRAM, scratch)
+    play = protocol.play
 
     # Usage.
-    usage = subprocess.run([BENCH, "--lesson-protocol", "--help"], capture_output=True, text=True)
-    check(usage.returncode == 0, "--help exits 0")
-    check("--record PATH --child ID --at TIME" in usage.stdout, "--help prints the usage")
+    status, out, _ = protocol.run(["--help"])
+    check(status == 0, "--help exits 0")
+    check("--record PATH --child ID --at TIME" in out, "--help prints the usage")
+    check(out.startswith("usage: %s " % Path(PROGRAM).name), "the usage names it: " + out[:60])
 
     # A first lesson, the third answer wrong, into a record made for it.
     status, lines, err = play(record, "2026-12-21T17:00:00Z",
@@ -150,6 +121,37 @@ with tempfile.TemporaryDirectory() as scratch:
     # A child the record does not have.
     status, _, err = play(record, "2026-12-23T18:00:00Z", lambda a, b, n: "1 1", child="7")
     check(status == 2 and "child 7" in err, "unknown child refused (%s, %r)" % (status, err))
+    check(err.startswith(Path(PROGRAM).name + ": "), "said under its name: %r" % err)
 
-print("%d failed" % len(failures) if failures else "all passed")
-sys.exit(1 if failures else 0)
+    # Lines it cannot take, each refused in one short line on standard error that shows what
+    # came: a huge line cut with its length, a NUL escaped, a time just over the longest.
+    # Input that ends, and a run with no arguments, leave nothing behind either.
+    huge = "1" * (50 * 1024 * 1024)
+    odd = [
+        ("a 50 MB line", huge, ["1111111111", "52428800 bytes"]),
+        ("a NUL byte", b"12\x00 3", ["12\\x00 3"]),
+        ("3600.0001 seconds", "12 3600.0001", ["after 3600.0001 seconds"]),
+    ]
+    for what, line, shown in odd:
+        status, lines, err = play(record, "2026-12-24T17:00:00Z",
+                                  lambda a, b, n: line if n == 0 else right_answers(a, b, n))
+        check(status == 2, "%s exits 2, not %s" % (what, status))
+        check(len(err.splitlines()) == 1 and len(err) < 300, "%s: one short line on standard "
+              "error, not %d characters: %r" % (what, len(err), err[:300]))
+        check(all(s in err for s in shown), "%s shown as %s: %r" % (what, shown, err[:300]))
+    status, lines, err = play(record, "2026-12-24T17:00:00Z",
+                              lambda a, b, n: "%d 3600" % (a * b) if n == 0 else "%d 2" % (a * b))
+    check(status == 0 and lines[-1].startswith("done"), "3600 seconds is still an answer (%r)"
+          % err)
+    status, _, err = protocol.run(["--record", str(record), "--child", "1", "--at",
+                                   "2026-12-25T17:00:00Z"])
+    check(status == 2 and "input ended" in err, "input that ends: %s %r" % (status, err))
+    status, _, err = protocol.run([])
+    check(status == 2 and "usage" in err, "no arguments: %s" % status)
+    for ending in (signal.SIGTERM, signal.SIGINT, signal.SIGHUP):
+        status = protocol.ended_by(record, "2026-12-25T17:00:00Z", ending)
+        check(status == -ending, "ended by signal %d, not %s" % (ending, status))
+    status = protocol.ended_by(record, "2026-12-25T17:00:00Z", None)
+    check(status == -signal.SIGPIPE, "ended by its closed output, not %s" % status)
+
+sys.exit(finish())

@@ -3,11 +3,14 @@
 
 Lists every arrow (folder of an including file -> folder of the file it includes) with its
 count, and fails when the folders form a circle other than the one the design has (the drill
-procedures driving the main window) or when an arrow runs up the layers below.
+procedures and the stage driving the main window, which starts the exercises), when an arrow
+runs up the layers below, or when a file outside the windows, the tests and the bench
+includes the main window without being one of the few that may.
 
     tools/arrows/arrows.py [source root]
 """
 
+import fnmatch
 import os
 import re
 import sys
@@ -17,6 +20,8 @@ import sys
 # exercises, which ask the stage, so those three folders form the one circle there is. The
 # pure rules are at the bottom: the record keeps their facts and kinds.
 LAYERS = [
+    "bench",                  # the benchmarks: measure the program from above it
+    "tests/tools/lessonprotocol",  # the tests' tool playing a lesson for a simulated child
     ".",                      # main.cpp: owns both windows and pairs them
     "windows",                # the pairing of the main window and the card
     "windows/card",           # the くくカード: grid, stamps, rows
@@ -33,7 +38,19 @@ LAYERS = [
 ]
 ALLOWED_UP = {("drill", "windows/main")}
 ALLOWED_CIRCLE = {"drill", "drill/exercises", "windows/main"}
-SOURCE_DIRS = ("drill", "platform", "windows")
+SOURCE_DIRS = ("bench", "drill", "platform", "tests/tools", "windows")
+
+# The main window, and the only files outside the windows, the tests and the bench that may
+# include it: the program's start, the drill procedures written for the main window, and the
+# stage through which every other drill works it. A pattern's * stays within one folder.
+MAIN_WINDOW = "windows/main/form1.h"
+FREE_TO_INCLUDE_MAIN_WINDOW = ("windows/", "tests/", "bench/")
+MAY_INCLUDE_MAIN_WINDOW = (
+    "main.cpp",
+    "drill/tovikbas.cpp",
+    "drill/stage*.cpp",
+    "drill/form1stage.cpp",
+)
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"', re.M)
 
 
@@ -46,23 +63,49 @@ def source_files(root):
                     yield os.path.relpath(os.path.join(folder, name), root)
 
 
-def arrows(root):
-    found = {}
+def includes(root):
+    """Each source file with the files of the tree it includes, as paths from the root."""
     for path in source_files(root):
         here = os.path.dirname(path) or "."
         with open(os.path.join(root, path), encoding="utf-8") as f:
             text = f.read()
+        targets = []
         for target in INCLUDE.findall(text):
-            if "/" in target:
-                resolved = target
-            else:
-                resolved = os.path.normpath(os.path.join(here, target))
-            if not os.path.exists(os.path.join(root, resolved)):
-                continue  # a system or generated header
+            # As the compiler looks: beside the including file first, then from the root.
+            beside = os.path.normpath(os.path.join(here, target))
+            if os.path.exists(os.path.join(root, beside)):
+                targets.append(beside)
+            elif os.path.exists(os.path.join(root, target)):
+                targets.append(os.path.normpath(target))
+            # Otherwise a system or generated header.
+        yield path, targets
+
+
+def arrows(root):
+    found = {}
+    for path, targets in includes(root):
+        here = os.path.dirname(path) or "."
+        for resolved in targets:
             there = os.path.dirname(resolved) or "."
             if there != here:
                 found.setdefault((here, there), []).append(path)
     return found
+
+
+def matches(path, pattern):
+    parts, wanted = path.split("/"), pattern.split("/")
+    return len(parts) == len(wanted) and all(map(fnmatch.fnmatchcase, parts, wanted))
+
+
+def main_window_faults(root):
+    faults = []
+    for path, targets in includes(root):
+        if MAIN_WINDOW not in targets or path.startswith(FREE_TO_INCLUDE_MAIN_WINDOW):
+            continue
+        if not any(matches(path, pattern) for pattern in MAY_INCLUDE_MAIN_WINDOW):
+            faults.append(f"{path} includes {MAIN_WINDOW}: only the stage and the files of "
+                          "MAY_INCLUDE_MAIN_WINDOW may")
+    return faults
 
 
 def circles(edges):
@@ -100,11 +143,12 @@ def circles(edges):
     return out
 
 
-def main():
-    root = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
+def main(argv=None):
+    argv = sys.argv if argv is None else argv
+    root = argv[1] if len(argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
     root = os.path.abspath(root)
     found = arrows(root)
-    faults = []
+    faults = main_window_faults(root)
     for (a, b), files in sorted(found.items()):
         print(f"{a} -> {b}  ({len(files)})")
         for folder in (a, b):

@@ -45,6 +45,7 @@ public:
     QPushButton *Command3() const { return m_Command3; }
     QPushButton *Command4() const { return m_Command4; }
     QLineEdit *Text1() const { return m_Text1; }
+    QLabel *Label2() const { return m_Label2; }
     ShapeElement *Shape1() const { return m_Shape1; }
     ShapeElement *Shape2() const { return m_Shape2; }
     QFrame *Picture1() const { return m_Picture1; }
