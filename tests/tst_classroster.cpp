@@ -314,6 +314,11 @@ void ClassRosterTest::classLimits()
     QCOMPARE(platform::ReadChildLimits(children.at(1).id)[0], 120000);
     QCOMPARE(platform::ReadChildLimits(children.at(0).id)[1], 0);
     QCOMPARE(platform::ReadChildLimits(1)[0], 0);
+    // Her test is taken under her class's limit, her classmate's under his own.
+    QVERIFY(tovikbas::ChooseChild(children.at(0).id));
+    QCOMPARE(tovikbas::ChildLimitSeconds(platform::TestKind::Agari), 85);
+    QVERIFY(tovikbas::ChooseChild(children.at(1).id));
+    QCOMPARE(tovikbas::ChildLimitSeconds(platform::TestKind::Agari), 120);
     QCOMPARE(platform::StoreClassLimit(room, platform::TestKind::Agari, 0),
              platform::ChildChange::Done);
     QCOMPARE(platform::ReadChildLimits(children.at(0).id)[0], 0);
