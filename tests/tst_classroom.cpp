@@ -10,8 +10,11 @@
 #include "drill/stage.h"
 #include "drill/tovikbas.h"
 #include "platform/record/recordstore.h"
+#include "platform/virtualclock.h"
 #include "platform/wallclock.h"
 #include "windows/card/kukucard.h"
+#include "windows/card/parent/childrow.h"
+#include "windows/card/parent/parentsection.h"
 #include "windows/cardkeeper.h"
 #include "windows/class/classroom.h"
 #include "windows/class/classturn.h"
@@ -19,6 +22,7 @@
 #include "windows/class/sheetview.h"
 #include "windows/class/teacherwindow.h"
 #include "windows/elements/captionpanel.h"
+#include "windows/elements/holdbutton.h"
 #include "windows/main/form1.h"
 #include "windows/paper/classsheetpaper.h"
 
@@ -105,6 +109,7 @@ private slots:
     void doneHandsOver_data();
     void doneHandsOver();
     void sheetShowsEachChildsStamps();
+    void teacherPageBehindTheHold();
     void teacherImportsTheList();
     void sheetOnPaper();
     void sheetAsCsv();
@@ -264,6 +269,32 @@ void ClassroomTest::sheetShowsEachChildsStamps()
     KukuCard *card = CardKeeper::CardOf(form);
     QVERIFY(card && card->isVisible());
     QCOMPARE(card->windowTitle(), QStringLiteral("山田 はな3の くくカード"));
+}
+
+// The teacher's page opens only after the parent's 3 s hold, from a button clear of the
+// children's row's own.
+void ClassroomTest::teacherPageBehindTheHold()
+{
+    FreshStart start;
+    QCOMPARE(platform::AddChild(QStringLiteral("けん")), platform::ChildChange::Done);
+    atTheMenu();
+    KukuCard &card = openCard();
+    HoldButton *hold = card.fraParents()->cmdTeacher();
+    QVERIFY(hold->isVisible());
+    const QRect place(hold->mapTo(&card, QPoint()), hold->size());
+    QVERIFY(card.rect().contains(place));
+    for (QPushButton *button : card.fraParents()->childRow()->findChildren<QPushButton *>()) {
+        if (button->isVisible())
+            QVERIFY2(!QRect(button->mapTo(&card, QPoint()), button->size()).intersects(place),
+                     qPrintable(button->objectName()));
+    }
+    auto page = [&] { return tovikbas::form1().findChild<TeacherWindow *>(); };
+    QTest::mouseClick(hold, Qt::LeftButton);
+    QVERIFY(!page());
+    holdDown(start.clock(), hold, 1500);
+    QVERIFY(!page());
+    holdDown(start.clock(), hold, HoldButton::HoldMs + 100);
+    QVERIFY(page() && page()->isVisible());
 }
 
 // The teacher's page on a family's record: no class yet; a list refused says its line and

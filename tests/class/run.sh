@@ -75,7 +75,7 @@ xdotool windowactivate --sync "$card"
 sleep 0.5
 read -r width height < <(xdotool getwindowgeometry --shell "$card" |
     awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
-xdotool mousemove --window "$card" $((width - 78)) $((height - 76)) mousedown 1
+xdotool mousemove --window "$card" $((width - 75)) $((height - 76)) mousedown 1
 sleep 3.6
 xdotool mouseup 1
 teacher=$(visible_window 10 --name '^クラス（先生用）$') || give_up "no teacher's page after the hold"

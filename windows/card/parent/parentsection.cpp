@@ -82,11 +82,11 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     // Paper and files at the foot, for the whole family's record.
     m_paper = new PaperButtons(this);
     m_paper->setGeometry(12, bottom + ChildRowHeight + 4, panelWidth - 22, PaperHeight);
-    // At the children's row's right end, away from its own buttons.
+    // At the children's row's right end, clear of its own buttons (記録を消す ends at 574).
     m_cmdTeacher = new HoldButton(QStringLiteral("長押しで先生用"), this);
     m_cmdTeacher->setObjectName(QStringLiteral("cmdTeacher"));
     m_cmdTeacher->setFont(windowfonts::Font(windowfonts::Gothic, 9));
-    m_cmdTeacher->setGeometry(panelWidth - 10 - 110, bottom + 4, 110, 24);
+    m_cmdTeacher->setGeometry(panelWidth - 10 - 104, bottom + 4, 104, 24);
     platform::ConnectHandler(m_cmdTeacher, &HoldButton::held, this,
                              [] { TeacherWindow::OpenFor(tovikbas::form1()); });
     m_plainHeight = size.height();
