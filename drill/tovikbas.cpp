@@ -259,6 +259,8 @@ void LoadData()
     form1().ShowScale();
     LoadChild();
     form1().ShowChildren();
+    // A copy that could not hand over to the one running elsewhere.
+    form1().ShowRecordKept(!platform::RecordHeldElsewhere());
 }
 
 void StoreSettings()

@@ -172,6 +172,8 @@ private slots:
     void initTestCase();
     void awkwardTextsReadBack_data();
     void awkwardTextsReadBack();
+    void formulaLikeCellsStayText_data();
+    void formulaLikeCellsStayText();
     void localTimeAcrossAClockChange();
     void fromTheRecord();
     void childrenInTheFileAndOnPaper();
@@ -263,6 +265,53 @@ void AnswersCsvTest::awkwardTextsReadBack()
                           QStringLiteral("2026/01/10 09:31:00"), QStringLiteral("1.5"),
                           QStringLiteral("9のだん あがり")));
     }
+}
+
+void AnswersCsvTest::formulaLikeCellsStayText_data()
+{
+    QTest::addColumn<QString>("text");
+    // The cell as it is in the file, between its commas.
+    QTest::addColumn<QByteArray>("cell");
+
+    QTest::newRow("a sum") << QStringLiteral("=1+2") << QByteArray("\"'=1+2\"");
+    QTest::newRow("a call with a comma")
+            << QStringLiteral("=HYPERLINK(\"http://x\",\"y\")")
+            << QByteArray("\"'=HYPERLINK(\"\"http://x\"\",\"\"y\"\")\"");
+    QTest::newRow("plus") << QStringLiteral("+81") << QByteArray("\"'+81\"");
+    QTest::newRow("minus, a typed answer") << QStringLiteral("-5") << QByteArray("\"'-5\"");
+    QTest::newRow("at") << QStringLiteral("@SUM(A1)") << QByteArray("\"'@SUM(A1)\"");
+    QTest::newRow("a tab first") << QStringLiteral("\t=1") << QByteArray("\"'\t=1\"");
+    QTest::newRow("a CR first") << QStringLiteral("\r=1") << QByteArray("\"'\r=1\"");
+    QTest::newRow("a sign inside") << QStringLiteral("ゆい=1") << QByteArray("ゆい=1");
+    QTest::newRow("a blank before it") << QStringLiteral(" =1") << QByteArray(" =1");
+    QTest::newRow("full-width equals") << QStringLiteral("＝1") << QByteArray("＝1");
+}
+
+// Names from a roster and typed texts reach a spreadsheet as text, never as a formula: the
+// apostrophe a spreadsheet hides goes first, and the rest is as it was.
+void AnswersCsvTest::formulaLikeCellsStayText()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, cell);
+
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("answers.csv"));
+    const ExportedAnswer answer{
+            msAt("2026-01-10T08:30:05.250Z"), 7, 8, text, false, 4321, text, QString()};
+    QVERIFY(write(path, CsvColumns{true, false, QString()}, {answer}));
+
+    const QList<QByteArray> lines = bytesOf(path).split('\n');
+    QCOMPARE(lines.size(), 3);
+    // The child's cell and the typed one, each after its neighbour's comma.
+    const QByteArray row = lines[1];
+    const QByteArray cells = "2026/01/10 09:30:05," + cell + ",7×8," + cell + ",×,4321";
+    QVERIFY2(row.contains(cells), row.constData());
+    const bool guarded = cell.startsWith("\"'");
+    const QString read = guarded ? QLatin1Char('\'') + text : text;
+    const QList<QStringList> rows = readCsv(path);
+    QCOMPARE(rows.size(), 2);
+    QCOMPARE(rows[1][2], read);
+    QCOMPARE(rows[1][4], read);
 }
 
 void AnswersCsvTest::localTimeAcrossAClockChange()

@@ -25,6 +25,7 @@
 #include "windows/elements/holdbutton.h"
 #include "windows/elements/shapeelement.h"
 #include "windows/main/form1.h"
+#include "windows/main/lessonbutton.h"
 #include "windows/main/testclock.h"
 
 #include <QAccessible>
@@ -34,6 +35,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace testsupport;
@@ -151,6 +155,7 @@ private slots:
     void parentStepsNeedAHold();
     void namingGoesOnWhileAChildAnswers();
     void namePlate();
+    void recordHeldElsewhereIsSaid();
     void damagedChildrenTellTheParent();
 };
 
@@ -618,7 +623,8 @@ enum class Gesture {
     HeldTooShort,
     SlidOff,
     Held,
-    SpaceHeld
+    SpaceHeld,
+    ScreenReaderPress
 };
 
 void ChildrenTest::parentStepsNeedAHold_data()
@@ -638,6 +644,8 @@ void ChildrenTest::parentStepsNeedAHold_data()
                 << removing << Gesture::SlidOff << false;
         QTest::addRow("%s, held 3 s", what) << removing << Gesture::Held << true;
         QTest::addRow("%s, the space bar held 3 s", what) << removing << Gesture::SpaceHeld << true;
+        QTest::addRow("%s, a screen reader's Press", what)
+                << removing << Gesture::ScreenReaderPress << false;
     }
 }
 
@@ -705,6 +713,29 @@ void ChildrenTest::parentStepsNeedAHold()
         QTest::qWait(80);
         QTest::keyRelease(hold, Qt::Key_Space);
         break;
+    case Gesture::ScreenReaderPress: {
+        // It cannot hold: the button says how to, before and after the Press.
+        hold->setFocus();
+        QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(hold);
+        QVERIFY(reader && reader->actionInterface());
+        QCOMPARE(reader->role(), QAccessible::Button);
+        QCOMPARE(reader->text(QAccessible::Description), HoldButton::HowToHold());
+        QVERIFY(HoldButton::HowToHold().contains(QStringLiteral("スペースキーを3秒間")));
+        const QString press = QAccessibleActionInterface::pressAction();
+        QVERIFY(reader->actionInterface()->actionNames().contains(press));
+        QSignalSpy held(hold, &HoldButton::held);
+        reader->actionInterface()->doAction(press);
+        // The toolkit's Press clicks a moment later; the changed description of the focused
+        // button is what a screen reader reads out, and the parent sees it beside the button.
+        QTRY_COMPARE(reader->text(QAccessible::Description), HoldButton::PressedNotHeld());
+        QCOMPARE(QToolTip::text(), HoldButton::PressedNotHeld());
+        QVERIFY(HoldButton::PressedNotHeld().contains(QStringLiteral("スペースキーを3秒間")));
+        QCOMPARE(held.size(), 0);
+        // Told once; the next time the button is met, it says how to hold again.
+        row.cmdCancel()->setFocus();
+        QCOMPARE(reader->text(QAccessible::Description), HoldButton::HowToHold());
+        break;
+    }
     case Gesture::Held: {
         // The bar fills as it is held.
         QTest::mousePress(card.windowHandle(), Qt::LeftButton, {}, holdAt);
@@ -804,6 +835,66 @@ void ChildrenTest::namePlate()
     QCOMPARE(platform::ReadChildren().size(), 1);
     QVERIFY(plate->isHidden());
     QVERIFY(card.isVisible());
+}
+
+// A copy that could not hand over to the one running elsewhere (another session's) keeps no
+// record: its main window says so under the bubble, where the child and the parent see it,
+// clear of everything else, and the card's section for the parent says nothing is kept.
+void ChildrenTest::recordHeldElsewhereIsSaid()
+{
+    const QString connection = QStringLiteral("another copy");
+    {
+        FreshStart start;
+        recordAnswers(3, 4, QStringLiteral("r2"));
+        platform::CloseRecordStore();
+        {
+            QSqlDatabase held = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection);
+            held.setDatabaseName(start.recordFile());
+            QVERIFY(held.open());
+            QSqlQuery take(held);
+            for (const char *statement :
+                 {"PRAGMA locking_mode = EXCLUSIVE", "BEGIN EXCLUSIVE", "COMMIT"})
+                QVERIFY2(take.exec(QLatin1String(statement)), statement);
+
+            StandardError errors;
+            Form1 &form = atTheMenu();
+            QLabel *said = form.lblNoRecord();
+            QVERIFY(said->isVisible());
+            QCOMPARE(said->text(), QStringLiteral("こたえは きろく されないよ"));
+            QCOMPARE(accessibleName(said), said->text());
+            QVERIFY2(errors.text().contains(QStringLiteral("keeps no record")),
+                     qPrintable(errors.text()));
+            const QRect at = said->geometry();
+            QVERIFY(form.rect().contains(at));
+            for (QWidget *other :
+                 QList<QWidget *>{form.Picture1(), form.Picture2(), form.kukupic(), form.Shape1(),
+                                  form.Frame1(), form.Frame2(), form.lblkukuSerif(),
+                                  form.testClock(), form.lblChild(), form.cmdCard(),
+                                  form.cmdLesson(), form.lblQuestionsLeft()}) {
+                QRect place = other->geometry();
+                if (other == form.Frame2())
+                    place.moveTopLeft(form.Frame1()->pos());
+                QVERIFY2(!at.intersects(place), qPrintable(other->objectName()));
+            }
+            // The whole text within its place, at the size the window is drawn.
+            QVERIFY(said->fontMetrics().horizontalAdvance(said->text()) <= at.width());
+            form.grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/norecord-main.png"));
+
+            KukuCard &card = openCard();
+            QLabel *parents = card.fraParents()->lblNoRecord();
+            QVERIFY(parents->isVisible());
+            QVERIFY2(parents->text().contains(QStringLiteral("何も記録されません")),
+                     qPrintable(parents->text()));
+            card.grab().save(QCoreApplication::applicationDirPath()
+                             + QStringLiteral("/norecord-card.png"));
+            platform::CloseRecordStore();
+        }
+        QSqlDatabase::removeDatabase(connection);
+    }
+    // The record free again: nothing to say.
+    FreshStart start;
+    QVERIFY(atTheMenu().lblNoRecord()->isHidden());
 }
 
 // Damage a parent's change of the children meets is mended as an answer's is: the change

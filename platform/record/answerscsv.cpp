@@ -40,9 +40,15 @@ AnswersCsv::~AnswersCsv() = default;
 QByteArray AnswersCsv::Field(const QString &text)
 {
     QByteArray bytes = text.toUtf8();
-    if (bytes.contains(',') || bytes.contains('"') || bytes.contains('\n')
+    // A spreadsheet runs a cell that starts like a formula (a name from a roster, say, or a
+    // pasted answer); an apostrophe before it keeps it text, and is not shown.
+    static const QByteArray formulaStarts("=+-@\t\r");
+    const bool formula = !bytes.isEmpty() && formulaStarts.contains(bytes.front());
+    if (formula || bytes.contains(',') || bytes.contains('"') || bytes.contains('\n')
         || bytes.contains('\r')) {
         bytes.replace('"', "\"\"");
+        if (formula)
+            bytes.prepend('\'');
         bytes.prepend('"');
         bytes.append('"');
     }
@@ -143,11 +149,10 @@ void AnswersCsv::row(const ExportedAnswer &answer)
     if (m_columns.testKind) {
         m_buffer += ',';
         if (!answer.testKind.isEmpty()) {
-            m_buffer += Field(answer.testTable > 0
-                                      ? QStringLiteral("%1のだん %2")
-                                                .arg(answer.testTable)
-                                                .arg(answer.testKind)
-                                      : QStringLiteral("くく ") + answer.testKind);
+            m_buffer += Field(answer.testTable > 0 ? QStringLiteral("%1のだん %2")
+                                                             .arg(answer.testTable)
+                                                             .arg(answer.testKind)
+                                                   : QStringLiteral("くく ") + answer.testKind);
         }
     }
     m_buffer += "\r\n";

@@ -45,7 +45,9 @@ public:
     // What went wrong, in the words of the parent's section.
     QString error() const { return m_error; }
 
-    // A field, quoted when it holds a comma, a quote or a line break.
+    // A field, quoted when it holds a comma, a quote or a line break; one that begins with
+    // = + - @, a tab or a CR, as a formula would, has an apostrophe put before it, inside
+    // quotes.
     static QByteArray Field(const QString &text);
 
 private:

@@ -181,6 +181,7 @@ RecordSummary RecordDatabase::summary(const QDate &today, int dayCount)
         }
     }
     summary.available = read;
+    summary.heldElsewhere = m_file.heldElsewhere();
     summary.damagedFile = m_file.damagedFile();
     summary.answersKept = m_file.answersKept();
     return summary;

@@ -39,6 +39,7 @@ public:
     // the answers it still holds are copied into a new record.
     bool open(const QString &folder);
     bool isOpen() const { return m_file.isOpen(); }
+    bool heldElsewhere() const { return m_file.heldElsewhere(); }
     // One transaction; false (said once on standard error) ends the record for this run.
     // Damage that any read or write below meets takes the same way: the file is set aside,
     // a new record begins with what could be read, and the read or write goes on there.

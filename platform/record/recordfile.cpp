@@ -109,6 +109,7 @@ bool RecordFile::openFile(const QString &path)
 {
     close();
     m_path = path;
+    m_heldElsewhere = false;
     finishSalvage();
     return openPath();
 }
@@ -133,6 +134,7 @@ bool RecordFile::openPath()
             return true;
         case Outcome::Locked:
             disconnect();
+            m_heldElsewhere = true;
             say(QStringLiteral("%1 is in use by another copy of tovik; this run keeps no record")
                         .arg(m_path));
             return false;

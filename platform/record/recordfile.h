@@ -35,6 +35,8 @@ public:
     // a file it was given sets aside and salvages that file as the program would its own.
     bool openFile(const QString &path);
     bool isOpen() const { return m_open; }
+    // Not open because another copy of tovik holds the file.
+    bool heldElsewhere() const { return m_heldElsewhere; }
     QSqlDatabase &database() { return m_db; }
     const QString &path() const { return m_path; }
     // Damage found after opening: the file is set aside as if found at opening.
@@ -73,6 +75,7 @@ private:
     QString m_path;
     QSqlDatabase m_db;
     bool m_open = false;
+    bool m_heldElsewhere = false;
     QString m_damagedFile;
     int m_answersKept = 0;
 };

@@ -99,6 +99,11 @@ void ReadAllAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
     started().readAnswers(std::move(take), std::move(end));
 }
 
+bool RecordHeldElsewhere()
+{
+    return started().ask<bool>([](RecordDatabase &database) { return database.heldElsewhere(); });
+}
+
 QList<ChildRecord> ReadChildren()
 {
     return started().ask<QList<ChildRecord>>(

@@ -105,6 +105,10 @@ struct ChildRecord
 
 enum class ChildChange { Done, Duplicate, NotFound, LastChild, NoRecord };
 
+// This run keeps no record because another copy of tovik holds the file (one that could
+// not hand over to it: from another session, say), so that its windows can say so.
+bool RecordHeldElsewhere();
+
 // Every child, oldest first; none when no record is kept.
 QList<ChildRecord> ReadChildren();
 // Whether any child has taken a test; false without a record.
@@ -194,6 +198,8 @@ struct DayRecord
 struct RecordSummary
 {
     bool available = false; // false: no record is kept (or it cannot be read)
+    // No record is kept because another copy of tovik holds the file.
+    bool heldElsewhere = false;
     // Not empty: the record is kept, but reading it failed for this reason.
     QString readError;
     // Not empty: a damaged record was set aside under this name during this run, and the

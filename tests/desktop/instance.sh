@@ -4,8 +4,12 @@
 # brings the running window to the front with the keyboard and ends at once with status 0,
 # drawing nothing, and the running copy goes on; the same without a session bus; a copy
 # killed before stops no later start; and a start during the goodbye waits for the copy
-# that is ending and then runs with its record. Each case has an X server, a window
-# manager, a session bus and a user of its own, so they run side by side.
+# that is ending and then runs with its record. Without a bus: another user listening in
+# the shared temporary folder (as root, the user nobody) is neither believed nor told
+# anything, and the start runs and is found by the next; a lock file that cannot be opened
+# still makes one copy; and where the socket cannot be bound, the start that cannot reach
+# the running copy runs without the record and says so in its window. Each case has an X
+# server, a window manager, a session bus and a user of its own, so they run side by side.
 #
 # With STARTUPWATCH given, each second start carries a launcher's startup id, and the
 # launcher must be told that start is over (no window of its own will say it).
@@ -20,7 +24,8 @@ data=$2
 watcher=${3:-}
 title='^ぷ～ぷ～の くくれんしゅう$'
 
-skip_unless_installed instance Xvfb dbus-daemon xdotool openbox wmctrl xprop xmessage sqlite3 bc
+skip_unless_installed instance Xvfb dbus-daemon xdotool openbox wmctrl xprop xmessage sqlite3 bc \
+    import convert
 
 make_scratch
 
@@ -200,6 +205,135 @@ case_goodbye() {
     check "its answer is in the record" test "$(answers)" = 1
 }
 
+# The line under the bubble, "こたえは きろく されないよ", drawn: more than the green there.
+says_no_record() { # window
+    local colours
+    colours=$(timeout 5 import -window "$1" png:- 2>/dev/null |
+        convert - -crop 232x23+144+350 +repage -format %k info: 2>/dev/null || echo 0)
+    [ "${colours:-0}" -gt 1 ]
+}
+shows_green_only() { # window
+    local colours
+    colours=$(timeout 5 import -window "$1" png:- 2>/dev/null |
+        convert - -crop 232x23+144+350 +repage -format %k info: 2>/dev/null || echo 0)
+    [ "${colours:-0}" = 1 ]
+}
+
+# Another user's program that answers "shown" to everything, as a running copy would, and
+# keeps what it is sent.
+listen_as_nobody() { # socket log
+    setpriv --reuid=nobody --regid=nogroup --clear-groups /usr/bin/python3 -c '
+import os, socket, sys
+open(sys.argv[2], "ab").close()
+server = socket.socket(socket.AF_UNIX)
+server.bind(sys.argv[1])
+os.chmod(sys.argv[1], 0o777)
+server.listen(8)
+while True:
+    client, _ = server.accept()
+    client.settimeout(2)
+    try:
+        said = client.recv(4096)
+    except OSError:
+        said = b""
+    with open(sys.argv[2], "ab") as log:
+        log.write(said)
+    try:
+        client.sendall(b"shown\n")
+    except OSError:
+        pass
+    client.close()
+' "$1" "$2" &
+    for _ in $(seq 50); do
+        [ -S "$1" ] && return 0
+        sleep 0.1
+    done
+    say "FAIL nobody's listener did not start"
+    failures=$((failures + 1))
+}
+
+case_another_user() {
+    if [ "$(id -u)" != 0 ] || ! command -v setpriv >/dev/null || [ ! -x /usr/bin/python3 ]; then
+        say "skipped: only root can be another user here (setpriv, python3)"
+        return
+    fi
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$folder/no-bus
+    unset XDG_RUNTIME_DIR
+    # A temporary folder for everybody, where nobody was first: in the folder named for this
+    # user, in Qt's runtime folder's place and in the folder itself.
+    chmod 755 "$scratch" "$folder"
+    export TMPDIR=$folder/shared
+    mkdir -m 1777 "$TMPDIR"
+    local theirs=$folder/nobody
+    mkdir "$theirs"
+    chown nobody "$theirs"
+    local uid
+    uid=$(id -u)
+    setpriv --reuid=nobody --regid=nogroup --clear-groups \
+        sh -c "mkdir -m 777 '$TMPDIR/tovik-$uid' && mkdir -m 700 '$TMPDIR/runtime-$(id -un)'"
+    listen_as_nobody "$TMPDIR/tovik-$uid/tovik.instance" "$theirs/in-folder.log"
+    listen_as_nobody "$TMPDIR/tovik.instance" "$theirs/in-temp.log"
+
+    start_first
+    main=$(main_window "$first")
+    check "another user's socket: the start opens its window" test -n "$main"
+    [ -n "$main" ] || return
+    sleep 5
+    check "another user's socket: the start still runs" kill -0 "$first"
+    check_hand_over "another user listens: the next start" "$main"
+    check "another user's listeners are still there" \
+        test -S "$TMPDIR/tovik-$uid/tovik.instance" -a -S "$TMPDIR/tovik.instance"
+    check "another user's listeners were told nothing" \
+        test -e "$theirs/in-folder.log" -a ! -s "$theirs/in-folder.log" -a \
+        -e "$theirs/in-temp.log" -a ! -s "$theirs/in-temp.log"
+    check "another user's socket: no line under the bubble" shows_green_only "$main"
+    close_and_wait "$main" "$first"
+}
+
+case_no_lock() {
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$folder/no-bus
+    # Nobody can open it, root neither.
+    ln -s "$folder/missing/lock" "$XDG_RUNTIME_DIR/tovik.instance.lock"
+    start_first
+    main=$(main_window "$first")
+    check "lock file unusable: the start opens its window" test -n "$main"
+    [ -n "$main" ] || return
+    sleep 5
+    check_hand_over "lock file unusable: the next start" "$main"
+    check "lock file unusable: no line under the bubble" shows_green_only "$main"
+    click 480 348
+    sleep 1
+    xdotool type --delay 50 7 && xdotool key Return
+    sleep 3
+    close_and_wait "$main" "$first"
+    check "lock file unusable: the answer is in the record" test "$(answers)" = 1
+}
+
+case_no_socket() {
+    export DBUS_SESSION_BUS_ADDRESS=unix:path=$folder/no-bus
+    # A folder where the socket would be: it cannot be bound, and the copy cannot be found.
+    mkdir "$XDG_RUNTIME_DIR/tovik.instance"
+    start_first
+    main=$(main_window "$first")
+    check "socket unbound: the first start opens its window" test -n "$main"
+    [ -n "$main" ] || return
+    sleep 5
+    (cd "$data" && exec "$tovik") >"$folder/unseen.log" 2>&1 &
+    local second=$! second_main=''
+    # It waits 5 s for a copy that may be ending, then plays its opening.
+    for _ in 1 2; do
+        [ -n "$second_main" ] || second_main=$(main_window "$second")
+    done
+    check "socket unbound: the next start runs" test -n "$second_main"
+    [ -n "$second_main" ] || return
+    sleep 1
+    check "socket unbound: the next start says on its terminal it keeps no record" \
+        grep -q "keeps no record" "$folder/unseen.log"
+    check "socket unbound: the next start's window says so" says_no_record "$second_main"
+    check "socket unbound: the first copy's window does not" shows_green_only "$main"
+    kill -9 "$second" "$first" 2>/dev/null || true
+}
+
 run_case() { # name
     start_case instance "$1" 200
     "case_${case//-/_}"
@@ -212,7 +346,7 @@ run_case() { # name
     }
 }
 
-cases=(${TOVIK_INSTANCE_CASES:-states no-bus goodbye})
+cases=(${TOVIK_INSTANCE_CASES:-states no-bus goodbye another-user no-lock no-socket})
 in_parallel "$scratch" run_case "${cases[@]}"
 if [ "$failed" -ne 0 ]; then
     echo "instance: FAILED" >&2

@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -17,6 +18,30 @@ HoldButton::HoldButton(const QString &caption, QWidget *parent) : QPushButton(ca
     m_tick = new QTimer(this);
     m_tick->setInterval(30);
     platform::ConnectHandler(m_tick, &QTimer::timeout, this, &HoldButton::tick);
+    setAccessibleDescription(HowToHold());
+    // The mouse and the space bar never click it: only a screen reader's Press does.
+    platform::ConnectHandler(this, &QPushButton::clicked, this, &HoldButton::tellHowToHold);
+}
+
+QString HoldButton::HowToHold()
+{
+    return QStringLiteral("スペースキーを%1秒間押したままにしてください（マウスのボタンでも"
+                          "できます）。途中で離すと何も変わりません。")
+            .arg(HoldMs / 1000);
+}
+
+QString HoldButton::PressedNotHeld()
+{
+    return QStringLiteral("押しただけでは何も変わりません。スペースキーを%1秒間押したままに"
+                          "してください。")
+            .arg(HoldMs / 1000);
+}
+
+void HoldButton::tellHowToHold()
+{
+    // A description changed on the focused button is read out; the tooltip shows it too.
+    setAccessibleDescription(PressedNotHeld());
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), PressedNotHeld(), this);
 }
 
 double HoldButton::progress() const
@@ -114,12 +139,14 @@ void HoldButton::keyReleaseEvent(QKeyEvent *event)
 void HoldButton::focusOutEvent(QFocusEvent *event)
 {
     cancel();
+    setAccessibleDescription(HowToHold());
     QPushButton::focusOutEvent(event);
 }
 
 void HoldButton::hideEvent(QHideEvent *event)
 {
     cancel();
+    setAccessibleDescription(HowToHold());
     QPushButton::hideEvent(event);
 }
 

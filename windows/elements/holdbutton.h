@@ -7,7 +7,7 @@ class QTimer;
 // A button for the parent's steps that cannot be undone: it acts only when held down for
 // HoldMs, by the mouse or the space bar, while a bar fills across it; let go earlier, it
 // empties and nothing happens. A child's clicks, however many and however quick, never
-// hold it that long.
+// hold it that long. A screen reader's Press, which cannot hold, is told how instead.
 class HoldButton : public QPushButton
 {
     Q_OBJECT
@@ -22,6 +22,10 @@ public:
     bool holding() const { return m_startUs >= 0; }
     // Empties the bar, as letting go early does.
     void cancel();
+
+    // What a screen reader says of the button, and what its Press says instead of acting.
+    static QString HowToHold();
+    static QString PressedNotHeld();
 
 signals:
     // Held to the end.
@@ -43,6 +47,8 @@ private:
     // Fires once the time is up; true then.
     bool finishIfDue();
     void tick();
+    // A click that was no hold: a screen reader's Press, or a program's.
+    void tellHowToHold();
 
     qint64 m_startUs = -1;
     QTimer *m_tick = nullptr;

@@ -341,6 +341,15 @@ void Form1::createChildMenu()
                             TwipsRect(240, 2565, 1800, 345), Qt::AlignHCenter, false);
     m_lblChild->setAlignment(Qt::AlignCenter);
     m_lblChild->hide();
+
+    // Below the bubble, beside the mascot's feet, clear of both panels' place and of every
+    // word the bubble says.
+    m_lblNoRecord = SetUpLabel(
+            new QLabel(this), "lblNoRecord", QStringLiteral("こたえは きろく されないよ"),
+            QColor(0xFF, 0xC0, 0xFF), windowfonts::Font(windowfonts::Gothic, 10.5, true),
+            TwipsRect(2160, 5250, 3480, 345), Qt::AlignHCenter, false);
+    m_lblNoRecord->setAccessibleName(m_lblNoRecord->text());
+    m_lblNoRecord->hide();
     ConnectHandler(m_Pmenu, &QMenu::aboutToShow, this, &Form1::Pmenu_AboutToShow);
 }
 
@@ -372,6 +381,11 @@ void Form1::ShowChildren()
     m_lblChild->setText(QStringLiteral("%1 の ばん").arg(plate));
     m_lblChild->setAccessibleName(m_lblChild->text());
     m_lblChild->setVisible(children.size() > 1);
+}
+
+void Form1::ShowRecordKept(bool kept)
+{
+    m_lblNoRecord->setVisible(!kept);
 }
 
 void Form1::MarkMiss(bool missed)

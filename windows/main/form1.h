@@ -76,6 +76,10 @@ public:
     void ShowChildren();
     // Who answers now, near the mascot; shown only with two children or more.
     QLabel *lblChild() const { return m_lblChild; }
+    // Under the bubble, for the child and the parent alike, while this run keeps no record
+    // because another copy holds it.
+    QLabel *lblNoRecord() const { return m_lblNoRecord; }
+    void ShowRecordKept(bool kept);
     // The answer box shows the typed answer as missed; false takes the mark away and
     // empties the box.
     void MarkMiss(bool missed);
@@ -210,6 +214,7 @@ private:
     std::array<QAction *, 3> m_scale{};
     QMenu *m_mnuChild = nullptr;
     QLabel *m_lblChild = nullptr;
+    QLabel *m_lblNoRecord = nullptr;
     QActionGroup *m_childGroup = nullptr;
     QList<QAction *> m_child;
     QAction *m_mnuCard = nullptr;

@@ -36,6 +36,19 @@ constexpr int NoticeHeight = 58;
 
 const QString NoRecordText = QStringLiteral("記録を保存できないため、ここには何も出ません。"
                                             "練習はいつもどおりできます。");
+// A copy that could not hand over to the one that runs elsewhere (another session, say).
+const QString HeldElsewhereText =
+        QStringLiteral("記録は、ほかで動いている tovik が使っています。この画面の答えは何も"
+                       "記録されません。ほかの tovik を閉じてから、開きなおしてください。");
+
+QString noRecordText(const platform::RecordSummary &record)
+{
+    if (record.heldElsewhere)
+        return HeldElsewhereText;
+    if (!record.readError.isEmpty())
+        return RecordNotice::readFailedText(record.readError);
+    return NoRecordText;
+}
 
 } // namespace
 
@@ -105,9 +118,7 @@ void ParentSection::ShowRecord(const platform::RecordSummary &record)
     uiscale::Resize(this,
                     QSize(uiscale::BaseGeometry(this).width(),
                           m_plainHeight + (m_lblRecordNotice->tell(record) ? NoticeHeight : 0)));
-    m_lblNoRecord->setText(record.readError.isEmpty()
-                                   ? NoRecordText
-                                   : RecordNotice::readFailedText(record.readError));
+    m_lblNoRecord->setText(noRecordText(record));
     m_lblNoRecord->setVisible(!record.available);
     m_chart->setVisible(record.available);
     m_lblMissed->setVisible(record.available);
