@@ -9,8 +9,10 @@
 #include "platform/record/recordstore.h"
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
+#include "windows/card/parent/parentsection.h"
 #include "windows/cardkeeper.h"
 #include "windows/elements/captionpanel.h"
+#include "windows/elements/holdbutton.h"
 #include "windows/elements/lineelement.h"
 #include "windows/elements/shapeelement.h"
 #include "windows/elements/windowfonts.h"
@@ -348,6 +350,12 @@ void holdDown(platform::VirtualClock &clock, QWidget *button, int ms)
     QTest::qWait(80);
     QTest::mouseRelease(top->windowHandle(), Qt::LeftButton, {}, at);
     QCoreApplication::processEvents();
+}
+
+bool openParentPage(platform::VirtualClock &clock, KukuCard &card)
+{
+    holdDown(clock, card.cmdParents(), HoldButton::HoldMs + 100);
+    return card.parentPageShown() && card.fraParents()->isVisible();
 }
 
 } // namespace testsupport

@@ -136,4 +136,8 @@ void whenSaying(platform::VirtualClock &clock, const QString &prefix,
 // Holds a button down with the mouse at its middle for ms of the clock, then lets go.
 void holdDown(platform::VirtualClock &clock, QWidget *button, int ms);
 
+// おうちのかたへ opened as a parent opens it: its button on the card held for 3 s. True when
+// the parent's page shows.
+bool openParentPage(platform::VirtualClock &clock, KukuCard &card);
+
 } // namespace testsupport

@@ -8,6 +8,7 @@
 #include "drill/tovikbas.h"
 #include "platform/record/answerscsv.h"
 #include "platform/record/recordstore.h"
+#include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
 #include "windows/cardkeeper.h"
 #include "windows/main/form1.h"
@@ -153,13 +154,14 @@ Q_DECLARE_METATYPE(QList<Step>)
 
 namespace {
 
-PaperButtons &cardButtons()
+// The card's buttons for paper and files, on the parent's page as a parent opens it.
+PaperButtons &cardButtons(platform::VirtualClock &clock)
 {
     atTheMenu();
-    ignorePopupGrabWarnings();
-    tovikbas::form1().mnuCard()->trigger();
-    QCoreApplication::processEvents();
-    return *CardKeeper::CardOf(tovikbas::form1())->paper();
+    KukuCard &card = openCard();
+    if (!openParentPage(clock, card))
+        qFatal("the parent's page does not open");
+    return *card.paper();
 }
 
 } // namespace
@@ -365,7 +367,7 @@ void AnswersCsvTest::fromTheRecord()
     for (int i = 0; i < typed.size(); ++i)
         platform::RecordAnswer({first.addSecs(i), 7, 8, typed[i], qint16(typed[i].toInt()), i == 0,
                                 qint32(1000 + i)});
-    PaperButtons &buttons = cardButtons();
+    PaperButtons &buttons = cardButtons(start.clock());
     QVERIFY(buttons.cmdSaveCsv()->isEnabled());
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
 
@@ -396,7 +398,7 @@ void AnswersCsvTest::fromTheRecord()
 void AnswersCsvTest::childrenInTheFileAndOnPaper()
 {
     FreshStart start;
-    PaperButtons &buttons = cardButtons();
+    PaperButtons &buttons = cardButtons(start.clock());
     // The first child has no name yet; a sister is added with a name a CSV must quote.
     platform::RecordAnswer({QDateTime::currentDateTimeUtc().addSecs(-10), 2, 3, QStringLiteral("6"),
                             6, true, 900});
@@ -528,7 +530,7 @@ void AnswersCsvTest::answersInTheirTests()
     }
     platform::ChooseRecordChild(children[0]);
 
-    PaperButtons &buttons = cardButtons();
+    PaperButtons &buttons = cardButtons(start.clock());
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
     const QString path = start.workingDir() + QStringLiteral("/tests.csv");
     buttons.SaveCsv(path);
@@ -609,7 +611,7 @@ void AnswersCsvTest::saveDialog()
     FreshStart start;
     platform::RecordAnswer(
             {QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
-    PaperButtons &buttons = cardButtons();
+    PaperButtons &buttons = cardButtons(start.clock());
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
 
     auto openDialog = [&buttons] {
@@ -651,7 +653,7 @@ void AnswersCsvTest::readOnlyFolder()
     FreshStart start;
     platform::RecordAnswer(
             {QDateTime::currentDateTimeUtc(), 2, 2, QStringLiteral("4"), 4, true, 800});
-    PaperButtons &buttons = cardButtons();
+    PaperButtons &buttons = cardButtons(start.clock());
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
 
     QTemporaryDir scratch;

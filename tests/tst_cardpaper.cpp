@@ -9,6 +9,7 @@
 #include "drill/tovikbas.h"
 #include "platform/random.h"
 #include "platform/record/recordstore.h"
+#include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
 #include "windows/card/parent/parentsection.h"
 #include "windows/card/parent/recordnotice.h"
@@ -514,7 +515,9 @@ void CardPaperTest::printDialog()
 {
     FreshStart start;
     paperFromTheRecord(Progress);
-    PaperButtons *buttons = CardKeeper::CardOf(tovikbas::form1())->paper();
+    KukuCard &card = *CardKeeper::CardOf(tovikbas::form1());
+    QVERIFY(openParentPage(start.clock(), card));
+    PaperButtons *buttons = card.paper();
     QSignalSpy done(buttons, &PaperButtons::paperDone);
 
     // Cancelled: nothing printed, and the button is back.
@@ -557,6 +560,26 @@ void CardPaperTest::printDialog()
     QVERIFY(pageText(pdf, 2).contains(QStringLiteral("にがて プリント")));
     QVERIFY(pageText(pdf, 4).contains(QStringLiteral("がんばりカード")));
 
+    // Said where it belongs and only then: not beside the next thing the parent does there,
+    // nor on the page opened again later, nor when it went well while she was elsewhere.
+    QTest::mouseClick(buttons->cmdSaveCsv(), Qt::LeftButton);
+    QVERIFY(buttons->lblPaper()->text().isEmpty());
+    QTRY_VERIFY(qobject_cast<QDialog *>(QApplication::activeModalWidget()));
+    qobject_cast<QDialog *>(QApplication::activeModalWidget())->reject();
+    QTRY_COMPARE(done.count(), 3);
+    QVERIFY(buttons->lblPaper()->text().isEmpty());
+    QTest::mouseClick(buttons->cmdPrint(), Qt::LeftButton);
+    dialog = openPrintDialog();
+    QVERIFY(dialog);
+    printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+    printers->setCurrentIndex(printers->count() - 1);
+    dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
+    dialog->accept();
+    card.showParentPage(false);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 4, 10000);
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(buttons->lblPaper()->text().isEmpty());
+
     // A file that cannot be made is said so, not passed off as printed.
     QTest::mouseClick(buttons->cmdPrint(), Qt::LeftButton);
     dialog = openPrintDialog();
@@ -566,10 +589,14 @@ void CardPaperTest::printDialog()
     dialog->findChild<QLineEdit *>(QStringLiteral("filename"))
             ->setText(start.workingDir() + QStringLiteral("/no such folder/card.pdf"));
     dialog->accept();
-    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 3, 10000);
+    QTRY_COMPARE_WITH_TIMEOUT(done.count(), 5, 10000);
     QVERIFY2(buttons->lblPaper()->text().startsWith(QStringLiteral("印刷できませんでした")),
              qPrintable(buttons->lblPaper()->text()));
     QVERIFY(buttons->cmdPrint()->isEnabled());
+    // Left and opened again, the page has forgotten it too.
+    card.showParentPage(false);
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(buttons->lblPaper()->text().isEmpty());
 }
 
 void CardPaperTest::buttonsBesideTheRecordsNews()
@@ -582,6 +609,7 @@ void CardPaperTest::buttonsBesideTheRecordsNews()
     record.answersKept = 120;
     card.ShowRecord(record);
     QCoreApplication::processEvents();
+    QVERIFY(openParentPage(start.clock(), card));
 
     // The news of the record comes under the buttons, and all of it stays on the card.
     const RecordNotice *notice = card.lblRecordNotice();

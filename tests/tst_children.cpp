@@ -288,6 +288,7 @@ void ChildrenTest::oneChildSeesNothingNew()
                           QStringLiteral("こえ"), QStringLiteral("きょうの くく"),
                           QStringLiteral("くくカード")}));
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     QCOMPARE(card.windowTitle(), QStringLiteral("くくカード"));
     QVERIFY(!childRow().cmdRemoveChild()->isVisible());
     QCOMPARE(childRow().lblChild()->text(), QStringLiteral("子ども：なまえ なし"));
@@ -488,6 +489,7 @@ void ChildrenTest::parentNamesChildren()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     auto namesNow = [] {
         QStringList names;
@@ -561,6 +563,7 @@ void ChildrenTest::parentRemovesChild()
 
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     QCOMPARE(card.windowTitle(), QStringLiteral("けんの くくカード"));
     QVERIFY(row.cmdRemoveChild()->isVisible());
@@ -664,6 +667,7 @@ void ChildrenTest::parentStepsNeedAHold()
     start.storeSetting(QStringLiteral("Child"), QStringLiteral(" 2"));
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     QPushButton *asking = removing ? row.cmdRemoveChild() : row.cmdRename();
     const QPoint at = asking->mapTo(&card, asking->rect().center());
@@ -768,13 +772,14 @@ void ChildrenTest::namingGoesOnWhileAChildAnswers()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     row.cmdAddChild()->click();
     row.txtChildName()->setText(QStringLiteral("け"));
 
     askInTurn(drawsFor(3, 4));
-    start.clock().at(1000, [] { typeAnswer(QStringLiteral("12")); });
-    start.clock().at(3500, [&] { click(form.Command4()); });
+    start.clock().after(1000, [] { typeAnswer(QStringLiteral("12")); });
+    start.clock().after(3500, [&] { click(form.Command4()); });
     click(form.Command2());
     QCoreApplication::processEvents();
     QCOMPARE(accessibleName(card.grid()->cell(3, 4)), QStringLiteral("3×4 れんしゅうちゅう"));
@@ -791,6 +796,7 @@ void ChildrenTest::namePlate()
     QLabel *plate = form.lblChild();
     QVERIFY(plate->isHidden());
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     ChildRow &row = childRow();
     row.cmdRename()->click();
     holdDown(start.clock(), row.cmdRenameOk(), HoldButton::HoldMs);
@@ -839,7 +845,7 @@ void ChildrenTest::namePlate()
 
 // A copy that could not hand over to the one running elsewhere (another session's) keeps no
 // record: its main window says so under the bubble, where the child and the parent see it,
-// clear of everything else, and the card's section for the parent says nothing is kept.
+// clear of everything else, and the card's page for the parent says nothing is kept.
 void ChildrenTest::recordHeldElsewhereIsSaid()
 {
     const QString connection = QStringLiteral("another copy");
@@ -882,6 +888,7 @@ void ChildrenTest::recordHeldElsewhereIsSaid()
                              + QStringLiteral("/norecord-main.png"));
 
             KukuCard &card = openCard();
+            QVERIFY(openParentPage(start.clock(), card));
             QLabel *parents = card.fraParents()->lblNoRecord();
             QVERIFY(parents->isVisible());
             QVERIFY2(parents->text().contains(QStringLiteral("何も記録されません")),
@@ -916,6 +923,7 @@ void ChildrenTest::damagedChildrenTellTheParent()
     StandardError errors;
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     QLabel *notice = card.findChild<QLabel *>(QStringLiteral("lblRecordNotice"));
     QVERIFY(notice && notice->isHidden());
     children.strike();

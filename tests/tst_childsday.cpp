@@ -2,6 +2,7 @@
 // what it has left, a miss she corrects herself, praise that changes, and what comes after
 // a pass.
 
+#include "contrastsupport.h"
 #include "playingchild.h"
 #include "recordsupport.h"
 #include "standarderror.h"
@@ -99,6 +100,8 @@ private slots:
     void nextTest();
     void afterAPassTheCardAndTheNextStep();
     void noStampPromisedThatWasNotKept();
+    void addedTextsStandOut_data();
+    void addedTextsStandOut();
 };
 
 // After the greeting a button named きょうの くく shows on the window; one click starts the
@@ -312,6 +315,41 @@ void ChildsDayTest::noStampPromisedThatWasNotKept()
              qPrintable(child.heard.last()));
     QVERIFY(!child.heard.contains(QStringLiteral("がんばりカードに はんこを おしたよ！")));
     QVERIFY(!card.isVisible());
+}
+
+void ChildsDayTest::addedTextsStandOut_data()
+{
+    QTest::addColumn<bool>("lessonDone");
+    QTest::newRow("today's lesson still to do") << false;
+    QTest::newRow("today's lesson done") << true;
+}
+
+// What the main window shows beside its own elements stands out by 4.5:1 or more: the lesson
+// button in both of its states, what a lesson has left, and the line of a copy that keeps
+// no record, measured from their colours and a picture of the window.
+void ChildsDayTest::addedTextsStandOut()
+{
+    QFETCH(bool, lessonDone);
+    using namespace contrastsupport;
+    const double button =
+            contrastRatio(LessonButton::ink(), LessonButton::background(lessonDone));
+    QVERIFY2(button >= Readable, qPrintable(QString::number(button)));
+
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    form.showQuestionsLeft(7);
+    form.lblNoRecord()->setText(QStringLiteral("こたえは きろく されないよ"));
+    form.lblNoRecord()->show();
+    int measured = 0;
+    for (const ShownText &shown : shownTexts(&form)) {
+        const QString name = shown.widget->objectName();
+        if (name != QLatin1String("lblQuestionsLeft") && name != QLatin1String("lblNoRecord"))
+            continue;
+        ++measured;
+        QVERIFY2(shown.ratio >= Readable, qPrintable(shown.describe()));
+    }
+    // Both were found and measured, not passed over.
+    QCOMPARE(measured, 2);
 }
 
 QTEST_MAIN(ChildsDayTest)

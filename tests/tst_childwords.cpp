@@ -1,6 +1,6 @@
 // The words a child of six to eight reads in the program's own texts (those of the main window,
-// the card and the drills, not the parent's section): kana, the kanji of the first two school
-// years only, and the full-width ！ and ？. The texts are taken from the running program.
+// the card and the drills, not the parent's page おうちのかたへ): kana, the kanji of the first two
+// school years only, and the full-width ！ and ？. The texts are taken from the running program.
 #include "recordsupport.h"
 #include "playingchild.h"
 #include "testsupport.h"
@@ -12,7 +12,7 @@
 #include "drill/tovikbas.h"
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
-#include "windows/card/parent/parentsection.h"
+#include "windows/card/parent/parentpage.h"
 #include "windows/elements/captionpanel.h"
 #include "windows/main/form1.h"
 #include "windows/main/testclock.h"
@@ -68,10 +68,10 @@ QString stumbles(const QString &text)
     return found.join(QStringLiteral(", "));
 }
 
-bool inParentSection(const QObject *object)
+bool onParentPage(const QObject *object)
 {
     for (; object; object = object->parent()) {
-        if (qobject_cast<const ParentSection *>(object))
+        if (qobject_cast<const ParentPage *>(object))
             return true;
     }
     return false;
@@ -92,7 +92,7 @@ void textsOf(QWidget *window, const QString &where, Texts &texts)
     QList<QWidget *> widgets = window->findChildren<QWidget *>();
     widgets.prepend(window);
     for (QWidget *w : std::as_const(widgets)) {
-        if (inParentSection(w) || (w != window && w->window() != window))
+        if (onParentPage(w) || (w != window && w->window() != window))
             continue;
         add(w, "tooltip", w->toolTip());
         add(w, "name", w->accessibleName());

@@ -271,30 +271,31 @@ void ClassroomTest::sheetShowsEachChildsStamps()
     QCOMPARE(card->windowTitle(), QStringLiteral("山田 はな3の くくカード"));
 }
 
-// The teacher's page opens only after the parent's 3 s hold, from a button clear of the
-// children's row's own.
+// The teacher's page opens from the parent's page, which only the parent's 3 s hold opens,
+// by a button clear of the children's row's own.
 void ClassroomTest::teacherPageBehindTheHold()
 {
     FreshStart start;
     QCOMPARE(platform::AddChild(QStringLiteral("けん")), platform::ChildChange::Done);
     atTheMenu();
     KukuCard &card = openCard();
-    HoldButton *hold = card.fraParents()->cmdTeacher();
-    QVERIFY(hold->isVisible());
-    const QRect place(hold->mapTo(&card, QPoint()), hold->size());
+    QPushButton *teacher = card.fraParents()->cmdTeacher();
+    QVERIFY(!teacher->isVisible());
+    QTest::mouseClick(card.cmdParents(), Qt::LeftButton);
+    holdDown(start.clock(), card.cmdParents(), 1500);
+    QVERIFY(!teacher->isVisible());
+    holdDown(start.clock(), card.cmdParents(), HoldButton::HoldMs + 100);
+    QVERIFY(teacher->isVisible());
+    const QRect place(teacher->mapTo(&card, QPoint()), teacher->size());
     QVERIFY(card.rect().contains(place));
     for (QPushButton *button : card.fraParents()->childRow()->findChildren<QPushButton *>()) {
         if (button->isVisible())
             QVERIFY2(!QRect(button->mapTo(&card, QPoint()), button->size()).intersects(place),
                      qPrintable(button->objectName()));
     }
-    auto page = [&] { return tovikbas::form1().findChild<TeacherWindow *>(); };
-    QTest::mouseClick(hold, Qt::LeftButton);
-    QVERIFY(!page());
-    holdDown(start.clock(), hold, 1500);
-    QVERIFY(!page());
-    holdDown(start.clock(), hold, HoldButton::HoldMs + 100);
-    QVERIFY(page() && page()->isVisible());
+    QTest::mouseClick(teacher, Qt::LeftButton);
+    auto *page = tovikbas::form1().findChild<TeacherWindow *>();
+    QVERIFY(page && page->isVisible());
 }
 
 // The teacher's page on a family's record: no class yet; a list refused says its line and

@@ -531,18 +531,21 @@ void DailyLessonTest::parentFigures()
     atTheMenu();
     KukuCard &card = openCard();
     LessonFigures *figures = card.lessonFigures();
+    // The parent's, so not on the child's page, beside her calendar neither.
+    QVERIFY(!figures->isVisible());
+    QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
+    QVERIFY(card.ganbari()->isVisible() && !figures->isVisible());
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(figures->isVisible() && figures->spnLessonMinutes()->isVisible());
     QCOMPARE(figures->lblLessonMonth()->text(),
              QStringLiteral("%1月: 1日できました\n合わせて 8分").arg(first.month()));
-    // The same in the parent's section, in either of its views.
+    // The same in the record's section, in either of its views.
     QCOMPARE(card.lblParentLessons()->text(),
              QStringLiteral("きょうの くく：%1月は 1日・合わせて 8分").arg(first.month()));
     QVERIFY(card.lblParentLessons()->isVisible());
     card.showParentTests(true);
     QVERIFY(card.lblParentLessons()->isVisible());
     card.showParentTests(false);
-    QVERIFY(!figures->isVisible());
-    QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
-    QVERIFY(figures->isVisible() && card.ganbari()->isVisible());
 
     QSpinBox *length = figures->spnLessonMinutes();
     QCOMPARE(length->value(), 5);

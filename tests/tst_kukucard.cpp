@@ -1,5 +1,6 @@
 // The くくカード drawn from a record: what each cell says to a screen reader, the bar, the
 // stamps, the parent's section, the window itself, and a picture of it for the eye.
+#include "contrastsupport.h"
 #include "recordsupport.h"
 #include "testsupport.h"
 
@@ -17,6 +18,8 @@
 #include "windows/card/kukugrid.h"
 #include "windows/card/parent/childrow.h"
 #include "windows/card/parent/daychart.h"
+#include "windows/card/parent/lessonfigures.h"
+#include "windows/card/parent/parentpage.h"
 #include "windows/card/parent/parentsection.h"
 #include "windows/card/parent/parenttests.h"
 #include "windows/card/parent/recordnotice.h"
@@ -27,6 +30,7 @@
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/carddrawing.h"
 #include "windows/elements/holdbutton.h"
+#include "windows/elements/uiscale.h"
 #include "windows/main/form1.h"
 #include "windows/main/testclock.h"
 
@@ -202,10 +206,15 @@ private slots:
     void toldToTheParent();
     void damagedRecordOnTheCard();
     void daysMoveOnAtMidnight();
+    void dayNamesKeepApart_data();
+    void dayNamesKeepApart();
     void minimizedCardComesBack();
     void drillsRestoreTheMainWindow_data();
     void drillsRestoreTheMainWindow();
     void opensBesideTheMainWindow();
+    void parentsPageOnlyForAHold_data();
+    void parentsPageOnlyForAHold();
+    void parentsPageTakesANewSection();
     void parentButtonsTakeClicksInBothViews_data();
     void parentButtonsTakeClicksInBothViews();
     void limitsNoteKeepsItsFractionWhole_data();
@@ -219,6 +228,10 @@ private slots:
     void testStampsReadable_data();
     void testStampsReadable();
     void legend();
+    void textsStandOut_data();
+    void textsStandOut();
+    void childsTargetsTallEnough();
+    void screenReaderHearsEachFactOnce();
     void rowNamesLookPressable();
     void picture();
     void sayWhyGreyedOut_data();
@@ -335,6 +348,7 @@ void KukuCardTest::noRecordKept()
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
     card.ShowRecord(RecordSummary{});
+    QVERIFY(openParentPage(start.clock(), card));
 
     QVERIFY(card.lblNoRecord()->isVisible());
     QVERIFY(!card.chart()->isVisible());
@@ -403,7 +417,8 @@ void KukuCardTest::toldToTheParent()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    const int plainHeight = card.height();
+    QVERIFY(openParentPage(start.clock(), card));
+    const int plainHeight = card.fraParents()->height();
     RecordSummary record = summaryOf(Progress);
     record.damagedFile = damagedFile;
     record.answersKept = kept;
@@ -416,8 +431,8 @@ void KukuCardTest::toldToTheParent()
     for (const QString &part : said)
         QVERIFY2(notice->text().contains(part), qPrintable(notice->text()));
     if (notice->isVisible()) {
-        // The card grows for it: the chart and the list keep their room.
-        QVERIFY(card.height() > plainHeight);
+        // The section grows for it: the chart and the list keep their room.
+        QVERIFY(card.fraParents()->height() > plainHeight);
         const QRect place(notice->mapTo(&card, QPoint(0, 0)), notice->size());
         QVERIFY(card.rect().contains(place));
         QVERIFY(card.fraParents()->geometry().contains(place));
@@ -425,7 +440,7 @@ void KukuCardTest::toldToTheParent()
         QVERIFY(!place.intersects(chart));
         QVERIFY(notice->heightForWidth(notice->width()) <= notice->height());
     } else {
-        QCOMPARE(card.height(), plainHeight);
+        QCOMPARE(card.fraParents()->height(), plainHeight);
     }
     QCOMPARE(card.lblNoRecord()->isVisible(), !instead.isEmpty());
     if (!instead.isEmpty()) {
@@ -443,6 +458,7 @@ void KukuCardTest::damagedRecordOnTheCard()
     writeFile(start.recordFile(), QByteArray(4096, '\0'));
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
 
     const QFileInfo record(start.recordFile());
     const QStringList aside =
@@ -471,6 +487,60 @@ void KukuCardTest::daysMoveOnAtMidnight()
     QTRY_COMPARE_WITH_TIMEOUT(card.chart()->days().last().day, QDate(2026, 3, 15), 3000);
     QCOMPARE(card.chart()->days().size(), 14);
     QCOMPARE(card.chart()->days().first().day, QDate(2026, 3, 2));
+}
+
+void KukuCardTest::dayNamesKeepApart_data()
+{
+    QTest::addColumn<QDate>("today");
+    QTest::addColumn<QString>("first"); // the first name under the chart
+    QTest::addColumn<QString>("month"); // a month's first day among the others, or empty
+    QTest::newRow("across the new year") << QDate(2027, 1, 4) << "12/22"
+                                         << "1/1";
+    QTest::newRow("in the middle of a month") << QDate(2026, 3, 20) << "3/7" << QString();
+    QTest::newRow("today the first of a month") << QDate(2026, 5, 1) << "4/18"
+                                                << "5/1";
+    QTest::newRow("the first of a month yesterday") << QDate(2026, 6, 2) << "5/20"
+                                                    << "6/1";
+}
+
+// The names of the days under the chart never run into one another ("12/2223"): today's
+// always shows, a month's first day shows unless today stands beside it, and of the rest
+// only those with room.
+void KukuCardTest::dayNamesKeepApart()
+{
+    QFETCH(QDate, today);
+    QFETCH(QString, first);
+    QFETCH(QString, month);
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    for (int d = 0; d < 14; ++d)
+        record.days[d].day = today.addDays(d - 13);
+    addDays(record);
+    card.ShowRecord(record);
+    QVERIFY(openParentPage(start.clock(), card));
+
+    const QList<DayChart::DayLabel> labels = card.chart()->dayLabels();
+    QVERIFY(labels.size() >= 7);
+    QCOMPARE(labels.first().text, first);
+    QCOMPARE(labels.last().day, 13);
+    QCOMPARE(labels.last().text, today.day() == 1 ? month : QString::number(today.day()));
+    if (!month.isEmpty())
+        QVERIFY(std::any_of(labels.begin(), labels.end(),
+                            [&](const DayChart::DayLabel &label) { return label.text == month; }));
+    const QRectF chart(QPointF(0, 0), uiscale::BaseGeometry(card.chart()).size());
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        QVERIFY2(chart.contains(labels[i].box), qPrintable(labels[i].text));
+        QCOMPARE(labels[i].text.contains(u'/'),
+                 i == 0 || record.days[labels[i].day].day.day() == 1);
+        if (i > 0)
+            QVERIFY2(labels[i].box.left() >= labels[i - 1].box.right() + 2,
+                     qPrintable(labels[i - 1].text + QLatin1Char(' ') + labels[i].text));
+    }
+    card.chart()->grab().save(
+            QCoreApplication::applicationDirPath()
+            + QStringLiteral("/kukucard-chart-%1.png").arg(today.toString(QStringLiteral("MMdd"))));
 }
 
 // Chosen while it lies minimized, the card comes back up with the keyboard.
@@ -590,6 +660,167 @@ void KukuCardTest::opensBesideTheMainWindow()
     QVERIFY(!platform::ProgramHasEnded());
 }
 
+enum class Gesture {
+    Click,
+    DoubleClicks,
+    SpaceTapped,
+    HeldTooShort,
+    SlidOff,
+    ScreenReaderPress,
+    Held,
+    SpaceHeld
+};
+
+void KukuCardTest::parentsPageOnlyForAHold_data()
+{
+    QTest::addColumn<Gesture>("gesture");
+    QTest::addColumn<bool>("opens");
+    QTest::newRow("a click") << Gesture::Click << false;
+    QTest::newRow("ten double clicks") << Gesture::DoubleClicks << false;
+    QTest::newRow("the space bar tapped") << Gesture::SpaceTapped << false;
+    QTest::newRow("held 2.9 s") << Gesture::HeldTooShort << false;
+    QTest::newRow("held 3 s sliding off halfway") << Gesture::SlidOff << false;
+    QTest::newRow("a screen reader's Press") << Gesture::ScreenReaderPress << false;
+    QTest::newRow("held 3 s") << Gesture::Held << true;
+    QTest::newRow("the space bar held 3 s") << Gesture::SpaceHeld << true;
+}
+
+// おうちのかたへ opens for a parent's 3-second hold only, never for a child's clicks or
+// taps; it shows the parent's page in place of the child's, the buttons that change things
+// only there, and the card opened again or asked for from the main window is the child's.
+void KukuCardTest::parentsPageOnlyForAHold()
+{
+    QFETCH(Gesture, gesture);
+    QFETCH(bool, opens);
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    HoldButton *hold = card.cmdParents();
+    QVERIFY(hold->isVisible());
+    const QPoint at = hold->mapTo(&card, hold->rect().center());
+    // Nothing of the parent's is to be had before.
+    const QStringList parents{"cmdRename",  "cmdAddChild",      "cmdRemoveChild", "cmdPrint",
+                              "cmdSaveCsv", "spnLessonMinutes", "cmdParentView"};
+    auto shownOf = [&card](const QStringList &names) {
+        QStringList shown;
+        for (const QString &name : names) {
+            const auto *widget = card.findChild<QWidget *>(name);
+            if (widget && widget->isVisible())
+                shown << name;
+        }
+        return shown;
+    };
+    QCOMPARE(shownOf(parents), QStringList());
+    switch (gesture) {
+    case Gesture::Click:
+        QTest::mouseClick(card.windowHandle(), Qt::LeftButton, {}, at);
+        break;
+    case Gesture::DoubleClicks:
+        for (int i = 0; i < 10; ++i) {
+            QTest::mouseDClick(card.windowHandle(), Qt::LeftButton, {}, at);
+            start.clock().advance(200);
+        }
+        break;
+    case Gesture::SpaceTapped:
+        hold->setFocus();
+        for (int i = 0; i < 5; ++i) {
+            QTest::keyClick(hold, Qt::Key_Space);
+            start.clock().advance(400);
+        }
+        break;
+    case Gesture::HeldTooShort:
+        holdDown(start.clock(), hold, HoldButton::HoldMs - 100);
+        break;
+    case Gesture::SlidOff:
+        QTest::mousePress(card.windowHandle(), Qt::LeftButton, {}, at);
+        start.clock().advance(HoldButton::HoldMs / 2);
+        QTest::mouseMove(card.windowHandle(), at - QPoint(0, 3 * hold->height()));
+        start.clock().advance(HoldButton::HoldMs / 2);
+        QTest::qWait(80);
+        QTest::mouseRelease(card.windowHandle(), Qt::LeftButton, {}, at);
+        break;
+    case Gesture::ScreenReaderPress: {
+        // It says so in the child's words, and says how again once the keyboard moves on.
+        const QString howTo = hold->accessibleDescription();
+        QCOMPARE(howTo, hold->toolTip());
+        hold->setFocus();
+        QAccessibleInterface *face = QAccessible::queryAccessibleInterface(hold);
+        QVERIFY(face && face->actionInterface());
+        face->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_COMPARE(hold->accessibleDescription(),
+                 QStringLiteral("おすだけでは ひらかないよ。おうちの ひとに たのんでね"));
+        card.cmdPractise()->setFocus();
+        QCOMPARE(hold->accessibleDescription(), howTo);
+        break;
+    }
+    case Gesture::Held:
+        holdDown(start.clock(), hold, HoldButton::HoldMs);
+        break;
+    case Gesture::SpaceHeld:
+        hold->setFocus();
+        QTest::keyPress(hold, Qt::Key_Space);
+        start.clock().advance(HoldButton::HoldMs);
+        QTest::qWait(80);
+        QTest::keyRelease(hold, Qt::Key_Space);
+        break;
+    }
+    QCoreApplication::processEvents();
+    QCOMPARE(card.parentPageShown(), opens);
+    QCOMPARE(card.childPage()->isVisible(), !opens);
+    // 記録を消す waits for a second child.
+    const QStringList open{"cmdRename",  "cmdAddChild",      "cmdPrint",
+                           "cmdSaveCsv", "spnLessonMinutes", "cmdParentView"};
+    QCOMPARE(shownOf(parents), opens ? open : QStringList());
+    if (!opens)
+        return;
+    QVERIFY(card.parentPage()->cmdBack()->hasFocus());
+
+    // Back by its button, and by Escape, which leaves the card open; a name half typed is
+    // let go with the page.
+    ChildRow *row = card.fraParents()->childRow();
+    row->cmdAddChild()->click();
+    typeInto(row->txtChildName(), QStringLiteral("け"));
+    QTest::mouseClick(card.parentPage()->cmdBack(), Qt::LeftButton);
+    QVERIFY(!card.parentPageShown() && card.grid()->isVisible());
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(row->cmdAddChild()->isVisible() && !row->txtChildName()->isVisible());
+    QTest::keyClick(card.parentPage()->cmdBack(), Qt::Key_Escape);
+    QVERIFY(!card.parentPageShown() && card.isVisible());
+    // Left open when the card closes, it is shut when the card opens again.
+    QVERIFY(openParentPage(start.clock(), card));
+    card.close();
+    KukuCard &again = openCard();
+    QVERIFY(!again.parentPageShown());
+    QVERIFY(again.grid()->isVisible());
+    QCOMPARE(shownOf(parents), QStringList());
+    // Asked for from the main window while a parent left it open, it is the child's card.
+    QVERIFY(openParentPage(start.clock(), again));
+    openCard();
+    QVERIFY(!again.parentPageShown() && again.grid()->isVisible());
+}
+
+// A new section of the parent's page goes under the last, and the card makes room for it.
+void KukuCardTest::parentsPageTakesANewSection()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    ParentPage *page = card.parentPage();
+    const QList<QWidget *> sections{card.fraParents(), card.lessonFigures()};
+    QCOMPARE(page->sections(), sections);
+    auto *roster = new QWidget;
+    roster->setObjectName(QStringLiteral("roster"));
+    roster->resize(card.lessonFigures()->width(), 300);
+    page->addSection(roster);
+    card.ShowRecord(summaryOf(Progress));
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(roster->isVisible());
+    QCOMPARE(roster->x(), card.lessonFigures()->x());
+    QVERIFY(roster->y() > card.lessonFigures()->geometry().bottom());
+    QVERIFY(card.rect().contains(roster->geometry()));
+    QCOMPARE(card.parentPage()->size(), card.size());
+}
+
 void KukuCardTest::parentButtonsTakeClicksInBothViews_data()
 {
     QTest::addColumn<QString>("button");
@@ -615,6 +846,7 @@ void KukuCardTest::parentButtonsTakeClicksInBothViews()
     QCOMPARE(platform::AddChild(QStringLiteral("けん")), platform::ChildChange::Done);
     tovikbas::ChildrenEdited();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     card.showParentTests(tests);
     auto *target = card.fraParents()->findChild<QPushButton *>(button);
     QVERIFY(target);
@@ -718,6 +950,7 @@ void KukuCardTest::testsViewFitsItsPlace()
         record.latestTests << test;
     }
     card.ShowRecord(record);
+    QVERIFY(openParentPage(start.clock(), card));
     card.showParentTests(true);
     ParentTests *tests = card.parentTests();
     QVERIFY(tests->geometry().bottom() < card.fraParents()->childRow()->geometry().top());
@@ -752,6 +985,7 @@ void KukuCardTest::limitsChangeOnlyAfterAHold()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     QTest::mouseClick(card.windowHandle(), Qt::LeftButton, {},
                       card.cmdParentView()->mapTo(&card, card.cmdParentView()->rect().center()));
     ParentTests *tests = card.parentTests();
@@ -924,6 +1158,160 @@ void KukuCardTest::testStampsReadable()
     QVERIFY(image.rect().adjusted(3, 3, -3, -3).contains(kana));
 }
 
+// The names a screen reader reads of what shows under face, in the order it walks them:
+// what is hidden (the other page, the grid behind the がんばりカード) it leaves out.
+static QStringList heardNames(QAccessibleInterface *face)
+{
+    QStringList names;
+    if (!face || face->state().invisible)
+        return names;
+    const QString name = face->text(QAccessible::Name);
+    if (!name.isEmpty())
+        names << name;
+    for (int i = 0; i < face->childCount(); ++i)
+        names << heardNames(face->child(i));
+    return names;
+}
+
+// Exactly the 81 facts, each once, in the grid's order; the legend's samples are heard as
+// the marks they show, and the parent's page, with the facts missed most, is not heard
+// until it is opened.
+void KukuCardTest::screenReaderHearsEachFactOnce()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    record.facts[3 * 9 + 6].missed = 9;
+    card.ShowRecord(record);
+    const QRegularExpression fact(QStringLiteral("^[1-9]×[1-9]"));
+    auto factsHeard = [&] {
+        return heardNames(QAccessible::queryAccessibleInterface(&card)).filter(fact);
+    };
+
+    QStringList expected;
+    for (int a = 1; a <= 9; ++a)
+        for (int b = 1; b <= 9; ++b)
+            expected << accessibleName(card.grid()->cell(qint16(a), qint16(b)));
+    QCOMPARE(expected.filter(fact).size(), 81);
+    QCOMPARE(factsHeard(), expected);
+    const QStringList heard = heardNames(QAccessible::queryAccessibleInterface(card.legend()));
+    for (const QString &mark :
+         {QStringLiteral("はなまるの しるし"), QStringLiteral("もういちどの しるし"),
+          QStringLiteral("れんしゅうちゅうの しるし"), QStringLiteral("まだの しるし")})
+        QVERIFY2(heard.contains(mark), qPrintable(heard.join(u'|')));
+
+    // Behind the がんばりカード the grid is not heard; back again, it is, once.
+    card.showGanbari(true);
+    QCOMPARE(factsHeard(), QStringList());
+    card.showGanbari(false);
+    QCOMPARE(factsHeard().size(), 81);
+    // The parent's page is heard in place of the child's, the facts missed most with it.
+    QVERIFY(openParentPage(start.clock(), card));
+    const QStringList missed = factsHeard();
+    QCOMPARE(missed.size(), 5);
+    QCOMPARE(missed.first(), QStringLiteral("4×7＝28 9回"));
+    QCOMPARE(missed.filter(QRegularExpression(QStringLiteral("＝[0-9]+ [0-9]+回$"))), missed);
+}
+
+enum class CardView { Child, ChildDuringChallenge, Ganbari, Figures, Tests, Naming, Removing };
+
+void KukuCardTest::textsStandOut_data()
+{
+    QTest::addColumn<CardView>("view");
+    QTest::newRow("the child's page") << CardView::Child;
+    QTest::newRow("the child's page, greyed out with its reasons")
+            << CardView::ChildDuringChallenge;
+    QTest::newRow("the がんばりカード") << CardView::Ganbari;
+    QTest::newRow("the parent's page, the practice's figures") << CardView::Figures;
+    QTest::newRow("the parent's page, the tests") << CardView::Tests;
+    QTest::newRow("the parent's page, a child's name refused") << CardView::Naming;
+    QTest::newRow("the parent's page, asked to remove a child") << CardView::Removing;
+}
+
+// Every text of both pages stands out from what is behind it by 4.5:1 or more, as measured
+// from its colour and from a picture of the card; the chart's own writing too.
+void KukuCardTest::textsStandOut()
+{
+    QFETCH(CardView, view);
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    QCOMPARE(platform::AddChild(QStringLiteral("けん")), platform::ChildChange::Done);
+    tovikbas::ChildrenEdited();
+    recordAnswers(3, 4, QStringLiteral("w2 r2"));
+    KukuCard &card = openCard();
+    RecordSummary record = summaryOf(Progress);
+    addDays(record);
+    card.ShowRecord(record);
+    QList<contrastsupport::ShownText> texts;
+    auto measure = [&] {
+        texts = contrastsupport::shownTexts(&card);
+        for (const contrastsupport::ShownText &text : std::as_const(texts))
+            QVERIFY2(text.ratio >= contrastsupport::Readable, qPrintable(text.describe()));
+    };
+    switch (view) {
+    case CardView::Child:
+        measure();
+        break;
+    case CardView::ChildDuringChallenge:
+        askInTurn(drawsFor(3, 4));
+        start.clock().after(500, [&] {
+            measure();
+            QVERIFY(!card.lblPractiseWhy()->text().isEmpty());
+            click(form.Command4());
+        });
+        click(form.Command2());
+        break;
+    case CardView::Ganbari:
+        card.showGanbari(true);
+        measure();
+        break;
+    case CardView::Figures:
+    case CardView::Tests:
+    case CardView::Naming:
+    case CardView::Removing: {
+        QVERIFY(openParentPage(start.clock(), card));
+        card.showParentTests(view == CardView::Tests);
+        ChildRow *row = card.fraParents()->childRow();
+        if (view == CardView::Naming) {
+            row->cmdAddChild()->click();
+            row->txtChildName()->setText(QStringLiteral("けん"));
+            row->cmdNameOk()->click();
+            QVERIFY(!row->lblChildMessage()->text().isEmpty());
+        } else if (view == CardView::Removing) {
+            row->cmdRemoveChild()->click();
+            QVERIFY(row->lblConfirm()->isVisible());
+        }
+        measure();
+        const QColor behind =
+                contrastsupport::backgroundBehind(card.chart(), card.grab().toImage());
+        for (const QColor &ink : DayChart::TextColours())
+            QVERIFY2(contrastsupport::contrastRatio(ink, behind) >= contrastsupport::Readable,
+                     qPrintable(ink.name() + QStringLiteral(" on ") + behind.name()));
+        break;
+    }
+    }
+    QVERIFY(texts.size() >= 5);
+}
+
+// What a child presses on the card is at least 40 px high at ふつう; the row names stand in
+// the grid's rows.
+void KukuCardTest::childsTargetsTallEnough()
+{
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    const QList<QWidget *> targets{card.cmdLesson(), card.cmdGanbari(), card.cmdPractise(),
+                                   card.cmdMeijin(), card.cmdParents()};
+    for (QWidget *target : targets)
+        QVERIFY2(target->height() >= 40,
+                 qPrintable(QStringLiteral("%1: %2 px")
+                                    .arg(target->objectName())
+                                    .arg(target->height())));
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(card.parentPage()->cmdBack()->height() >= 40);
+}
+
 // What the marks mean, under the grid as on paper, and how a row's tests begin.
 void KukuCardTest::legend()
 {
@@ -1043,6 +1431,13 @@ void KukuCardTest::picture()
     QVERIFY(once.save(folder + QStringLiteral("/kukucard.png")));
     QVERIFY(twice.save(folder + QStringLiteral("/kukucard@2x.png")));
     qInfo("pictures in %s/kukucard.png and kukucard@2x.png", qPrintable(folder));
+    // And the parent's page, once its button is held.
+    QVERIFY(openParentPage(start.clock(), card));
+    QVERIFY(render(&card, 1).save(folder + QStringLiteral("/kukucard-parents.png")));
+    card.showParentTests(true);
+    QVERIFY(render(&card, 1).save(folder + QStringLiteral("/kukucard-parents-tests.png")));
+    card.showParentTests(false);
+    card.showParentPage(false);
 
     // Drawn again at twice the pixels, not enlarged: the flower's soft edge stays as thin,
     // so it is a smaller share of its ink.

@@ -626,8 +626,8 @@ void MonkeyTest::parentSectionUnderRandomUse_data()
 }
 
 // Thousands of a child's clicks, double clicks and keys on the parent's section, in both of
-// its views, with time passing between them: a brother may be added, but no child is ever
-// removed or renamed and no limit changes.
+// its views, once a parent has opened its page and left it to her, with time passing between them:
+// a brother may be added, but no child is ever removed or renamed and no limit changes.
 void MonkeyTest::parentSectionUnderRandomUse()
 {
     QFETCH(quint32, seed);
@@ -654,7 +654,11 @@ void MonkeyTest::parentSectionUnderRandomUse()
     int added = 0;
     int views = 0;
     for (int step = 0; step < steps; ++step) {
-        KukuCard &card = openCard();
+        KukuCard *shown = CardKeeper::CardOf(tovikbas::form1());
+        KukuCard &card = shown && shown->isVisible() ? *shown : openCard();
+        // Escape or a closed card leaves the parent's page: the parent opens it again.
+        if (!card.parentPageShown())
+            QVERIFY(openParentPage(start.clock(), card));
         const bool tests = !card.parentTests()->isHidden();
         pokeParentSection(card, random);
         views += tests != !card.parentTests()->isHidden();

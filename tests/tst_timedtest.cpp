@@ -685,6 +685,7 @@ void TimedTestTest::parentSetsTheLimit()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
+    QVERIFY(openParentPage(start.clock(), card));
     // The tests stand in the section in place of the practice's figures, at the parent's word.
     QVERIFY(!card.parentTests()->isVisible() && card.chart()->isVisible());
     QTest::mouseClick(card.cmdParentView(), Qt::LeftButton);

@@ -8,7 +8,9 @@
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
 #include "windows/card/kukugrid.h"
+#include "windows/card/parent/parentpage.h"
 #include "windows/elements/captionpanel.h"
+#include "windows/elements/holdbutton.h"
 #include "windows/elements/lineelement.h"
 #include "windows/elements/shapeelement.h"
 #include "windows/elements/svgpictures.h"
@@ -23,6 +25,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QToolTip>
 #include <QtTest>
 
 using namespace testsupport;
@@ -93,6 +96,8 @@ private slots:
     void changedDuringPresentation();
     void changedDuringChallenge();
     void openingFromTheStoredSize();
+    void menusAndTipsGrow_data();
+    void menusAndTipsGrow();
 };
 
 void UiScaleTest::initTestCase()
@@ -303,9 +308,11 @@ void UiScaleTest::screenTooSmall_data()
     QTest::addColumn<int>("inUse");
     QTest::newRow("room for all") << BigScreen << 2 << 2.0 << 2.0 << QList<bool>{true, true, true}
                                   << 2;
-    // The card is the taller window and gets a smaller size of its own.
-    QTest::newRow("full HD") << QRect(0, 0, 1920, 1050) << 2 << 2.0 << 1.5
+    QTest::newRow("full HD") << QRect(0, 0, 1920, 1050) << 2 << 2.0 << 2.0
                              << QList<bool>{true, true, true} << 2;
+    // The card is the taller window and gets a smaller size of its own.
+    QTest::newRow("full HD less a tall panel")
+            << QRect(0, 0, 1920, 960) << 2 << 2.0 << 1.5 << QList<bool>{true, true, true} << 2;
     QTest::newRow("1024 x 768") << QRect(0, 0, 1024, 768) << 2 << 1.5 << 1.0
                                 << QList<bool>{true, true, false} << 1;
     // The frame counts too: bare, おおきい would fit here.
@@ -470,6 +477,117 @@ void UiScaleTest::openingFromTheStoredSize()
     // The girl's whole figure, drawn at twice its size.
     QCOMPARE(picture, QSize(120, 200));
     QCOMPARE(tovikbas::form1().size(), QSize(1218, 770));
+}
+
+// The height of a menu's first item, as it pops up by itself.
+static int itemHeight(QMenu *menu)
+{
+    menu->popup(QPoint(10, 10));
+    QCoreApplication::processEvents();
+    const QList<QAction *> items = menu->actions();
+    const auto first = std::find_if(items.begin(), items.end(),
+                                    [](QAction *item) { return item->isVisible(); });
+    const int height = first == items.end() ? 0 : menu->actionGeometry(*first).height();
+    keepScreenshot(menu, QStringLiteral("menu-%1-%2").arg(menu->objectName()).arg(height));
+    menu->hide();
+    QCoreApplication::processEvents();
+    return height;
+}
+
+// The font of the tooltip shown over widget, as the pointer resting on it shows it.
+static QFont tipFontOver(QWidget *widget)
+{
+    const QPoint at = widget->rect().center();
+    QHelpEvent rest(QEvent::ToolTip, at, widget->mapToGlobal(at));
+    QCoreApplication::sendEvent(widget, &rest);
+    for (QWidget *top : QApplication::topLevelWidgets()) {
+        if (top->inherits("QTipLabel") && top->isVisible())
+            return top->font();
+    }
+    return QFont();
+}
+
+static qreal pixelHeight(const QFont &font)
+{
+    return QFontMetricsF(font).height();
+}
+
+void UiScaleTest::menusAndTipsGrow_data()
+{
+    QTest::addColumn<int>("item");
+    QTest::addColumn<qreal>("factor");
+    QTest::newRow("おおきい") << 1 << 1.5;
+    QTest::newRow("とても おおきい") << 2 << 2.0;
+}
+
+// The right-click menu, its submenus, a row's tests on the card with the line that says
+// why they are greyed out, and the tooltips grow with the windows.
+void UiScaleTest::menusAndTipsGrow()
+{
+    QFETCH(int, item);
+    QFETCH(qreal, factor);
+    FreshStart start;
+    Screen screen(BigScreen);
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    auto *levels = form.findChild<QMenu *>(QStringLiteral("mnuAL"));
+    auto *sizes = form.findChild<QMenu *>(QStringLiteral("mnuScale"));
+    QVERIFY(levels && sizes);
+    auto rowTests = [&card] {
+        card.OfferTests(3);
+        QCoreApplication::processEvents();
+        const int height =
+                card.mnuTests()->actionGeometry(card.mnuTests()->actions().first()).height();
+        card.mnuTests()->hide();
+        return height;
+    };
+    const QList<int> before{itemHeight(form.Pmenu()), itemHeight(levels), itemHeight(sizes),
+                            rowTests()};
+    const qreal tipBefore = pixelHeight(tipFontOver(card.cmdParents()));
+    QToolTip::hideText();
+    const qreal whyBefore = pixelHeight(card.lblPractiseWhy()->font());
+
+    chooseScale(item);
+    QCOMPARE(uiscale::Factor(&form), factor);
+    QCOMPARE(uiscale::Factor(&card), factor);
+    // The submenus measure themselves again when the menu they belong to opens.
+    const QList<int> after{itemHeight(form.Pmenu()), itemHeight(levels), itemHeight(sizes),
+                           rowTests()};
+    const QStringList names{"right-click menu", "its レベル", "its おおきさ", "row's tests"};
+    for (int i = 0; i < before.size(); ++i) {
+        QVERIFY2(before[i] > 0, qPrintable(names[i]));
+        QVERIFY2(after[i] >= 0.9 * factor * before[i],
+                 qPrintable(QStringLiteral("%1: %2 px, %3 px at ふつう")
+                                    .arg(names[i])
+                                    .arg(after[i])
+                                    .arg(before[i])));
+    }
+    // The menu of one child's tests greyed out during a challenge, with its last line.
+    askInTurn(drawsFor(3, 4));
+    start.clock().after(500, [&] {
+        card.OfferTests(3);
+        QCoreApplication::processEvents();
+        QMenu *tests = card.mnuTests();
+        auto *why = tests->findChild<QAction *>(QStringLiteral("testsWhy"));
+        QVERIFY(why);
+        QVERIFY(tests->actionGeometry(why).height() >= 0.9 * factor * before.last());
+        // And the line under the greyed-out practice, saying why.
+        QVERIFY(!card.lblPractiseWhy()->text().isEmpty());
+        QVERIFY(pixelHeight(card.lblPractiseWhy()->font()) >= 0.9 * factor * whyBefore);
+        tests->hide();
+        click(form.Command4());
+    });
+    click(form.Command2());
+    QVERIFY(pixelHeight(tipFontOver(card.cmdParents())) >= 0.9 * factor * tipBefore);
+    QToolTip::hideText();
+
+    // The parent's page fills the card at its size, its sections where they are at ふつう.
+    QVERIFY(openParentPage(start.clock(), card));
+    QCOMPARE(card.parentPage()->size(), card.size());
+    for (QWidget *section : card.parentPage()->sections())
+        QCOMPARE(section->geometry(),
+                 uiscale::Scaled(uiscale::BaseGeometry(section), factor));
+    keepScreenshot(&card, QStringLiteral("card-parents-%1").arg(item));
 }
 
 QTEST_MAIN(UiScaleTest)

@@ -2,9 +2,10 @@
 # The くくカード with the real program under a real X server and a window manager, driven
 # from outside as a child and a parent would: open it from the right-click menu, see it
 # centred on the main window and the challenge still working underneath, start the
-# practice from it, miss one question, finish, and see the miss on the card; save the
-# record as CSV and print the card to a PDF file through the dialogs; then both windows
-# minimized and brought back by what the child chooses.
+# practice from it, miss one question, finish, and see the miss on the card; open the
+# parent's page with its 3-second hold, save the record as CSV and print the card to a PDF
+# file through the dialogs; then both windows minimized and brought back by what the child
+# chooses.
 #
 #   run.sh TOVIK SHOTS     run from the data folder (readings and sounds)
 set -euo pipefail
@@ -64,7 +65,7 @@ sleep 2
 # The practice from the card: the main window comes forward with a question.
 xdotool windowactivate --sync "$card"
 sleep 0.3
-xdotool mousemove --window "$card" 358 415 click 1
+xdotool mousemove --window "$card" 359 423 click 1
 sleep 1
 active=$(xdotool getactivewindow)
 check "the practice brings the main window forward" test "$active" = "$main"
@@ -84,8 +85,23 @@ shot "$card" card-after-practice
 check "the missed fact is on the card, to learn again" \
     test "$(pixels_of card-after-practice '#FFE2EE' "$grid_part")" -gt 300
 
+# The parent's page opens only for おうちのかたへ held down for 3 s: a click, as a child's,
+# leaves the child's page where it is.
+xdotool mousemove --window "$card" 610 481 click 1
+sleep 0.5
+shot "$card" card-after-a-click
+check "a click on おうちのかたへ leaves the child's page" \
+    test "$(pixels_of card-after-a-click '#FFE2EE' "$grid_part")" -gt 300
+xdotool mousemove --window "$card" 610 481 mousedown 1
+sleep 3.5
+xdotool mouseup 1
+sleep 0.5
+shot "$card" parents-page
+check "held for 3 s, it opens the parent's page in the facts' place" \
+    test "$(pixels_of parents-page '#FFE2EE' "$grid_part")" -lt 50
+
 # The parent saves the record: the save dialog over the card, a path typed in, the file.
-xdotool mousemove --window "$card" 638 664 click 1
+xdotool mousemove --window "$card" 639 268 click 1
 dialog=$(visible_window 10 --name '^答えの記録をCSVで保存$') ||
     give_up "no save dialog within 10 s"
 sleep 0.5
@@ -119,7 +135,7 @@ check "nothing but the file is left in the folder" \
 if command -v lpstat >/dev/null && [ -n "$(lpstat -e 2>/dev/null || true)" ]; then
     say "skip printing: this machine has printers"
 else
-    xdotool mousemove --window "$card" 524 664 click 1
+    xdotool mousemove --window "$card" 525 268 click 1
     dialog=$(visible_window 10 --name '^くくカードを いんさつ$') ||
         give_up "no print dialog within 10 s"
     sleep 0.5
@@ -137,6 +153,9 @@ else
     sleep 0.3
     shot "$card" card-after-print
 fi
+# Back to the child's page, for what the child does next.
+xdotool mousemove --window "$card" 610 24 click 1
+sleep 0.5
 
 # Minimized windows come back up. The practice started while the main window is minimized
 # restores it and gives its answer field the keyboard; くくカード chosen while the card is
@@ -150,7 +169,7 @@ xdotool windowminimize --sync "$main"
 check "the main window is minimized ($(wm_state "$main"))" test "$(wm_state "$main")" = Iconic
 xdotool windowactivate --sync "$card"
 sleep 0.3
-xdotool mousemove --window "$card" 358 415 click 1
+xdotool mousemove --window "$card" 359 423 click 1
 sleep 1
 check "the practice restores the main window ($(wm_state "$main"))" test "$(wm_state "$main")" = Normal
 check "the practice brings the restored main window forward" test "$(xdotool getactivewindow)" = "$main"

@@ -2,7 +2,7 @@
 # A class on the classroom's computer with the real program under a real X server and a
 # window manager: a class list of 35 in CP932 brought in from the command line, the name
 # screen after the greeting, "3ばん" pressed, her test taken from her card, its stamp on the
-# 九九検定表 in her row (opened behind the teacher's hold), and the sheet printed to PDF (one
+# 九九検定表 in her row (opened from the parent's page, behind its hold), and the sheet printed to PDF (one
 # A4 landscape page with all 35 names) and saved as CSV (35 rows whose stamps are the test
 # table's).
 #
@@ -70,14 +70,15 @@ for b in 1 2 3 4 5 6 7 8 9; do
 done
 sleep 5.5
 
-# The teacher's page behind its hold at the right end of the children's row.
+# The parent's page behind its hold, as the removal's kill test opens it, and the teacher's
+# page from its button at the right end of the children's row.
 xdotool windowactivate --sync "$card"
 sleep 0.5
-read -r width height < <(xdotool getwindowgeometry --shell "$card" |
-    awk -F= '/^WIDTH/ { w = $2 } /^HEIGHT/ { h = $2 } END { print w, h }')
-xdotool mousemove --window "$card" $((width - 75)) $((height - 76)) mousedown 1
+xdotool mousemove --window "$card" 610 481 mousedown 1
 sleep 3.6
 xdotool mouseup 1
+sleep 0.7
+xdotool mousemove --window "$card" 643 218 click 1
 teacher=$(visible_window 10 --name '^クラス（先生用）$') || give_up "no teacher's page after the hold"
 sleep 1
 shot "$teacher" sheet

@@ -81,12 +81,20 @@ seed_record() {
     cp -a "$scratch/pristine/data" "$scratch/pristine/config" "$scratch/"
 }
 
-# The card from the menu's last item, then its row's 記録を消す and the confirmation's
-# 長押しで消す held down for 3 s: the card's row stands at y 614, the buttons at x 538 and 97.
-hold_to_remove() {
-    xdotool mousemove --window "$card" 97 614 mousedown 1
+# The card from the menu's last item, its page おうちのかたへ opened by the button held down
+# for 3 s at 610,481, then the children's row's 記録を消す and the confirmation's 長押しで消す
+# held down for 3 s: the row stands at y 218 of that page, the buttons at x 539 and 98.
+hold_down() { # x y
+    xdotool mousemove --window "$card" "$1" "$2" mousedown 1
     sleep 3.6
     xdotool mouseup 1
+}
+open_parents_page() {
+    hold_down 610 481
+    sleep 0.5
+}
+hold_to_remove() {
+    hold_down 98 218
 }
 
 remove_from_card() { # traced(yes|no)
@@ -104,18 +112,21 @@ remove_from_card() { # traced(yes|no)
     [ -n "$card" ] || fail "no card for けん"
     sleep 1
     if [ "$1" != yes ]; then
-        xdotool mousemove --window "$card" 538 614 click 1
+        open_parents_page
+        xdotool mousemove --window "$card" 539 218 click 1
         sleep 1
         hold_to_remove
         return 0
     fi
     # A click that lands while a loaded machine still lays the card out is lost: the two
-    # are given again until the removal writes (at 538 the confirmation has its やめる, so
-    # after a click that did land and a hold that did not, the next try starts over).
+    # are given again until the removal writes (at 539 the confirmation has its やめる, so
+    # after a click that did land and a hold that did not, the next try starts over; a hold
+    # at 610,481 on the parent's page that is already open lands on nothing).
     before=$(wc -l <"$scratch/trace")
     local attempt
     for attempt in 1 2 3 4; do
-        xdotool mousemove --window "$card" 538 614 click 1
+        open_parents_page
+        xdotool mousemove --window "$card" 539 218 click 1
         sleep 1
         hold_to_remove
         for _ in $(seq 200); do

@@ -7,10 +7,12 @@
 #include "windows/card/parent/childrow.h"
 #include "windows/card/parent/daychart.h"
 #include "windows/card/parent/lessonfigures.h"
+#include "windows/card/parent/parentpage.h"
 #include "windows/card/parent/parentsection.h"
 #include "windows/card/parent/parenttests.h"
 #include "windows/elements/bringforward.h"
 #include "windows/elements/elements.h"
+#include "windows/elements/holdbutton.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
 #include "windows/paper/paperbuttons.h"
@@ -21,10 +23,11 @@
 #include "drill/rules/practiceorder.h"
 #include "drill/rules/testrule.h"
 #include "drill/tovikbas.h"
-#include "platform/wallclock.h"
 #include "platform/handlers.h"
 #include "platform/record/recordstore.h"
+#include "platform/wallclock.h"
 
+#include <QApplication>
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLabel>
@@ -51,11 +54,14 @@ constexpr int TopRowHeight = 40;
 constexpr int BarHeight = 28;
 constexpr int BarTop = TopRowTop + (TopRowHeight - BarHeight) / 2;
 constexpr int GridTop = TopRowTop + TopRowHeight + 4;
-constexpr int ButtonHeight = 30;
+// Tall enough for a child's finger on a touch screen, and for her mouse.
+constexpr int ButtonHeight = 40;
 // A line under the buttons that says why one is greyed out.
 constexpr int WhyHeight = 14;
-// The parent's section with its rows for paper and files and for the children at the foot.
+// The parent's page: its first section, the record with its rows for the children and for
+// paper and files at the foot.
 constexpr int ParentsHeight = 236;
+constexpr int ParentsHoldWidth = 190;
 constexpr int BottomMargin = 6;
 constexpr int DayCount = 14;
 
@@ -74,17 +80,23 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     setFont(windowfonts::Font(windowfonts::Gothic, 9.75));
     elements::SetColours(this, White, DarkGreen);
 
-    m_cmdLesson = new QPushButton(QStringLiteral("きょうの くく"), this);
+    // The child's page: her facts, stamps and drills. The parent's things are on a page of
+    // their own, over the same window, behind a hold.
+    m_childPage = new QWidget(this);
+    m_childPage->setObjectName(QStringLiteral("childPage"));
+    QWidget *page = m_childPage;
+
+    m_cmdLesson = new QPushButton(QStringLiteral("きょうの くく"), page);
     m_cmdLesson->setObjectName(QStringLiteral("cmdLesson"));
     m_cmdLesson->setAccessibleName(QStringLiteral("きょうの くく"));
     m_cmdLesson->setFont(windowfonts::Font(windowfonts::Gothic, 14.25, true));
     m_cmdLesson->setGeometry(Margin, TopRowTop, 170, TopRowHeight);
     m_cmdLesson->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdLesson, &QPushButton::clicked, this, &KukuCard::cmdLesson_Click);
-    m_cmdGanbari = new QPushButton(this);
+    m_cmdGanbari = new QPushButton(page);
     m_cmdGanbari->setObjectName(QStringLiteral("cmdGanbari"));
     m_cmdGanbari->setFont(windowfonts::Font(windowfonts::Gothic, 9.75, true));
-    m_cmdGanbari->setGeometry(Margin + 176, TopRowTop + 5, 140, TopRowHeight - 10);
+    m_cmdGanbari->setGeometry(Margin + 176, TopRowTop, 140, TopRowHeight);
     m_cmdGanbari->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdGanbari, &QPushButton::clicked, this,
                              [this] { showGanbari(m_ganbari->isHidden()); });
@@ -94,28 +106,26 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     const QFont howFont = windowfonts::Font(windowfonts::Gothic, 9.75, true);
     const int howWidth = QFontMetrics(howFont).horizontalAdvance(how) + 4;
     m_lblHowToTest = elements::SetUpLabel(
-            new QLabel(this), "lblHowToTest", how, Yellow, howFont,
+            new QLabel(page), "lblHowToTest", how, Yellow, howFont,
             QRect(Width - Margin - howWidth, BarTop, howWidth, BarHeight), Qt::AlignLeft, false);
     m_lblHowToTest->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    m_bar = new HanamaruBar(this);
+    m_bar = new HanamaruBar(page);
     const int barLeft = m_cmdGanbari->geometry().right() + 10;
     m_bar->setGeometry(barLeft, BarTop, Width - Margin - howWidth - 12 - barLeft, BarHeight);
 
-    m_grid = new KukuGrid(this);
+    m_grid = new KukuGrid(page);
     m_grid->move(Margin, GridTop);
-    // For the parent, beside the month: the days, the minutes and a lesson's length.
-    constexpr int FiguresWidth = 216;
-    m_ganbari = new GanbariCard(QSize(m_grid->width() - FiguresWidth, m_grid->height()), this);
-    m_ganbari->move(Margin, GridTop);
-    m_lessonFigures = new LessonFigures(this);
-    m_lessonFigures->move(Margin + m_ganbari->width() + 8, GridTop + 8);
+    // Narrower than the grid, as a calendar is, in the middle of the grid's place.
+    constexpr int GanbariMargin = 108;
+    m_ganbari = new GanbariCard(QSize(m_grid->width() - 2 * GanbariMargin, m_grid->height()), page);
+    m_ganbari->move(Margin + GanbariMargin, GridTop);
     showGanbari(false);
 
-    m_legend = new CardLegend(Width - 2 * Margin, this);
+    m_legend = new CardLegend(Width - 2 * Margin, page);
     m_legend->move(Margin, m_grid->geometry().bottom() + 2);
 
     const int buttonTop = m_legend->geometry().bottom() + 5;
-    m_cmdPractise = new QPushButton(QStringLiteral("にがてを れんしゅう"), this);
+    m_cmdPractise = new QPushButton(QStringLiteral("にがてを れんしゅう"), page);
     m_cmdPractise->setObjectName(QStringLiteral("cmdPractise"));
     m_cmdPractise->setFont(windowfonts::Font(windowfonts::Gothic, 12, true));
     m_cmdPractise->setGeometry((Width - 240) / 2, buttonTop, 240, ButtonHeight);
@@ -124,33 +134,53 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
                              &KukuCard::cmdPractise_Click);
 
     // くく めいじん to the right, and on the left what it still needs or how it went.
-    m_cmdMeijin = new QPushButton(QStringLiteral("くく めいじん"), this);
+    m_cmdMeijin = new QPushButton(QStringLiteral("くく めいじん"), page);
     m_cmdMeijin->setObjectName(QStringLiteral("cmdMeijin"));
     m_cmdMeijin->setFont(windowfonts::Font(windowfonts::Gothic, 11, true));
     m_cmdMeijin->setGeometry(Width - Margin - 150, buttonTop, 150, ButtonHeight);
     m_cmdMeijin->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdMeijin, &QPushButton::clicked, this, &KukuCard::cmdMeijin_Click);
     m_lblMeijin = elements::SetUpLabel(
-            new QLabel(this), "lblMeijin", QString(), Yellow,
+            new QLabel(page), "lblMeijin", QString(), Yellow,
             windowfonts::Font(windowfonts::Gothic, 8.25),
             QRect(Margin, buttonTop - 2, (Width - 240) / 2 - Margin - 6, ButtonHeight + 4));
     m_lblMeijin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont whyFont = windowfonts::Font(windowfonts::Gothic, 8.25);
     const int whyTop = buttonTop + ButtonHeight + 1;
     m_lblPractiseWhy = elements::SetUpLabel(
-            new QLabel(this), "lblPractiseWhy", QString(), Yellow, whyFont,
+            new QLabel(page), "lblPractiseWhy", QString(), Yellow, whyFont,
             QRect((Width - 240) / 2, whyTop, 240, WhyHeight), Qt::AlignHCenter, false);
     m_lblMeijinWhy = elements::SetUpLabel(
-            new QLabel(this), "lblMeijinWhy", QString(), Yellow, whyFont,
+            new QLabel(page), "lblMeijinWhy", QString(), Yellow, whyFont,
             QRect(Width - Margin - 170, whyTop, 170, WhyHeight), Qt::AlignHCenter, false);
 
     m_mnuTests = new QMenu(this);
     m_mnuTests->setObjectName(QStringLiteral("mnuTests"));
     m_mnuTests->setToolTipsVisible(true);
+    uiscale::FollowMenu(m_mnuTests, this);
     connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { OfferTests(table); });
 
-    m_fraParents = new ParentSection(QSize(Width - 2 * Margin, ParentsHeight), this);
-    m_fraParents->move(Margin, whyTop + WhyHeight + 3);
+    // The parent's page opens only for a hold a child's clicks never make, in the corner
+    // away from her buttons.
+    m_cmdParents = new HoldButton(QStringLiteral("おうちのかたへ"), page);
+    m_cmdParents->setObjectName(QStringLiteral("cmdParents"));
+    m_cmdParents->setFont(windowfonts::Font(windowfonts::Gothic, 9.75, true));
+    m_cmdParents->setGeometry(Width - Margin - ParentsHoldWidth, whyTop + WhyHeight + 4,
+                              ParentsHoldWidth, ButtonHeight);
+    m_cmdParents->setToolTip(QStringLiteral("おうちの ひとが 3びょう おしつづけると ひらくよ"));
+    m_cmdParents->setHowToHold(m_cmdParents->toolTip(),
+                               QStringLiteral("おすだけでは ひらかないよ。おうちの ひとに "
+                                              "たのんでね"));
+    platform::ConnectHandler(m_cmdParents, &HoldButton::held, this,
+                             [this] { showParentPage(true); });
+    m_childHeight = m_cmdParents->geometry().bottom() + 1 + BottomMargin;
+
+    m_parentPage = new ParentPage(Width, this);
+    m_parentPage->hide();
+    platform::ConnectHandler(m_parentPage->cmdBack(), &QPushButton::clicked, this,
+                             [this] { showParentPage(false); });
+    m_fraParents = new ParentSection(QSize(Width - 2 * Margin, ParentsHeight), m_parentPage);
+    m_parentPage->addSection(m_fraParents);
     // The tests take the place of the practice's figures when the parent asks for them: a
     // taller card would cost its backing store more memory than a whole run can spare.
     // Over the figures only: the children's row and the paper's stay within reach below.
@@ -169,7 +199,9 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_cmdParentView->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdParentView, &QPushButton::clicked, this,
                              [this] { showParentTests(m_parentTests->isHidden()); });
-    setFixedSize(Width, m_fraParents->geometry().bottom() + 1 + BottomMargin);
+    m_lessonFigures = new LessonFigures(Width - 2 * Margin, m_parentPage);
+    m_parentPage->addSection(m_lessonFigures);
+    fitPages();
     // The first thing a child does here comes first.
     QWidget::setTabOrder(m_cmdLesson, m_cmdPractise);
 
@@ -221,6 +253,8 @@ RecordNotice *KukuCard::lblRecordNotice() const
 
 void KukuCard::Open()
 {
+    // Asked for by the child, from the main window: her page, whatever a parent left open.
+    showParentPage(false);
     if (isHidden()) {
         centreOnMain();
         show();
@@ -286,8 +320,7 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     // The section grows when it has news for the parent.
     m_fraParents->ShowRecord(record);
     showParentTests(tests);
-    uiscale::SetFixedSize(
-            this, QSize(Width, uiscale::BaseGeometry(m_fraParents).bottom() + 1 + BottomMargin));
+    fitPages();
     updatePractise();
 }
 
@@ -318,14 +351,19 @@ void KukuCard::showEvent(QShowEvent *event)
 void KukuCard::hideEvent(QHideEvent *event)
 {
     m_midnight->stop();
+    // Opened again, the card is the child's: the parent's page waits for another hold.
+    showParentPage(false);
     QWidget::hideEvent(event);
 }
 
 void KukuCard::keyPressEvent(QKeyEvent *event)
 {
-    // As a dialog closes; the card is only looked at.
+    // As a dialog closes; the card is only looked at. The parent's page goes back first.
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        close();
+        if (parentPageShown())
+            showParentPage(false);
+        else
+            close();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -548,10 +586,36 @@ void KukuCard::cmdMeijin_Click()
     m_drills.StartTest(0, tovikbas::TestKind::Meijin);
 }
 
+void KukuCard::fitPages()
+{
+    // One size for both pages, so that the window stays where the child left it.
+    const int height = std::max(m_childHeight, m_parentPage->layOut() + BottomMargin);
+    uiscale::SetGeometry(m_childPage, QRect(0, 0, Width, height));
+    uiscale::SetGeometry(m_parentPage, QRect(0, 0, Width, height));
+    uiscale::SetFixedSize(this, QSize(Width, height));
+}
+
+bool KukuCard::parentPageShown() const
+{
+    return !m_parentPage->isHidden();
+}
+
+void KukuCard::showParentPage(bool shown)
+{
+    if (shown == parentPageShown())
+        return;
+    const bool focusInside = m_parentPage->isAncestorOf(QApplication::focusWidget());
+    m_parentPage->setVisible(shown);
+    m_childPage->setVisible(!shown);
+    if (shown)
+        m_parentPage->cmdBack()->setFocus();
+    else if (focusInside)
+        m_cmdParents->setFocus();
+}
+
 void KukuCard::showGanbari(bool shown)
 {
     m_ganbari->setVisible(shown);
-    m_lessonFigures->setVisible(shown);
     m_grid->setVisible(!shown);
     m_cmdGanbari->setText(shown ? QStringLiteral("くくカードに もどる")
                                 : QStringLiteral("がんばりカード"));

@@ -14,8 +14,10 @@ class DayChart;
 class GanbariCard;
 class LessonFigures;
 class HanamaruBar;
+class HoldButton;
 class KukuGrid;
 class PaperButtons;
+class ParentPage;
 class ParentSection;
 class ParentTests;
 class QMenu;
@@ -43,7 +45,8 @@ public:
     KukuCard(tovikbas::DrillDoor &drills, QWidget &beside);
     ~KukuCard() override;
 
-    // Shows the card centred on the main window, or brings it forward when it is open.
+    // Shows the card centred on the main window, or brings it forward when it is open; on
+    // the child's page either way.
     void Open();
     // Reads the record and shows it.
     void Refresh();
@@ -63,6 +66,12 @@ public:
     // Switches the grid's place between the facts and the がんばりカード.
     QPushButton *cmdGanbari() const { return m_cmdGanbari; }
     void showGanbari(bool shown);
+    // おうちのかたへ, the parent's page, in place of the child's once its button is held.
+    HoldButton *cmdParents() const { return m_cmdParents; }
+    ParentPage *parentPage() const { return m_parentPage; }
+    QWidget *childPage() const { return m_childPage; }
+    void showParentPage(bool shown);
+    bool parentPageShown() const;
     ParentSection *fraParents() const { return m_fraParents; }
     DayChart *chart() const;
     QLabel *lblMissedFact(int rank) const;
@@ -103,6 +112,8 @@ protected:
 
 private:
     void centreOnMain();
+    // Both pages at the height the taller needs.
+    void fitPages();
     void showChild();
     void watchForMidnight();
     void dayMayHaveChanged();
@@ -130,6 +141,10 @@ private:
     std::array<bool, 27> m_passed{};
     std::array<qint32, 27> m_bestMs{};
 
+    QWidget *m_childPage = nullptr;
+    int m_childHeight = 0;
+    HoldButton *m_cmdParents = nullptr;
+    ParentPage *m_parentPage = nullptr;
     HanamaruBar *m_bar = nullptr;
     KukuGrid *m_grid = nullptr;
     CardLegend *m_legend = nullptr;

@@ -75,8 +75,22 @@ void KukuCell::setState(FactState state)
     if (state == m_state && !first)
         return;
     m_state = state;
-    setAccessibleName(equation() + QLatin1Char(' ') + tovikbas::FactStateName(state));
+    nameForScreenReader();
     update();
+}
+
+void KukuCell::setLoneSample(bool lone)
+{
+    m_loneSample = lone;
+    nameForScreenReader();
+}
+
+void KukuCell::nameForScreenReader()
+{
+    // A screen reader counts the facts of the card: a sample is none of them.
+    setAccessibleName(m_loneSample
+                              ? tovikbas::FactStateName(m_state) + QStringLiteral("の しるし")
+                              : equation() + QLatin1Char(' ') + tovikbas::FactStateName(m_state));
 }
 
 void KukuCell::paintEvent(QPaintEvent *)

@@ -19,13 +19,15 @@ public:
     tovikbas::FactState state() const { return m_state; }
     void setState(tovikbas::FactState state);
     // A sample alone at its size, as the legend's are, makes its marks as it paints instead
-    // of keeping them.
-    void setLoneSample(bool lone) { m_loneSample = lone; }
+    // of keeping them, and is named as the mark it shows, not as a fact.
+    void setLoneSample(bool lone);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    void nameForScreenReader();
+
     qint16 m_a;
     qint16 m_b;
     tovikbas::FactState m_state = tovikbas::FactState::NotYet;

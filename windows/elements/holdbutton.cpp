@@ -37,11 +37,18 @@ QString HoldButton::PressedNotHeld()
             .arg(HoldMs / 1000);
 }
 
+void HoldButton::setHowToHold(const QString &howTo, const QString &pressedNotHeld)
+{
+    m_howTo = howTo;
+    m_pressedNotHeld = pressedNotHeld;
+    setAccessibleDescription(m_howTo);
+}
+
 void HoldButton::tellHowToHold()
 {
     // A description changed on the focused button is read out; the tooltip shows it too.
-    setAccessibleDescription(PressedNotHeld());
-    QToolTip::showText(mapToGlobal(QPoint(0, height())), PressedNotHeld(), this);
+    setAccessibleDescription(m_pressedNotHeld);
+    QToolTip::showText(mapToGlobal(QPoint(0, height())), m_pressedNotHeld, this);
 }
 
 double HoldButton::progress() const
@@ -139,14 +146,14 @@ void HoldButton::keyReleaseEvent(QKeyEvent *event)
 void HoldButton::focusOutEvent(QFocusEvent *event)
 {
     cancel();
-    setAccessibleDescription(HowToHold());
+    setAccessibleDescription(m_howTo);
     QPushButton::focusOutEvent(event);
 }
 
 void HoldButton::hideEvent(QHideEvent *event)
 {
     cancel();
-    setAccessibleDescription(HowToHold());
+    setAccessibleDescription(m_howTo);
     QPushButton::hideEvent(event);
 }
 

@@ -26,6 +26,8 @@ public:
     // What a screen reader says of the button, and what its Press says instead of acting.
     static QString HowToHold();
     static QString PressedNotHeld();
+    // The same in other words, for a button on the child's screen: hers, in kana.
+    void setHowToHold(const QString &howTo, const QString &pressedNotHeld);
 
 signals:
     // Held to the end.
@@ -52,4 +54,6 @@ private:
 
     qint64 m_startUs = -1;
     QTimer *m_tick = nullptr;
+    QString m_howTo = HowToHold();
+    QString m_pressedNotHeld = PressedNotHeld();
 };

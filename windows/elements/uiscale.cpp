@@ -1,15 +1,19 @@
 #include "uiscale.h"
 
+#include "scaledmenustyle.h"
 #include "svgpictures.h"
 
 #include "platform/screenplacement.h"
 
 #include <QAbstractSpinBox>
+#include <QApplication>
 #include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QList>
+#include <QMenu>
 #include <QPointer>
+#include <QToolTip>
 #include <QVariant>
 
 #include <algorithm>
@@ -177,7 +181,70 @@ private:
     QWidget *m_window;
 };
 
+// Tooltips are drawn at the factor of the window they tell about: the toolkit keeps one font
+// for all of them, set before each is shown.
+class TipScaler final : public QObject
+{
+public:
+    TipScaler() : QObject(qApp), m_base(QToolTip::font())
+    {
+        setObjectName(QStringLiteral("uiscaleTips"));
+        qApp->installEventFilter(this);
+    }
+
+    static void Install()
+    {
+        static TipScaler *scaler = nullptr;
+        if (!scaler)
+            scaler = new TipScaler;
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::ToolTip && watched->isWidgetType()) {
+            const qreal factor = Factor(static_cast<QWidget *>(watched));
+            if (factor != m_factor) {
+                m_factor = factor;
+                QToolTip::setFont(scaledFont(m_base, factor));
+            }
+        }
+        return false;
+    }
+
+private:
+    QFont m_base;
+    qreal m_factor = 1.0;
+};
+
+void scaleMenu(QMenu *menu, qreal factor)
+{
+    // At the base size the menu keeps the program's style untouched, and the start pays for
+    // no style of its own.
+    if (factor != 1.0 && menu->style() != ScaledMenuStyle::Instance())
+        menu->setStyle(ScaledMenuStyle::Instance());
+    if (menu->property(FactorKey).toReal() != factor) {
+        menu->setProperty(FactorKey, factor);
+        // The menu measures its items again.
+        QEvent changed(QEvent::StyleChange);
+        QCoreApplication::sendEvent(menu, &changed);
+    }
+    for (QAction *action : menu->actions()) {
+        if (QMenu *sub = action->menu())
+            scaleMenu(sub, factor);
+    }
+}
+
 } // namespace
+
+void FollowMenu(QMenu *menu, const QWidget *window)
+{
+    TipScaler::Install();
+    const QPointer<const QWidget> owner(window);
+    auto follow = [menu, owner] { scaleMenu(menu, owner ? Factor(owner) : 1.0); };
+    // Before it measures itself for the popup.
+    QObject::connect(menu, &QMenu::aboutToShow, menu, follow);
+    follow();
+}
 
 void Choose(qreal factor)
 {
@@ -194,6 +261,7 @@ qreal Chosen()
 
 void Follow(QWidget *window)
 {
+    TipScaler::Install();
     g_followers.removeAll(nullptr);
     if (!g_followers.contains(window)) {
         g_followers.append(window);

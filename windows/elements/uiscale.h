@@ -6,6 +6,7 @@
 #include <array>
 
 class QLabel;
+class QMenu;
 class QString;
 class QWidget;
 
@@ -26,6 +27,10 @@ qreal Chosen();
 // The window takes the chosen size now and whenever another is chosen, as long as it lives.
 // Its elements must be made by then; later ones would stay at the base size.
 void Follow(QWidget *window);
+
+// The menu, its submenus and their tooltips are drawn at the factor of window whenever the
+// menu opens, as long as both live. The menu keeps its font; the style draws it larger.
+void FollowMenu(QMenu *menu, const QWidget *window);
 
 // The factor the widget's window is drawn at.
 qreal Factor(const QWidget *widget);

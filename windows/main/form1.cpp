@@ -131,6 +131,7 @@ Form1::Form1(QWidget *parent)
     createCardItem();
     setTabOrder();
     uiscale::Follow(this);
+    uiscale::FollowMenu(m_Pmenu, this);
 }
 
 Form1::~Form1()

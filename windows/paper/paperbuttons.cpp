@@ -18,6 +18,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QStandardPaths>
+#include <QTimer>
 #include <QTranslator>
 
 #include <algorithm>
@@ -73,6 +74,16 @@ PaperButtons::PaperButtons(QWidget *parent) : QWidget(parent)
                          windowfonts::Font(windowfonts::Gothic, 8.25), QRect(), Qt::AlignLeft,
                          true);
     m_lblPaper->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_doneShown = new QTimer(this);
+    m_doneShown->setSingleShot(true);
+    m_doneShown->setInterval(DoneShownMs);
+    platform::ConnectHandler(m_doneShown, &QTimer::timeout, this, [this] { say(QString()); });
+}
+
+void PaperButtons::hideEvent(QHideEvent *event)
+{
+    say(QString());
+    QWidget::hideEvent(event);
 }
 
 void PaperButtons::resizeEvent(QResizeEvent *)
@@ -136,8 +147,21 @@ void PaperButtons::updateButtons()
     m_cmdSaveCsv->setEnabled(m_available && !m_saving);
 }
 
+void PaperButtons::sayDone(const QString &message)
+{
+    // Printed or saved while the parent was elsewhere: nothing to tell later, beside
+    // something else.
+    if (!isVisible()) {
+        say(QString());
+        return;
+    }
+    say(message);
+    m_doneShown->start();
+}
+
 void PaperButtons::say(const QString &message, bool trouble)
 {
+    m_doneShown->stop();
     elements::SetColours(m_lblPaper, trouble ? Trouble : Message);
     m_lblPaper->setText(message);
     m_lblPaper->setAccessibleName(message);
@@ -158,7 +182,7 @@ void PaperButtons::cmdPrint_Click()
         self->m_printing = false;
         self->updateButtons();
         if (outcome == cardprinting::Printing::Printed)
-            self->say(QStringLiteral("いんさつしました。"));
+            self->sayDone(QStringLiteral("いんさつしました。"));
         else if (outcome == cardprinting::Printing::Failed)
             self->say(QStringLiteral("印刷できませんでした。プリンターか、ファイルの保存先を"
                                      "確かめてください。"),
@@ -170,6 +194,7 @@ void PaperButtons::cmdPrint_Click()
 void PaperButtons::cmdSaveCsv_Click()
 {
     dialogsInJapanese();
+    say(QString());
     QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QDir(folder).exists())
         folder = QDir::homePath();
@@ -222,7 +247,10 @@ void PaperButtons::SaveCsv(const QString &path)
                                  platform::RunHandler([&] {
                                      m_saving = false;
                                      updateButtons();
-                                     say(message, !saved);
+                                     if (saved)
+                                         sayDone(message);
+                                     else
+                                         say(message, true);
                                      emit paperDone();
                                  });
                              });

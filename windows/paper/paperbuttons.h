@@ -8,6 +8,7 @@
 
 class QLabel;
 class QPushButton;
+class QTimer;
 
 // The parent's way to paper and files: the card and a worksheet printed, the record saved
 // for a spreadsheet, and a line saying how that went. Neither holds up a drill.
@@ -41,8 +42,13 @@ public:
     QPushButton *cmdSaveCsv() const { return m_cmdSaveCsv; }
     QLabel *lblPaper() const { return m_lblPaper; }
 
+    // How long a word that all went well stays; a trouble stays until the next step.
+    static constexpr int DoneShownMs = 8000;
+
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Left, the page forgets what was said on it.
+    void hideEvent(QHideEvent *event) override;
 
 signals:
     // The print dialog or the save has finished, either way.
@@ -52,6 +58,8 @@ private:
     void cmdPrint_Click();
     void cmdSaveCsv_Click();
     void say(const QString &message, bool trouble = false);
+    // What went well, said only while the buttons show, and for a while.
+    void sayDone(const QString &message);
     void updateButtons();
 
     std::array<tovikbas::FactState, 81> m_states{};
@@ -64,4 +72,5 @@ private:
     QPushButton *m_cmdPrint = nullptr;
     QPushButton *m_cmdSaveCsv = nullptr;
     QLabel *m_lblPaper = nullptr;
+    QTimer *m_doneShown = nullptr;
 };

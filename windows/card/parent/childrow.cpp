@@ -151,6 +151,13 @@ void ChildRow::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void ChildRow::hideEvent(QHideEvent *event)
+{
+    if (m_mode != Mode::Showing)
+        setMode(Mode::Showing);
+    QWidget::hideEvent(event);
+}
+
 void ChildRow::cmdRename_Click()
 {
     setMode(Mode::AskingRename);

@@ -36,6 +36,8 @@ public:
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    // Left with the parent's page, a naming or a removal half asked is let go.
+    void hideEvent(QHideEvent *event) override;
 
 private:
     enum class Mode { Showing, Adding, AskingRename, Renaming, Removing };

@@ -6,11 +6,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 const QColor BarColour(0x80, 0xFF, 0xFF);
 const QColor ShareColour(0xFF, 0xC0, 0xFF);
 const QColor AxisColour(0x9C, 0xC8, 0x9C);
+const QColor TodayColour(0xFF, 0xFF, 0x80);
+// Between two days' names, so that they read as two.
+constexpr qreal LabelGap = 4;
 
 // The top of the count scale: a round number at or above the busiest day, with a whole
 // half.
@@ -50,6 +55,66 @@ void DayChart::setDays(const QList<platform::DayRecord> &days)
     update();
 }
 
+QList<QColor> DayChart::TextColours()
+{
+    return {Qt::white, AxisColour, TodayColour};
+}
+
+QRectF DayChart::plotArea() const
+{
+    const qreal factor = uiscale::Factor(this);
+    const qreal lineHeight = QFontMetricsF(uiscale::BaseFont(this)).height();
+    // Legend on top, the count scale on the left, the share on the right, days below.
+    return QRectF(26, lineHeight + 6, width() / factor - 26 - 34,
+                  height() / factor - 2 * lineHeight - 10);
+}
+
+QList<DayChart::DayLabel> DayChart::dayLabels() const
+{
+    QList<DayLabel> all;
+    if (m_days.isEmpty())
+        return all;
+    const QRectF plot = plotArea();
+    QFont bold = uiscale::BaseFont(this);
+    // Measured bold, as today's is drawn, so that none is narrower than it shows.
+    bold.setBold(true);
+    const QFontMetricsF metrics(bold);
+    const qreal slot = plot.width() / qreal(m_days.size());
+    const qreal right = width() / uiscale::Factor(this);
+    for (qsizetype i = 0; i < m_days.size(); ++i) {
+        const QDate day = m_days[i].day;
+        const QString text = day.day() == 1 || i == 0
+                ? QStringLiteral("%1/%2").arg(day.month()).arg(day.day())
+                : QString::number(day.day());
+        const qreal textWidth = metrics.horizontalAdvance(text) + 2;
+        const qreal centre = plot.left() + slot * (qreal(i) + 0.5);
+        QRectF box(centre - textWidth / 2, plot.bottom() + 2, textWidth, metrics.height());
+        // Kept inside the chart at either end.
+        box.moveLeft(std::clamp(box.left(), 0.0, right - box.width()));
+        all.append({i, text, box});
+    }
+    auto rank = [&](const DayLabel &label) {
+        if (label.day == m_days.size() - 1)
+            return 0;
+        return label.text.contains(QLatin1Char('/')) ? 1 : 2;
+    };
+    QList<DayLabel> kept;
+    for (int wanted = 0; wanted <= 2; ++wanted) {
+        for (const DayLabel &label : std::as_const(all)) {
+            if (rank(label) != wanted)
+                continue;
+            const bool clear = std::none_of(kept.begin(), kept.end(), [&](const DayLabel &other) {
+                return label.box.adjusted(-LabelGap, 0, LabelGap, 0).intersects(other.box);
+            });
+            if (clear)
+                kept.append(label);
+        }
+    }
+    std::sort(kept.begin(), kept.end(),
+              [](const DayLabel &x, const DayLabel &y) { return x.day < y.day; });
+    return kept;
+}
+
 void DayChart::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -58,14 +123,11 @@ void DayChart::paintEvent(QPaintEvent *)
     const qreal factor = uiscale::Factor(this);
     painter.scale(factor, factor);
     const QFont chartFont = uiscale::BaseFont(this);
-    const qreal chartWidth = width() / factor;
-    const qreal chartHeight = height() / factor;
     painter.setFont(chartFont);
     const QFontMetricsF metrics(chartFont);
     const qreal lineHeight = metrics.height();
 
-    // Legend on top, the count scale on the left, the share on the right, days below.
-    const QRectF plot(26, lineHeight + 6, chartWidth - 26 - 34, chartHeight - 2 * lineHeight - 10);
+    const QRectF plot = plotArea();
     int busiest = 0;
     for (const platform::DayRecord &day : m_days)
         busiest = std::max(busiest, day.answers);
@@ -74,7 +136,7 @@ void DayChart::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(BarColour);
     painter.drawRect(QRectF(plot.left(), 2 + lineHeight / 2 - 4, 8, 8));
-    painter.setPen(Qt::white);
+    painter.setPen(TextColours().first());
     const QString answered = QStringLiteral("回答数");
     painter.drawText(QPointF(plot.left() + 12, 2 + metrics.ascent()), answered);
     const qreal shareLegend = plot.left() + 12 + metrics.horizontalAdvance(answered) + 16;
@@ -128,18 +190,16 @@ void DayChart::paintEvent(QPaintEvent *)
         } else {
             lineOpen = false;
         }
-        const bool today = i == m_days.size() - 1;
+    }
+    for (const DayLabel &label : dayLabels()) {
+        const bool today = label.day == m_days.size() - 1;
         QFont dayFont = chartFont;
         dayFont.setBold(today);
         painter.setFont(dayFont);
-        painter.setPen(today ? QColor(0xFF, 0xFF, 0x80) : AxisColour);
-        const QString label = day.day.day() == 1 || i == 0
-                ? QStringLiteral("%1/%2").arg(day.day.month()).arg(day.day.day())
-                : QString::number(day.day.day());
-        painter.drawText(QRectF(centre - slot, plot.bottom() + 2, 2 * slot, lineHeight),
-                         Qt::AlignHCenter | Qt::AlignTop, label);
-        painter.setFont(chartFont);
+        painter.setPen(today ? TodayColour : AxisColour);
+        painter.drawText(label.box, Qt::AlignHCenter | Qt::AlignTop, label.text);
     }
+    painter.setFont(chartFont);
     painter.setPen(QPen(ShareColour, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shareLine);

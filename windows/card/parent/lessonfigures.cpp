@@ -13,24 +13,22 @@
 namespace {
 
 const QColor White(0xFF, 0xFF, 0xFF);
+const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x80);
 
 } // namespace
 
-LessonFigures::LessonFigures(QWidget *parent) : QWidget(parent)
+LessonFigures::LessonFigures(int width, QWidget *parent)
+    : CaptionPanel(QStringLiteral("きょうの くく"), DarkGreen, Yellow, parent)
 {
     setObjectName(QStringLiteral("lessonFigures"));
+    setFont(windowfonts::Font(windowfonts::Gothic, 9.75, true));
     const QFont font = windowfonts::Font(windowfonts::Gothic, 9.75);
-    const int inner = 200;
-    m_lblHeading = elements::SetUpLabel(new QLabel(this), "lblLessonHeading",
-                                        QStringLiteral("きょうの くく"), Yellow,
-                                        windowfonts::Font(windowfonts::Gothic, 9.75, true),
-                                        QRect(0, 0, inner, 18), Qt::AlignLeft, false);
     m_lblMonth = elements::SetUpLabel(new QLabel(this), "lblLessonMonth", QString(), White, font,
-                                      QRect(6, 20, inner, 40), Qt::AlignLeft, true);
+                                      QRect(12, 22, 300, 38), Qt::AlignLeft, true);
     m_lblLength = elements::SetUpLabel(
             new QLabel(this), "lblLessonLength", QStringLiteral("1回の長さ"), White, font,
-            QRect(6, 66, 80, 22), Qt::AlignLeft | Qt::AlignVCenter, false);
+            QRect(330, 26, 80, 30), Qt::AlignLeft | Qt::AlignVCenter, false);
     m_spnMinutes = new QSpinBox(this);
     m_spnMinutes->setObjectName(QStringLiteral("spnLessonMinutes"));
     m_spnMinutes->setRange(tovikbas::ShortestLessonMinutes, tovikbas::LongestLessonMinutes);
@@ -39,11 +37,12 @@ LessonFigures::LessonFigures(QWidget *parent) : QWidget(parent)
     m_spnMinutes->setFont(font);
     // The section's white text would vanish in the white box.
     elements::SetColours(m_spnMinutes, Qt::black);
-    m_spnMinutes->setGeometry(90, 64, 76, 26);
+    m_spnMinutes->setGeometry(414, 26, 90, 30);
     m_spnMinutes->setValue(tovikbas::LessonMinutes());
+    m_lblLength->setBuddy(m_spnMinutes);
     platform::ConnectHandler(m_spnMinutes, &QSpinBox::valueChanged, this,
                              &LessonFigures::spnLessonMinutes_Changed);
-    setFixedSize(inner + 8, 96);
+    resize(width, 66);
 }
 
 void LessonFigures::setMonth(const ganbari::Month &month)

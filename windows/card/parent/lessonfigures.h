@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "windows/elements/captionpanel.h"
 
 class QLabel;
 class QSpinBox;
@@ -10,13 +10,14 @@ struct Month;
 }
 
 // For the parent: the days of this month with a finished きょうの くく, the minutes spent on
-// it, and how long one lesson lasts.
-class LessonFigures : public QWidget
+// it, and how long one lesson lasts; a section of the parent's page.
+class LessonFigures : public CaptionPanel
 {
     Q_OBJECT
 
 public:
-    explicit LessonFigures(QWidget *parent = nullptr);
+    // width: the section's, in base pixels.
+    LessonFigures(int width, QWidget *parent);
 
     void setMonth(const ganbari::Month &month);
 
@@ -26,7 +27,6 @@ public:
 private:
     void spnLessonMinutes_Changed();
 
-    QLabel *m_lblHeading = nullptr;
     QLabel *m_lblMonth = nullptr;
     QLabel *m_lblLength = nullptr;
     QSpinBox *m_spnMinutes = nullptr;

@@ -5,7 +5,6 @@
 #include "recordnotice.h"
 #include "windows/class/teacherwindow.h"
 #include "windows/elements/elements.h"
-#include "windows/elements/holdbutton.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
 #include "windows/paper/paperbuttons.h"
@@ -17,6 +16,7 @@
 #include "platform/record/recordstore.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 #include <numeric>
@@ -53,7 +53,7 @@ QString noRecordText(const platform::RecordSummary &record)
 } // namespace
 
 ParentSection::ParentSection(const QSize &size, QWidget *parent)
-    : CaptionPanel(QStringLiteral("おうちのかたへ"), DarkGreen, Yellow, parent)
+    : CaptionPanel(QStringLiteral("答えの記録"), DarkGreen, Yellow, parent)
 {
     // For the parent, so in the words a parent reads; the child's parts stay in kana.
     setObjectName(QStringLiteral("fraParents"));
@@ -95,12 +95,14 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     // Paper and files at the foot, for the whole family's record.
     m_paper = new PaperButtons(this);
     m_paper->setGeometry(12, bottom + ChildRowHeight + 4, panelWidth - 22, PaperHeight);
-    // At the children's row's right end, clear of its own buttons (記録を消す ends at 574).
-    m_cmdTeacher = new HoldButton(QStringLiteral("長押しで先生用"), this);
+    // The teacher's page of a class: behind the parent's page's hold already. At the children's
+    // row's right end, clear of its own buttons (記録を消す ends at 574).
+    m_cmdTeacher = new QPushButton(QStringLiteral("先生用（クラス）"), this);
     m_cmdTeacher->setObjectName(QStringLiteral("cmdTeacher"));
     m_cmdTeacher->setFont(windowfonts::Font(windowfonts::Gothic, 9));
     m_cmdTeacher->setGeometry(panelWidth - 10 - 104, bottom + 4, 104, 24);
-    platform::ConnectHandler(m_cmdTeacher, &HoldButton::held, this,
+    m_cmdTeacher->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdTeacher, &QPushButton::clicked, this,
                              [] { TeacherWindow::OpenFor(tovikbas::form1()); });
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);

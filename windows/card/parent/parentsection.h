@@ -5,10 +5,10 @@
 #include <array>
 
 class ChildRow;
-class HoldButton;
 class DayChart;
 class PaperButtons;
 class QLabel;
+class QPushButton;
 class RecordNotice;
 
 namespace platform {
@@ -36,8 +36,8 @@ public:
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
     PaperButtons *paper() const { return m_paper; }
     RecordNotice *lblRecordNotice() const { return m_lblRecordNotice; }
-    // The teacher's page of a class, held open like the parent's other steps.
-    HoldButton *cmdTeacher() const { return m_cmdTeacher; }
+    // The teacher's page of a class.
+    QPushButton *cmdTeacher() const { return m_cmdTeacher; }
 
 private:
     int m_plainHeight = 0;
@@ -49,5 +49,5 @@ private:
     PaperButtons *m_paper = nullptr;
     ChildRow *m_childRow = nullptr;
     RecordNotice *m_lblRecordNotice = nullptr;
-    HoldButton *m_cmdTeacher = nullptr;
+    QPushButton *m_cmdTeacher = nullptr;
 };
