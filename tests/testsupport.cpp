@@ -1,5 +1,6 @@
 #include "testsupport.h"
 
+#include "drill/exercises/dailylesson.h"
 #include "drill/answerrecorder.h"
 #include "drill/drilllisteners.h"
 #include "drill/tovikbas.h"
@@ -141,6 +142,7 @@ void FreshStart::startWallClockAt(const QDateTime &base)
 FreshStart::~FreshStart()
 {
     platform::SetWallClock({});
+    tovikbas::ForgetUnkeptLessons();
     tovikbas::Unload();
     tovikbas::RemoveDrillListener(m_recorder.get());
     platform::CloseRecordStore();

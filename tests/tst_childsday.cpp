@@ -14,6 +14,8 @@
 #include "platform/record/recordstore.h"
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
+#include "windows/card/parent/recordnotice.h"
+#include "drill/exercises/dailylesson.h"
 #include "windows/cardkeeper.h"
 #include "windows/elements/captionpanel.h"
 #include "windows/main/form1.h"
@@ -315,6 +317,12 @@ void ChildsDayTest::noStampPromisedThatWasNotKept()
              qPrintable(child.heard.last()));
     QVERIFY(!child.heard.contains(QStringLiteral("がんばりカードに はんこを おしたよ！")));
     QVERIFY(!card.isVisible());
+    // The parent's page says so once a record is there to say it beside.
+    QCOMPARE(tovikbas::UnkeptLessons(), 1);
+    platform::RecordSummary kept;
+    kept.available = true;
+    QVERIFY2(RecordNotice::textFor(kept).contains(QStringLiteral("記録に残せませんでした")),
+             qPrintable(RecordNotice::textFor(kept)));
 }
 
 void ChildsDayTest::addedTextsStandOut_data()

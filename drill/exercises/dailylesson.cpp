@@ -62,6 +62,8 @@ private:
     QString m_last;
 };
 
+int g_unkeptLessons = 0;
+
 bool stampedToday(const QDate &today)
 {
     const platform::LessonMonth month = platform::ReadLessonMonth(today);
@@ -81,6 +83,16 @@ QList<PastAnswer> childHistory()
 }
 
 } // namespace
+
+int UnkeptLessons()
+{
+    return g_unkeptLessons;
+}
+
+void ForgetUnkeptLessons()
+{
+    g_unkeptLessons = 0;
+}
 
 int LessonMinutes()
 {
@@ -207,6 +219,7 @@ void RunLesson()
     const bool stamped = stampedToday(platform::WallToday());
     tell::LessonEnded(true);
     if (!stamped) {
+        ++g_unkeptLessons;
         drills.say(QStringLiteral("きょうの はんこは おせなかったよ。") + CrLf
                            + QStringLiteral("でも よく がんばったね！"),
                    StampDuration, Pose::Talking);

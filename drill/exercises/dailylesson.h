@@ -18,6 +18,12 @@ void RunLesson();
 int LessonMinutes();
 bool StoreLessonMinutes(int minutes);
 
+// Finished lessons of this run the record could not keep (a full disk, say): no stamp for
+// them, and the parent is told.
+int UnkeptLessons();
+// For tests that start the program again in the same process.
+void ForgetUnkeptLessons();
+
 // What the mascot says at the end.
 QString LessonSummaryText(const LessonSummary &summary);
 

@@ -1,5 +1,6 @@
 #include "recordnotice.h"
 
+#include "drill/exercises/dailylesson.h"
 #include "platform/record/recordstore.h"
 
 #include <QDir>
@@ -26,15 +27,21 @@ bool RecordNotice::tell(const platform::RecordSummary &record)
 
 QString RecordNotice::textFor(const platform::RecordSummary &record)
 {
+    QString unkept;
+    if (const int lessons = tovikbas::UnkeptLessons(); lessons > 0 && record.available)
+        unkept = QStringLiteral("きょうの くくを%1回、記録に残せませんでした（ディスクがいっぱいかも"
+                                "しれません）。その日のスタンプは押されていません。")
+                         .arg(lessons);
     if (record.damagedFile.isEmpty())
-        return {};
+        return unkept;
     const QString kept = record.answersKept > 0
             ? QStringLiteral("記録のファイルが壊れていたため、読み出せた%1件の回答を新しい記録に"
                              "移しました。")
                       .arg(record.answersKept)
             : QStringLiteral("記録のファイルが壊れていて回答を読み出せなかったため、新しい記録を"
                              "始めました。");
-    return kept + QLatin1Char('\n') + QStringLiteral("壊れたファイル（残してあります）：")
+    return (unkept.isEmpty() ? QString() : unkept + QLatin1Char('\n')) + kept + QLatin1Char('\n')
+            + QStringLiteral("壊れたファイル（残してあります）：")
             + QDir::toNativeSeparators(record.damagedFile);
 }
 
