@@ -42,7 +42,7 @@ for tool in Xvfb xdotool xmessage /usr/bin/time; do
 done
 
 cmake -S "$repo" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel --target tovik tovik_bench tovik_lessonbench tovik_xwait jingle >/dev/null
+cmake --build "$build" --parallel --target tovik tovik_bench tovik_lessonbench tovik_classbench tovik_xwait jingle >/dev/null
 xwait="$build/bench/tovik_xwait"
 
 # shellcheck source=tests/lib/xsession.sh
@@ -86,6 +86,8 @@ if [ $memory_only = 0 ]; then
     QT_QPA_PLATFORM=offscreen "$build/bench/tovik_bench" --lesson 2>/dev/null | grep 'peak RSS'
     echo "== きょうの くく (tovik_lessonbench: composing a lesson; simulated children)"
     "$build/bench/tovik_lessonbench" $([ $quick = 1 ] && echo --quick) || true
+    echo "== 九九検定表 (tovik_classbench: a class of 40, 8 000 answers each)"
+    "$build/bench/tovik_classbench" $([ $quick = 1 ] && echo --quick) 2>/dev/null || true
 fi
 
 echo

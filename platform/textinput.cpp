@@ -93,4 +93,81 @@ TextLines ReadShiftJisLines(const QString &path, int count)
     return result;
 }
 
+namespace {
+
+TextLines faulty(TextFault fault, int line, const QString &error)
+{
+    TextLines result;
+    result.fault = fault;
+    result.faultLine = line;
+    result.error = error;
+    return result;
+}
+
+} // namespace
+
+TextLines ReadJapaneseTextLines(const QString &path, int maxLines, qint64 maxLineBytes)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return faulty(TextFault::Missing, 0, QStringLiteral("the file is missing"));
+    if (info.isDir())
+        return faulty(TextFault::Folder, 0, QStringLiteral("it is a folder, not a file"));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return faulty(TextFault::Unreadable, 0,
+                      QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
+    QList<QByteArray> raw;
+    while (!file.atEnd()) {
+        // A line cut at the limit is longer than the limit, line end or not.
+        QByteArray line = file.readLine(maxLineBytes + 3);
+        if (line.isEmpty() && file.error() != QFileDevice::NoError)
+            return faulty(TextFault::Unreadable, 0,
+                          QStringLiteral("it cannot be read (%1)").arg(file.errorString()));
+        const int lineNumber = int(raw.size()) + 1;
+        if (lineNumber > maxLines)
+            return faulty(TextFault::TooManyLines, lineNumber,
+                          QStringLiteral("it has more than %1 lines").arg(maxLines));
+        if (line.endsWith('\n'))
+            line.chop(1);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (line.size() > maxLineBytes)
+            return faulty(TextFault::LineTooLong, lineNumber,
+                          QStringLiteral("line %1 is too long").arg(lineNumber));
+        raw.append(std::move(line));
+    }
+    TextLines result;
+    if (!raw.isEmpty() && raw.first().startsWith("\xEF\xBB\xBF"))
+        raw.first().remove(0, 3);
+    // One encoding for the whole file: UTF-8 where every line reads as UTF-8 (plain ASCII
+    // too), otherwise Shift_JIS.
+    bool utf8 = true;
+    for (const QByteArray &line : std::as_const(raw)) {
+        QStringDecoder check(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+        // The decoding happens as the result becomes a string.
+        const QString decoded = check.decode(line);
+        if (check.hasError()) {
+            utf8 = false;
+            break;
+        }
+    }
+    QStringDecoder decoder = utf8 ? QStringDecoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless)
+                                  : QStringDecoder("Shift_JIS", QStringDecoder::Flag::Stateless);
+    if (!decoder.isValid())
+        return faulty(TextFault::NotText, 0, QStringLiteral("this system cannot decode Shift_JIS"));
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        QString text = decoder.decode(raw.at(i));
+        // Control characters other than the tab are no text: a binary file decodes too.
+        const bool control = std::any_of(text.cbegin(), text.cend(), [](QChar c) {
+            return c.category() == QChar::Other_Control && c != QLatin1Char('\t');
+        });
+        if (decoder.hasError() || control)
+            return faulty(TextFault::NotText, int(i) + 1,
+                          QStringLiteral("line %1 is neither UTF-8 nor Shift_JIS text").arg(i + 1));
+        result.lines.append(std::move(text));
+    }
+    return result;
+}
+
 } // namespace platform

@@ -19,15 +19,15 @@ QString limitColumn(TestKind kind)
 constexpr TestKind Kinds[] = {TestKind::Agari, TestKind::Sagari, TestKind::Barabara,
                               TestKind::Meijin};
 
-// Another child's name the same but for case: one name, one child. False when the names
-// cannot be read.
+// Another child's of the family the same but for case: one name, one child. A class's
+// children are told apart by their numbers. False when the names cannot be read.
 bool nameTaken(const QSqlDatabase &db, const QString &name, qint32 except, bool &taken,
                QSqlError &error)
 {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     taken = false;
-    if (!query.exec(QStringLiteral("SELECT id, name FROM child"))) {
+    if (!query.exec(QStringLiteral("SELECT id, name FROM child WHERE class IS NULL"))) {
         error = query.lastError();
         return false;
     }
@@ -168,11 +168,13 @@ bool SelectChildLimits(const QSqlDatabase &db, qint32 id, std::array<qint32, 4> 
                        QSqlError &error)
 {
     limits.fill(0);
+    // The child's own, or else her class's.
     QStringList columns;
     for (const TestKind kind : Kinds)
-        columns << limitColumn(kind);
+        columns << QStringLiteral("coalesce(child.%1, class.%1)").arg(limitColumn(kind));
     QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM child WHERE id = ?")
+    if (!query.prepare(QStringLiteral("SELECT %1 FROM child LEFT JOIN class ON class.id = "
+                                      "child.class WHERE child.id = ?")
                                .arg(columns.join(QLatin1Char(','))))) {
         error = query.lastError();
         return false;

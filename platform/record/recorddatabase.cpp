@@ -4,6 +4,8 @@
 
 #include "platform/record/answertable.h"
 #include "platform/record/childtable.h"
+#include "platform/record/classsheetread.h"
+#include "platform/record/classtable.h"
 #include "platform/record/exportread.h"
 #include "platform/record/recordplace.h"
 #include "platform/record/schoolrecord.h"
@@ -441,6 +443,88 @@ ChildChange RecordDatabase::setChildLimit(qint32 id, TestKind kind, qint32 ms)
                           [id, kind, ms](QSqlDatabase &db, QSqlError &error) {
                               return UpdateChildLimit(db, id, kind, ms, error);
                           });
+}
+
+QList<ClassRecord> RecordDatabase::classes()
+{
+    QList<ClassRecord> classes;
+    QSqlError error;
+    if (!repairing(
+                [this, &classes](QSqlError &failure) {
+                    classes.clear();
+                    return SelectClasses(m_file.database(), classes, failure);
+                },
+                error))
+        classes.clear();
+    return classes;
+}
+
+QList<ClassChild> RecordDatabase::classChildren(qint32 classId)
+{
+    QList<ClassChild> children;
+    QSqlError error;
+    if (!repairing(
+                [this, classId, &children](QSqlError &failure) {
+                    children.clear();
+                    return SelectClassChildren(m_file.database(), classId, children, failure);
+                },
+                error))
+        children.clear();
+    return children;
+}
+
+RosterChange RecordDatabase::importRoster(const QList<RosterClass> &classes)
+{
+    RosterChange change;
+    QSqlError error;
+    if (!repairing(
+                [this, &classes, &change](QSqlError &failure) {
+                    return InsertRoster(m_file.database(), classes, change, failure);
+                },
+                error)) {
+        change = RosterChange();
+        change.error = m_file.isOpen()
+                ? QStringLiteral("記録に書けませんでした（%1）。").arg(error.text())
+                : QStringLiteral("記録を開けません（tovik が動いているときは、終わってから"
+                                 "読み込んでください）。");
+    }
+    return change;
+}
+
+std::array<qint32, 4> RecordDatabase::classLimits(qint32 classId)
+{
+    std::array<qint32, 4> limits{};
+    QSqlError error;
+    if (!repairing(
+                [this, classId, &limits](QSqlError &failure) {
+                    return SelectClassLimits(m_file.database(), classId, limits, failure);
+                },
+                error))
+        limits.fill(0);
+    return limits;
+}
+
+ChildChange RecordDatabase::setClassLimit(qint32 classId, TestKind kind, qint32 ms)
+{
+    return changeChildren(QStringLiteral("change a class's time limit"),
+                          [classId, kind, ms](QSqlDatabase &db, QSqlError &error) {
+                              return UpdateClassLimit(db, classId, kind, ms, error);
+                          });
+}
+
+ClassSheet RecordDatabase::classSheet(qint32 classId, const QDate &weekStart)
+{
+    ClassSheet sheet;
+    QSqlError error;
+    sheet.available = repairing(
+            [this, classId, &weekStart, &sheet](QSqlError &failure) {
+                sheet = ClassSheet();
+                return ReadSheet(m_file.database(), classId, weekStart, sheet, failure);
+            },
+            error);
+    if (!sheet.available)
+        sheet.rows.clear();
+    return sheet;
 }
 
 void RecordDatabase::close()

@@ -78,6 +78,13 @@ public:
     std::array<qint32, 4> childLimits(qint32 id);
     ChildChange setChildLimit(qint32 id, TestKind kind, qint32 ms);
 
+    QList<ClassRecord> classes();
+    QList<ClassChild> classChildren(qint32 classId);
+    RosterChange importRoster(const QList<RosterClass> &classes);
+    std::array<qint32, 4> classLimits(qint32 classId);
+    ChildChange setClassLimit(qint32 classId, TestKind kind, qint32 ms);
+    ClassSheet classSheet(qint32 classId, const QDate &weekStart);
+
     static QString fileName() { return RecordFile::fileName(); }
 
 private:

@@ -36,7 +36,8 @@ int sqliteCode(const QSqlError &error)
 // references before it; the answers are what the card counts as kept.
 const QStringList &salvagedTables()
 {
-    static const QStringList tables{QStringLiteral("child"), QStringLiteral("answer"),
+    static const QStringList tables{QStringLiteral("class"), QStringLiteral("child"),
+                                    QStringLiteral("answer"),
                                     QStringLiteral("test"), QStringLiteral("lesson")};
     return tables;
 }
@@ -363,7 +364,11 @@ int RecordFile::copyInto(const QSqlDatabase &from)
     if (!query.exec(QStringLiteral("UPDATE answer SET test = NULL WHERE test IS NOT NULL AND "
                                    "test NOT IN (SELECT id FROM test)"))
         || !query.exec(QStringLiteral("UPDATE answer SET lesson = NULL WHERE lesson IS NOT NULL "
-                                      "AND lesson NOT IN (SELECT id FROM lesson)")))
+                                      "AND lesson NOT IN (SELECT id FROM lesson)"))
+        // A child whose class was lost is the family's, with all her answers.
+        || !query.exec(QStringLiteral("UPDATE child SET class = NULL, class_number = NULL "
+                                      "WHERE class IS NOT NULL AND class NOT IN "
+                                      "(SELECT id FROM class)")))
         return -1;
     return kept;
 }

@@ -6,6 +6,46 @@
 
 namespace platform {
 
+namespace {
+
+// Version 5 to 6: a school's class on the family's record. The family's children stay as
+// they were, in no class. The child table is made anew, as plain SQL can take a constraint
+// off only that way: in a class two children may share a name, told apart by their numbers.
+// Nothing refers to a child's row by a foreign key, so the ids carry over as they are.
+QStringList classStep()
+{
+    return {
+            QStringLiteral("CREATE TABLE class ("
+                           " id INTEGER PRIMARY KEY,"
+                           " name TEXT NOT NULL UNIQUE,"
+                           // The class's own limits, NULL where the settings' value holds;
+                           // a child's own go before them.
+                           " limit_agari_ms INTEGER,"
+                           " limit_sagari_ms INTEGER,"
+                           " limit_barabara_ms INTEGER,"
+                           " limit_meijin_ms INTEGER)"),
+            QStringLiteral("CREATE TABLE child_in_class ("
+                           " id INTEGER PRIMARY KEY,"
+                           " name TEXT NOT NULL," // '': not named yet
+                           " limit_agari_ms INTEGER,"
+                           " limit_sagari_ms INTEGER,"
+                           " limit_barabara_ms INTEGER,"
+                           " limit_meijin_ms INTEGER,"
+                           " class INTEGER REFERENCES class(id)," // NULL: the family's
+                           " class_number INTEGER,"               // 出席番号, NULL outside a class
+                           " reading TEXT NOT NULL DEFAULT ''," // よみ in kana, '' for none
+                           " UNIQUE (class, class_number))"),
+            QStringLiteral("INSERT INTO child_in_class (id, name, limit_agari_ms,"
+                           " limit_sagari_ms, limit_barabara_ms, limit_meijin_ms)"
+                           " SELECT id, name, limit_agari_ms, limit_sagari_ms,"
+                           " limit_barabara_ms, limit_meijin_ms FROM child"),
+            QStringLiteral("DROP TABLE child"),
+            QStringLiteral("ALTER TABLE child_in_class RENAME TO child"),
+    };
+}
+
+} // namespace
+
 // The steps from each schema version to the next. A new version appends its step and never
 // changes the ones before.
 const QList<QStringList> &RecordMigrationSteps()
@@ -132,6 +172,7 @@ const QList<QStringList> &RecordMigrationSteps()
                     QStringLiteral("ALTER TABLE answer ADD COLUMN lesson INTEGER"
                                    " REFERENCES lesson(id)"),
             },
+            classStep(),
     };
     return steps;
 }

@@ -11,7 +11,7 @@ class QSqlQuery;
 namespace platform {
 
 // The schema this program writes; each version has one step from the one before.
-constexpr int RecordSchemaVersion = 5;
+constexpr int RecordSchemaVersion = 6;
 // RecordMigrationSteps()[i] takes a file from version i to i + 1.
 const QList<QStringList> &RecordMigrationSteps();
 

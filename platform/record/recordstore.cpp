@@ -168,6 +168,44 @@ SchoolStatus ReadSchoolStatus()
             [](RecordDatabase &database) { return database.schoolStatus(); });
 }
 
+QList<ClassRecord> ReadClasses()
+{
+    return started().ask<QList<ClassRecord>>(
+            [](RecordDatabase &database) { return database.classes(); });
+}
+
+QList<ClassChild> ReadClassChildren(qint32 classId)
+{
+    return started().ask<QList<ClassChild>>(
+            [classId](RecordDatabase &database) { return database.classChildren(classId); });
+}
+
+RosterChange ImportRoster(const QList<RosterClass> &classes)
+{
+    return started().ask<RosterChange>(
+            [&classes](RecordDatabase &database) { return database.importRoster(classes); });
+}
+
+std::array<qint32, 4> ReadClassLimits(qint32 classId)
+{
+    return started().ask<std::array<qint32, 4>>(
+            [classId](RecordDatabase &database) { return database.classLimits(classId); });
+}
+
+ChildChange StoreClassLimit(qint32 classId, TestKind kind, qint32 ms)
+{
+    return started().ask<ChildChange>([classId, kind, ms](RecordDatabase &database) {
+        return database.setClassLimit(classId, kind, ms);
+    });
+}
+
+ClassSheet ReadClassSheet(qint32 classId, const QDate &weekStart)
+{
+    return started().ask<ClassSheet>([classId, &weekStart](RecordDatabase &database) {
+        return database.classSheet(classId, weekStart);
+    });
+}
+
 QString RecordFilePath()
 {
     return QDir(recordFolder()).filePath(RecordDatabase::fileName());

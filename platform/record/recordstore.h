@@ -124,10 +124,59 @@ int CountChildAnswers(qint32 id);
 // Everything of that child's in one transaction; the last child stays.
 ChildChange RemoveChild(qint32 id);
 // Siblings of different ages: each child's own time limit of each kind of test, in ms, by
-// TestKind; 0 where the child has none and the settings' value holds. All 0 without a record.
+// TestKind; where the child has none her class's, and 0 where neither has one and the
+// settings' value holds. All 0 without a record.
 std::array<qint32, 4> ReadChildLimits(qint32 id);
 // 0 gives the child the settings' value again.
 ChildChange StoreChildLimit(qint32 id, TestKind kind, qint32 ms);
+
+// A school's class on the record: its children have class numbers.
+struct ClassRecord
+{
+    qint32 id = 0;
+    QString name;
+    friend bool operator==(const ClassRecord &, const ClassRecord &) = default;
+};
+
+struct ClassChild
+{
+    qint32 id = 0;
+    qint32 classId = 0;
+    int number = 0; // 出席番号
+    QString name;
+    QString reading; // kana, empty for none
+    friend bool operator==(const ClassChild &, const ClassChild &) = default;
+};
+
+// One class of a roster: its children by number, checked before they come here.
+struct RosterClass
+{
+    QString name;
+    QList<ClassChild> children; // id and classId unused
+};
+
+struct RosterChange
+{
+    bool done = false;
+    QString error; // why nothing changed, when not done
+    int added = 0;
+    int renamed = 0;   // a name or reading changed by number
+    int unchanged = 0;
+    int notInList = 0; // the class's children the list did not have, kept as they were
+    QList<ClassRecord> classes; // those the list named, after the change
+};
+
+// Every class, by name; none without a record.
+QList<ClassRecord> ReadClasses();
+// A class's children in class-number order.
+QList<ClassChild> ReadClassChildren(qint32 classId);
+// The classes made where they are new, and their children added or renamed by number, all in
+// one transaction: nothing changes unless all of it can. A child is never removed.
+RosterChange ImportRoster(const QList<RosterClass> &classes);
+// The class's limits by TestKind, 0 where the settings' value holds; a child's own limits go
+// before them (ReadChildLimits gives what holds for the child).
+std::array<qint32, 4> ReadClassLimits(qint32 classId);
+ChildChange StoreClassLimit(qint32 classId, TestKind kind, qint32 ms);
 
 struct FactRecord
 {
@@ -166,6 +215,26 @@ struct RecordSummary
     // The latest tests, newest first.
     QList<TestRecord> latestTests;
 };
+
+// One row of a class's 九九検定表: a child's facts, tests and days.
+struct ClassSheetRow
+{
+    ClassChild child;
+    // facts[(a - 1) * 9 + (b - 1)], as in RecordSummary.
+    std::array<FactRecord, 81> facts{};
+    std::array<TestBest, 28> tests{};
+    int daysThisWeek = 0; // local days with an answer, from the week's first day
+    QDate lastDay;        // the last local day with an answer; null for none
+};
+
+struct ClassSheet
+{
+    bool available = false; // false: no record, or it cannot be read
+    QList<ClassSheetRow> rows; // in class-number order
+};
+
+// The whole class, read after every answer handed over so far is written.
+ClassSheet ReadClassSheet(qint32 classId, const QDate &weekStart);
 
 constexpr int LatestTestCount = 6;
 

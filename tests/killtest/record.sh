@@ -260,8 +260,8 @@ migrate_once() { # chain run
         show_failure "$home" "$run" "$db"
         return 1
     fi
-    # Killed in the first step or between the two: never past the last.
-    if [ -n "$tracer" ] && [ "$version" != 3 ] && [ "$version" != 4 ]; then
+    # Killed in one of the steps or between them: never past the last.
+    if [ -n "$tracer" ] && [ "$version" != 3 ] && [ "$version" != 4 ] && [ "$version" != 5 ]; then
         echo "killtest-record: FAIL chain $chain run $run: the kill came after the schema steps" \
             "(version $version)" >&2
         return 1
@@ -284,7 +284,7 @@ carried_forward() { # chain
                           AND a.id BETWEEN (t.id - 1) * 10 + 2 AND t.id * 10")
     echo "killtest-record: chain $1: the seeded record is at version $version, $linked of its" \
         "2700 test answers linked"
-    if [ "$version" != 5 ] || [ "$linked" != 2700 ] ||
+    if [ "$version" != 6 ] || [ "$linked" != 2700 ] ||
         [ "$(seeded_rows "$db")" != "$(cat "$home/seeded")" ]; then
         echo "killtest-record: FAIL chain $1: the seeded record was not carried forward whole" >&2
         show_failure "$home" carry "$db"

@@ -32,7 +32,8 @@ def lesson_kept(protocol, record, at, what):
     check(rows(record, "SELECT count(*) FROM answer WHERE lesson = (SELECT id FROM lesson WHERE "
                "started_at = '%s')" % at.replace("Z", ".000Z")) == [(asked,)],
           "%s: its answers in the file" % what)
-    check(rows(record, "PRAGMA user_version") == [(5,)], "%s: the file is a current record" % what)
+    check(rows(record, "PRAGMA user_version") == [(current,)],
+          "%s: the file is a current record" % what)
     return True, err
 
 
@@ -49,20 +50,22 @@ with scratch_folder() as scratch:
     status, lines, err = protocol.play(first, "2026-12-21T17:00:00Z", right_answers)
     check(status == 0, "the first lesson (%r)" % err)
     first_answers = rows(first, "SELECT count(*) FROM answer")[0][0]
+    # The schema the program writes, as its first record has it.
+    current = rows(first, "PRAGMA user_version")[0][0]
 
     # Written by a newer tovik: set aside whole, as it was, and a new record begins in its
     # place with the lesson in it.
     newer = folder / "newer.sqlite"
     newer.write_bytes(first.read_bytes())
     db = sqlite3.connect(newer)
-    db.execute("PRAGMA user_version = 6")
+    db.execute("PRAGMA user_version = %d" % (current + 1))
     db.commit()
     db.close()
     kept, err = lesson_kept(protocol, newer, "2026-12-22T17:00:00Z", "a newer tovik's record")
     aside = set_aside(newer)
     check(len(aside) == 1, "the newer record set aside beside it: %s" % aside)
     if aside:
-        check(rows(aside[0], "PRAGMA user_version") == [(6,)]
+        check(rows(aside[0], "PRAGMA user_version") == [(current + 1,)]
               and rows(aside[0], "SELECT count(*) FROM answer") == [(first_answers,)],
               "the newer record kept as it was")
     check("newer tovik" in err and "set aside" in err, "said on standard error: %r" % err)

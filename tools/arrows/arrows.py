@@ -26,6 +26,7 @@ LAYERS = [
     "windows",                # the pairing of the main window and the card
     "windows/card",           # the くくカード: grid, stamps, rows
     "windows/card/parent",    # the card's section for the parent
+    "windows/class",          # a school's class: the name screen, the teacher's page
     "windows/paper",          # printing and the CSV's buttons
     "windows/main",           # the main window and the opening
     "drill/exercises",        # the drills added beside the challenge: tests, lesson

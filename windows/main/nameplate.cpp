@@ -23,6 +23,10 @@ NamePlate::NamePlate(QWidget *parent) : QLabel(parent)
 
 void NamePlate::paintEvent(QPaintEvent *event)
 {
+    // A class's longer names ("髙橋 さくら3") are drawn smaller rather than cut off; a name
+    // that fits is drawn by the label as always.
+    const QRect room = contentsRect().adjusted(margin(), 0, -margin(), 0);
+    const int wide = QFontMetrics(font()).horizontalAdvance(text());
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
@@ -36,6 +40,15 @@ void NamePlate::paintEvent(QPaintEvent *event)
         painter.setBrush(Plate);
         const qreal inner = std::max<qreal>(0, CornerRadius * scale - edge);
         painter.drawRoundedRect(outer.adjusted(edge, edge, -edge, -edge), inner, inner);
+        if (wide > room.width()) {
+            QFont smaller = font();
+            smaller.setPixelSize(
+                    std::max(1, QFontInfo(font()).pixelSize() * room.width() / std::max(1, wide)));
+            painter.setFont(smaller);
+            painter.setPen(palette().color(foregroundRole()));
+            painter.drawText(room, Qt::AlignCenter | Qt::TextSingleLine, text());
+            return;
+        }
     }
     QLabel::paintEvent(event);
 }

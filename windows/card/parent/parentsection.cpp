@@ -3,6 +3,7 @@
 #include "childrow.h"
 #include "daychart.h"
 #include "recordnotice.h"
+#include "windows/class/teacherwindow.h"
 #include "windows/elements/elements.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
@@ -11,9 +12,11 @@
 #include "drill/factstates.h"
 #include "drill/rules/practiceorder.h"
 #include "drill/tovikbas.h"
+#include "platform/handlers.h"
 #include "platform/record/recordstore.h"
 
 #include <QLabel>
+#include <QPushButton>
 
 #include <algorithm>
 #include <numeric>
@@ -92,6 +95,15 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     // Paper and files at the foot, for the whole family's record.
     m_paper = new PaperButtons(this);
     m_paper->setGeometry(12, bottom + ChildRowHeight + 4, panelWidth - 22, PaperHeight);
+    // The teacher's page of a class: behind the parent's page's hold already. At the children's
+    // row's right end, clear of its own buttons (記録を消す ends at 574).
+    m_cmdTeacher = new QPushButton(QStringLiteral("先生用（クラス）"), this);
+    m_cmdTeacher->setObjectName(QStringLiteral("cmdTeacher"));
+    m_cmdTeacher->setFont(windowfonts::Font(windowfonts::Gothic, 9));
+    m_cmdTeacher->setGeometry(panelWidth - 10 - 104, bottom + 4, 104, 24);
+    m_cmdTeacher->setFocusPolicy(Qt::StrongFocus);
+    platform::ConnectHandler(m_cmdTeacher, &QPushButton::clicked, this,
+                             [] { TeacherWindow::OpenFor(tovikbas::form1()); });
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);

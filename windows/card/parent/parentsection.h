@@ -8,6 +8,7 @@ class ChildRow;
 class DayChart;
 class PaperButtons;
 class QLabel;
+class QPushButton;
 class RecordNotice;
 
 namespace platform {
@@ -35,6 +36,8 @@ public:
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
     PaperButtons *paper() const { return m_paper; }
     RecordNotice *lblRecordNotice() const { return m_lblRecordNotice; }
+    // The teacher's page of a class.
+    QPushButton *cmdTeacher() const { return m_cmdTeacher; }
 
 private:
     int m_plainHeight = 0;
@@ -46,4 +49,5 @@ private:
     PaperButtons *m_paper = nullptr;
     ChildRow *m_childRow = nullptr;
     RecordNotice *m_lblRecordNotice = nullptr;
+    QPushButton *m_cmdTeacher = nullptr;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QDate>
+
+class QSqlDatabase;
+class QSqlError;
+
+// The 九九検定表's read of the record: every child of a class, her facts, tests and days.
+namespace platform {
+
+struct ClassSheet;
+
+// False, with sheet half read, when the record cannot be read.
+bool ReadSheet(const QSqlDatabase &db, qint32 classId, const QDate &weekStart, ClassSheet &sheet,
+               QSqlError &error);
+
+} // namespace platform

@@ -1,0 +1,165 @@
+#include "classturn.h"
+
+#include "classroom.h"
+#include "namescreen.h"
+
+#include "drill/children.h"
+#include "drill/stage.h"
+#include "platform/handlers.h"
+#include "platform/record/recordstore.h"
+#include "windows/elements/bringforward.h"
+#include "windows/elements/captionpanel.h"
+#include "windows/elements/uiscale.h"
+#include "windows/elements/windowfonts.h"
+#include "windows/main/form1.h"
+
+#include <QEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QTimer>
+
+#include <cmath>
+
+namespace {
+
+// While a child answers, the name screen waits for her to finish.
+constexpr int RetryMs = 2000;
+
+} // namespace
+
+ClassTurn::ClassTurn(Form1 &main) : m_main(main)
+{
+    setObjectName(QStringLiteral("ClassTurn"));
+    m_screen = std::make_unique<NameScreen>(&main);
+    platform::ConnectHandler(m_screen.get(), &NameScreen::chosen, this,
+                             [this] { choose(m_screen->chosenChild()); });
+
+    // Beside the name plate, in the green clear of the bubble and the card's picture.
+    m_cmdDone = new QPushButton(QStringLiteral("しゅうりょう"), &main);
+    m_cmdDone->setObjectName(QStringLiteral("cmdClassDone"));
+    m_cmdDone->setFont(windowfonts::Font(windowfonts::Gothic, 10, true));
+    m_cmdDone->setFocusPolicy(Qt::StrongFocus);
+    m_cmdDone->setToolTip(QStringLiteral("つぎの ひとに かわる"));
+    m_cmdDone->hide();
+    platform::ConnectHandler(m_cmdDone, &QPushButton::clicked, this, &ClassTurn::handOver);
+
+    m_idle = new QTimer(this);
+    m_idle->setObjectName(QStringLiteral("tmrClassIdle"));
+    m_idle->setSingleShot(true);
+    platform::ConnectHandler(m_idle, &QTimer::timeout, this, &ClassTurn::handOver);
+    m_retry = new QTimer(this);
+    m_retry->setSingleShot(true);
+    m_retry->setInterval(RetryMs);
+    platform::ConnectHandler(m_retry, &QTimer::timeout, this, &ClassTurn::handOver);
+
+    main.installEventFilter(this);
+    main.Frame1()->installEventFilter(this);
+    tovikbas::AddDrillListener(this);
+}
+
+ClassTurn::~ClassTurn()
+{
+    tovikbas::RemoveDrillListener(this);
+}
+
+void ClassTurn::handOver()
+{
+    m_idle->stop();
+    // Never in the middle of something: the names come back at the menu.
+    if (!tovikbas::stage().atMenu()) {
+        m_retry->start();
+        return;
+    }
+    const qint32 room = classroom::ChosenClass();
+    const QList<platform::ClassChild> children =
+            room != 0 ? platform::ReadClassChildren(room) : QList<platform::ClassChild>();
+    m_classChildren.clear();
+    for (const platform::ClassChild &child : children)
+        m_classChildren << child.id;
+    showDone();
+    if (children.isEmpty()) {
+        m_screen->hide();
+        return;
+    }
+    m_screen->setChildren(children);
+    // Over the main window's middle, on its screen.
+    const QRect main = m_main.frameGeometry();
+    QRect place(QPoint(), m_screen->size());
+    place.moveCenter(main.center());
+    if (const QScreen *screen = m_main.screen()) {
+        const QRect room = screen->availableGeometry();
+        place.moveLeft(std::clamp(place.left(), room.left(),
+                                  std::max(room.left(), room.right() - place.width())));
+        place.moveTop(std::clamp(place.top(), room.top(),
+                                 std::max(room.top(), room.bottom() - place.height())));
+    }
+    m_screen->move(place.topLeft());
+    m_screen->show();
+    windows::BringForward(*m_screen);
+}
+
+void ClassTurn::choose(qint32 child)
+{
+    if (!tovikbas::ChooseChild(child))
+        return;
+    m_screen->hide();
+    showDone();
+    windows::BringForward(m_main);
+    restartIdle();
+}
+
+bool ClassTurn::classChildAnswers() const
+{
+    return m_classChildren.contains(tovikbas::CurrentChild());
+}
+
+void ClassTurn::showDone()
+{
+    placeDone();
+    m_cmdDone->setVisible(classChildAnswers() && m_main.Frame1()->isVisible());
+}
+
+void ClassTurn::placeDone()
+{
+    const QRect plate = uiscale::BaseGeometry(m_main.lblChild());
+    uiscale::SetGeometry(m_cmdDone,
+                         QRect(plate.right() + 8, plate.top() - 2, 112, plate.height() + 4));
+    QFont font = windowfonts::Font(windowfonts::Gothic, 10, true);
+    font.setPixelSize(int(std::lround(font.pixelSize() * uiscale::Factor(&m_main))));
+    m_cmdDone->setFont(font);
+}
+
+void ClassTurn::restartIdle()
+{
+    const int minutes = classroom::HandOverMinutes();
+    if (minutes > 0 && classChildAnswers())
+        m_idle->start(minutes * 60 * 1000);
+    else
+        m_idle->stop();
+}
+
+void ClassTurn::questionPosed(qint16, qint16, bool)
+{
+    restartIdle();
+}
+
+void ClassTurn::answerJudged(qint16, qint16, const QString &, qint16, bool)
+{
+    restartIdle();
+}
+
+void ClassTurn::childrenChanged()
+{
+    showDone();
+}
+
+bool ClassTurn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == &m_main && event->type() == QEvent::Resize)
+        placeDone();
+    if (watched == m_main.Frame1()
+        && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
+        QTimer::singleShot(0, this, [this] { showDone(); });
+    return QObject::eventFilter(watched, event);
+}
