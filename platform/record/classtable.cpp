@@ -82,7 +82,9 @@ bool InsertRoster(const QSqlDatabase &db, const QList<RosterClass> &classes, Ros
 {
     change = RosterChange();
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("BEGIN IMMEDIATE"))) {
+    // A school's server has no IMMEDIATE: its transaction waits at the first row it changes.
+    if (!query.exec(db.driverName() == QLatin1String("QSQLITE") ? QStringLiteral("BEGIN IMMEDIATE")
+                                                                 : QStringLiteral("BEGIN"))) {
         error = query.lastError();
         return false;
     }

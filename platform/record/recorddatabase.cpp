@@ -449,6 +449,15 @@ QList<ClassRecord> RecordDatabase::classes()
 {
     QList<ClassRecord> classes;
     QSqlError error;
+    if (m_school) {
+        if (!m_school->onServer(
+                    [&classes](QSqlDatabase &db, QSqlError &failure) {
+                        return SelectClasses(db, classes, failure);
+                    },
+                    error))
+            classes.clear();
+        return classes;
+    }
     if (!repairing(
                 [this, &classes](QSqlError &failure) {
                     classes.clear();
@@ -463,6 +472,15 @@ QList<ClassChild> RecordDatabase::classChildren(qint32 classId)
 {
     QList<ClassChild> children;
     QSqlError error;
+    if (m_school) {
+        if (!m_school->onServer(
+                    [classId, &children](QSqlDatabase &db, QSqlError &failure) {
+                        return SelectClassChildren(db, classId, children, failure);
+                    },
+                    error))
+            children.clear();
+        return children;
+    }
     if (!repairing(
                 [this, classId, &children](QSqlError &failure) {
                     children.clear();
@@ -477,6 +495,18 @@ RosterChange RecordDatabase::importRoster(const QList<RosterClass> &classes)
 {
     RosterChange change;
     QSqlError error;
+    if (m_school) {
+        // The teacher's role may; the computers' is refused, and nothing changes.
+        if (!m_school->onServer(
+                    [&classes, &change](QSqlDatabase &db, QSqlError &failure) {
+                        return InsertRoster(db, classes, change, failure);
+                    },
+                    error)) {
+            change = RosterChange();
+            change.error = QStringLiteral("記録に書けませんでした（%1）。").arg(error.text());
+        }
+        return change;
+    }
     if (!repairing(
                 [this, &classes, &change](QSqlError &failure) {
                     return InsertRoster(m_file.database(), classes, change, failure);
@@ -495,6 +525,15 @@ std::array<qint32, 4> RecordDatabase::classLimits(qint32 classId)
 {
     std::array<qint32, 4> limits{};
     QSqlError error;
+    if (m_school) {
+        if (!m_school->onServer(
+                    [classId, &limits](QSqlDatabase &db, QSqlError &failure) {
+                        return SelectClassLimits(db, classId, limits, failure);
+                    },
+                    error))
+            limits.fill(0);
+        return limits;
+    }
     if (!repairing(
                 [this, classId, &limits](QSqlError &failure) {
                     return SelectClassLimits(m_file.database(), classId, limits, failure);
@@ -506,6 +545,11 @@ std::array<qint32, 4> RecordDatabase::classLimits(qint32 classId)
 
 ChildChange RecordDatabase::setClassLimit(qint32 classId, TestKind kind, qint32 ms)
 {
+    if (m_school)
+        return m_school->changeOnServer(QStringLiteral("change a class's time limit"),
+                                        [classId, kind, ms](QSqlDatabase &db, QSqlError &error) {
+                                            return UpdateClassLimit(db, classId, kind, ms, error);
+                                        });
     return changeChildren(QStringLiteral("change a class's time limit"),
                           [classId, kind, ms](QSqlDatabase &db, QSqlError &error) {
                               return UpdateClassLimit(db, classId, kind, ms, error);
@@ -516,6 +560,29 @@ ClassSheet RecordDatabase::classSheet(qint32 classId, const QDate &weekStart)
 {
     ClassSheet sheet;
     QSqlError error;
+    if (m_school) {
+        // The class's children as the server has them, each read as the card reads her.
+        QList<ClassChild> children;
+        sheet.available = m_school->onServer(
+                [classId, &children](QSqlDatabase &db, QSqlError &failure) {
+                    return SelectClassChildren(db, classId, children, failure);
+                },
+                error);
+        if (sheet.available) {
+            QList<qint32> ids;
+            for (const ClassChild &child : std::as_const(children))
+                ids << child.id;
+            sheet.available = m_school->readChildren(
+                    ids,
+                    [classId, &weekStart, &sheet](QSqlDatabase &db, QSqlError &failure) {
+                        return ReadSheet(db, classId, weekStart, sheet, failure);
+                    },
+                    error);
+        }
+        if (!sheet.available)
+            sheet.rows.clear();
+        return sheet;
+    }
     sheet.available = repairing(
             [this, classId, &weekStart, &sheet](QSqlError &failure) {
                 sheet = ClassSheet();

@@ -35,6 +35,23 @@ QString stored(const QDateTime &at)
             .toString(Qt::ISODateWithMs);
 }
 
+// The child's and the class's columns the file's reads use.
+const QStringList ChildColumns{QStringLiteral("id"),
+                               QStringLiteral("name"),
+                               QStringLiteral("limit_agari_ms"),
+                               QStringLiteral("limit_sagari_ms"),
+                               QStringLiteral("limit_barabara_ms"),
+                               QStringLiteral("limit_meijin_ms"),
+                               QStringLiteral("class"),
+                               QStringLiteral("class_number"),
+                               QStringLiteral("reading")};
+const QStringList ClassColumns{QStringLiteral("id"),
+                               QStringLiteral("name"),
+                               QStringLiteral("limit_agari_ms"),
+                               QStringLiteral("limit_sagari_ms"),
+                               QStringLiteral("limit_barabara_ms"),
+                               QStringLiteral("limit_meijin_ms")};
+
 bool isTime(const QString &column)
 {
     return column.endsWith(QLatin1String("_at"));
@@ -260,73 +277,77 @@ bool SchoolRecord::onServer(const std::function<bool(QSqlDatabase &, QSqlError &
     return false;
 }
 
-bool SchoolRecord::readServerRows(qint32 child, QSqlError &error)
+bool SchoolRecord::readServerRows(const QList<qint32> &children, ServerRows &read, QSqlError &error)
 {
-    QList<QVariantList> rows[3];
-    QVariantList childRow;
-    const bool read = onServer(
+    read = ServerRows();
+    return onServer(
             [&](QSqlDatabase &db, QSqlError &failure) {
                 QSqlQuery query(db);
                 query.setForwardOnly(true);
-                for (const SentKind kind : SentKinds) {
-                    if (!query.prepare(serverSelect(kind))) {
+                auto rowsOf = [&](const QString &select, const QVariant &bound, int columns,
+                                  QList<QVariantList> &rows) {
+                    if (!query.prepare(select)) {
                         failure = query.lastError();
                         return false;
                     }
-                    query.bindValue(0, child);
+                    if (bound.isValid())
+                        query.bindValue(0, bound);
                     if (!query.exec()) {
                         failure = query.lastError();
                         return false;
                     }
-                    const int columns = int(SentColumns(kind).size());
-                    QList<QVariantList> &kept = rows[int(kind)];
                     while (query.next()) {
                         QVariantList row;
                         row.reserve(columns);
                         for (int i = 0; i < columns; ++i)
                             row << query.value(i);
-                        kept << row;
+                        rows << row;
                     }
+                    return true;
+                };
+                for (const qint32 child : children) {
+                    for (const SentKind kind : SentKinds) {
+                        if (!rowsOf(serverSelect(kind), child, int(SentColumns(kind).size()),
+                                    read.rows[int(kind)]))
+                            return false;
+                    }
+                    if (!rowsOf(QStringLiteral("SELECT %1 FROM child WHERE id = ?")
+                                        .arg(ChildColumns.join(QStringLiteral(", "))),
+                                child, int(ChildColumns.size()), read.children))
+                        return false;
                 }
-                query.prepare(QStringLiteral("SELECT id, name, limit_agari_ms, limit_sagari_ms, "
-                                             "limit_barabara_ms, limit_meijin_ms FROM child "
-                                             "WHERE id = ?"));
-                query.bindValue(0, child);
-                if (!query.exec()) {
-                    failure = query.lastError();
-                    return false;
-                }
-                if (query.next()) {
-                    for (int i = 0; i < 6; ++i)
-                        childRow << query.value(i);
-                }
-                return true;
+                return rowsOf(QStringLiteral("SELECT %1 FROM class")
+                                      .arg(ClassColumns.join(QStringLiteral(", "))),
+                              QVariant(), int(ClassColumns.size()), read.classes);
             },
             error);
-    if (!read)
-        return false;
-    m_readChild = child;
-    for (int i = 0; i < 3; ++i)
-        m_serverRows[i] = std::move(rows[i]);
-    m_serverChild = childRow;
-    return true;
 }
 
-bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
+bool SchoolRecord::fillMirror(const QList<qint32> &children, QSqlError &error)
 {
     // The queue first: a row the sender moves meanwhile is then read twice, and kept once,
     // rather than missed between the two reads.
     QList<QVariantList> queued[3];
     for (const SentKind kind : SentKinds) {
-        if (!m_queue.rowsOf(kind, child, queued[int(kind)], error))
-            return false;
+        for (const qint32 child : children) {
+            if (!m_queue.rowsOf(kind, child, queued[int(kind)], error))
+                return false;
+        }
     }
-    // Away, the rows last read stand in for the server's, if they are this child's.
-    if (!readServerRows(child, error) && m_readChild != child) {
-        m_readChild = child;
-        for (QList<QVariantList> &rows : m_serverRows)
-            rows.clear();
-        m_serverChild.clear();
+    ServerRows fetched;
+    const ServerRows *server = &fetched;
+    // Away, the rows last read stand in for the server's, if they are this child's: the card
+    // keeps what it showed. Only one child's are kept: a class's would fill the memory.
+    if (readServerRows(children, fetched, error)) {
+        if (children.size() == 1) {
+            m_lastRead = std::move(fetched);
+            m_lastReadChild = children.first();
+            server = &m_lastRead;
+        }
+    } else if (children.size() == 1 && m_lastReadChild == children.first()) {
+        server = &m_lastRead;
+    } else {
+        fetched = ServerRows();
     }
     if (!m_mirror.transaction()) {
         error = m_mirror.lastError();
@@ -338,25 +359,47 @@ bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
         m_mirror.rollback();
         return false;
     };
-    for (const char *table : {"answer", "test", "lesson", "child"}) {
+    for (const char *table : {"answer", "test", "lesson", "child", "class"}) {
         if (!query.exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table))))
             return fail(query);
     }
-    QVariantList childRow = m_serverChild;
-    if (childRow.isEmpty()) {
+    auto insertAll = [&](const QString &table, const QStringList &columns,
+                         const QList<QVariantList> &rows) {
+        query.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                              .arg(table, columns.join(QStringLiteral(", ")),
+                                   QStringList(columns.size(), QStringLiteral("?"))
+                                           .join(QStringLiteral(", "))));
+        for (const QVariantList &row : rows) {
+            for (int i = 0; i < row.size(); ++i)
+                query.bindValue(i, row.at(i));
+            if (!query.exec())
+                return false;
+        }
+        return true;
+    };
+    if (!insertAll(QStringLiteral("class"), ClassColumns, server->classes))
+        return fail(query);
+    QList<QVariantList> childRows = server->children;
+    for (const qint32 child : children) {
+        const bool read =
+                std::any_of(childRows.cbegin(), childRows.cend(), [child](const QVariantList &row) {
+                    return row.first().toInt() == child;
+                });
+        if (read)
+            continue;
         // Not NULL: a child not named yet has the empty name.
         QString name = QStringLiteral("");
         for (const ChildRecord &kept : m_queue.keptChildren()) {
             if (kept.id == child && !kept.name.isNull())
                 name = kept.name;
         }
-        childRow = {child, name, QVariant(), QVariant(), QVariant(), QVariant()};
+        QVariantList row{child, name};
+        while (row.size() < ChildColumns.size() - 1)
+            row << QVariant();
+        row << QStringLiteral("");
+        childRows << row;
     }
-    query.prepare(QStringLiteral("INSERT INTO child (id, name, limit_agari_ms, limit_sagari_ms, "
-                                 "limit_barabara_ms, limit_meijin_ms) VALUES (?, ?, ?, ?, ?, ?)"));
-    for (int i = 0; i < 6; ++i)
-        query.bindValue(i, childRow.at(i));
-    if (!query.exec())
+    if (!insertAll(QStringLiteral("child"), ChildColumns, childRows))
         return fail(query);
 
     // The tests' and lessons' ids here, by their ids on the server: the answers point at them.
@@ -369,7 +412,7 @@ bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
                                    QStringList(columns.size(), QStringLiteral("?"))
                                            .join(QStringLiteral(", "))));
         QHash<QString, qint64> &ids = kind == SentKind::Test ? tests : lessons;
-        for (const QVariantList &row : merged(m_serverRows[int(kind)], queued[int(kind)])) {
+        for (const QVariantList &row : merged(server->rows[int(kind)], queued[int(kind)])) {
             for (int i = 1; i < row.size(); ++i)
                 query.bindValue(i - 1, row.at(i));
             if (!query.exec())
@@ -382,7 +425,7 @@ bool SchoolRecord::fillMirror(qint32 child, QSqlError &error)
                            "correct, ms, test, lesson) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"));
     const int runColumn = 9;
     for (const QVariantList &row :
-         merged(m_serverRows[int(SentKind::Answer)], queued[int(SentKind::Answer)])) {
+         merged(server->rows[int(SentKind::Answer)], queued[int(SentKind::Answer)])) {
         for (int i = 1; i < runColumn; ++i)
             query.bindValue(i - 1, row.at(i));
         const QString run = row.at(runColumn).toString();
@@ -406,7 +449,14 @@ bool SchoolRecord::readChild(qint32 child,
                              const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
                              QSqlError &error)
 {
-    return fillMirror(child, error) && read(m_mirror, error);
+    return fillMirror({child}, error) && read(m_mirror, error);
+}
+
+bool SchoolRecord::readChildren(const QList<qint32> &children,
+                                const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
+                                QSqlError &error)
+{
+    return fillMirror(children, error) && read(m_mirror, error);
 }
 
 bool SchoolRecord::readAgain(const std::function<bool(QSqlDatabase &, QSqlError &)> &read,

@@ -39,6 +39,10 @@ public:
     // nor the queue could be read.
     bool readChild(qint32 child, const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
                    QSqlError &error);
+    // The same for several children at once (a class).
+    bool readChildren(const QList<qint32> &children,
+                      const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
+                      QSqlError &error);
     // The same rows as the last readChild's, not read again.
     bool readAgain(const std::function<bool(QSqlDatabase &, QSqlError &)> &read, QSqlError &error);
     // On the server itself; false while it is away or when the read fails.
@@ -59,8 +63,15 @@ private:
     bool serverReady();
     // True when the connection itself was lost, and is closed now.
     bool serverLost(const QSqlError &error);
-    bool fillMirror(qint32 child, QSqlError &error);
-    bool readServerRows(qint32 child, QSqlError &error);
+    // The children's rows of each kind, their rows of child, and every class.
+    struct ServerRows
+    {
+        QList<QVariantList> rows[3];
+        QList<QVariantList> children;
+        QList<QVariantList> classes;
+    };
+    bool fillMirror(const QList<qint32> &children, QSqlError &error);
+    bool readServerRows(const QList<qint32> &children, ServerRows &read, QSqlError &error);
     // The run's id, made when its first answer came.
     QString runId(quint32 run);
 
@@ -72,10 +83,9 @@ private:
     QSqlDatabase m_mirror;
     QHash<quint32, QString> m_runs;
 
-    // The chosen child's rows as last read from the server, by kind.
-    qint32 m_readChild = 0;
-    QList<QVariantList> m_serverRows[3];
-    QVariantList m_serverChild; // its row of child: id, name and the four limits
+    // The card's child's rows as last read from the server.
+    qint32 m_lastReadChild = 0;
+    ServerRows m_lastRead;
     QString m_problem;
     QDateTime m_awayUntil;
 };

@@ -21,13 +21,13 @@ $$;
 GRANT USAGE ON SCHEMA public TO tovik_computer, tovik_teacher;
 
 -- The computers add what the children do and read the class; they change no one's rows.
-GRANT SELECT ON record_version, child, answer, test, lesson, computer TO tovik_computer;
+GRANT SELECT ON record_version, class, child, answer, test, lesson, computer TO tovik_computer;
 GRANT INSERT ON answer, test, lesson TO tovik_computer;
 GRANT INSERT, UPDATE ON computer TO tovik_computer;
 
 -- The teacher may do that too, and keeps the roster: adds, renames and removes children,
 -- with their answers, tests and lessons.
 GRANT tovik_computer TO tovik_teacher;
-GRANT INSERT, UPDATE, DELETE ON child TO tovik_teacher;
+GRANT INSERT, UPDATE, DELETE ON class, child TO tovik_teacher;
 GRANT DELETE ON answer, test, lesson TO tovik_teacher;
 GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO tovik_teacher;
