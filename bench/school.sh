@@ -29,6 +29,9 @@ uri=$(pg_socket_uri school)
 started=$(date +%s)
 pg_sql "
 INSERT INTO child (name) SELECT 'child ' || n FROM generate_series(2, 600) AS n;
+-- A class of 40 among them.
+INSERT INTO class (name) VALUES ('2-1');
+UPDATE child SET class = 1, class_number = id - 1 WHERE id BETWEEN 2 AND 41;
 -- A school year, 200 days, answers in order of time; child by child as lessons are.
 INSERT INTO answer (id, child, answered_at, a, b, typed, value, correct, ms, computer)
 SELECT gen_random_uuid(), 1 + (n / 40) % 600,

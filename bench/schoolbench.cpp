@@ -240,9 +240,24 @@ int main(int argc, char *argv[])
     row("an answer handed over in the child's path", spreadOf(handOvers), 1);
     std::printf("  (a card holds about %d answers)\n", asked);
     row("a child's card from the server", spreadOf(cards), 150);
+
+    // The teacher's 九九検定表 of a class of 40 through the program's own record.
+    std::vector<double> sheets;
+    const QList<platform::ClassRecord> classes = platform::ReadClasses();
+    int children = 0;
+    for (int r = 0; r < (quick ? 3 : 5) && !classes.isEmpty(); ++r) {
+        QElapsedTimer timer;
+        timer.start();
+        const platform::ClassSheet sheet =
+                platform::ReadClassSheet(classes.first().id, QDate::currentDate().addDays(-7));
+        sheets.push_back(timer.nsecsElapsed() / 1e6);
+        children = int(sheet.rows.size());
+    }
+    std::printf("  (a class of %d)\n", children);
+    row("the 検定表 of 40 children from the server", spreadOf(sheets), 300);
     platform::CloseRecordStore();
 
-    row("the test table of 40 children", classTests(place.address, quick ? 10 : 50), 300);
+    row("the test bests of 40 children, one query", classTests(place.address, quick ? 10 : 50), 300);
     row("an insert, 30 computers every 2 s", thirtyWriters(place.address, quick ? 20 : 60), 20);
     return 0;
 }
