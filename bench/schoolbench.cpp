@@ -257,7 +257,8 @@ int main(int argc, char *argv[])
     row("the 検定表 of 40 children from the server", spreadOf(sheets), 300);
     platform::CloseRecordStore();
 
-    row("the test bests of 40 children, one query", classTests(place.address, quick ? 10 : 50), 300);
+    row("the test bests of 40 children, one query", classTests(place.address, quick ? 10 : 50),
+        300);
     row("an insert, 30 computers every 2 s", thirtyWriters(place.address, quick ? 20 : 60), 20);
     return 0;
 }

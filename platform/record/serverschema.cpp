@@ -101,7 +101,8 @@ const QList<QStringList> &ServerMigrationSteps()
                                    " limit_barabara_ms integer,"
                                    " limit_meijin_ms integer)"),
                     QStringLiteral("ALTER TABLE child DROP CONSTRAINT child_name_key"),
-                    QStringLiteral("ALTER TABLE child ADD COLUMN class integer REFERENCES class(id)"),
+                    QStringLiteral(
+                            "ALTER TABLE child ADD COLUMN class integer REFERENCES class(id)"),
                     QStringLiteral("ALTER TABLE child ADD COLUMN class_number integer"),
                     QStringLiteral("ALTER TABLE child ADD COLUMN reading text NOT NULL DEFAULT ''"),
                     QStringLiteral("ALTER TABLE child ADD UNIQUE (class, class_number)"),
