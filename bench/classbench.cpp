@@ -165,7 +165,7 @@ int main(int argc, char *argv[])
     const int runs = quick ? 3 : 9;
     for (int i = 0; i < runs; ++i) {
         began = steadyMs();
-        TeacherWindow &page = TeacherWindow::OpenFor(main);
+        TeacherWindow &page = TeacherWindow::openFor(main);
         // Drawn: the sheet's own picture, as the screen shows it.
         page.sheetView()->grab();
         const double ms = steadyMs() - began;
@@ -184,7 +184,7 @@ int main(int argc, char *argv[])
     std::printf("検定表 opens: first %.0f ms, again %.0f ms (median of %d; target %.0f ms)\n",
                 firstMs, again, int(openings.size()), TargetMs);
 
-    TeacherWindow &page = TeacherWindow::OpenFor(main);
+    TeacherWindow &page = TeacherWindow::openFor(main);
     began = steadyMs();
     const QString pdf = QDir(home.path()).filePath(QStringLiteral("sheet.pdf"));
     classsheetpaper::SheetToPdf(pdf, page.sheetView()->sheet());

@@ -218,19 +218,19 @@ void rowStep()
                    + tovikbas::state().KukuYomi[3][5]);
     lower->setText(tovikbas::TableEquation(3, 4, 12) + QStringLiteral("\r\n")
                    + tovikbas::TableEquation(3, 5, 15));
-    Form1::SetTop(upper, 0);
-    Form1::SetTop(lower, 0);
+    Form1::setTopTwips(upper, 0);
+    Form1::setTopTwips(lower, 0);
     for (int i = 0; i < 6; ++i)
         platform::Tick(500);
     for (int top = 0; top >= -800; top -= 100) {
-        Form1::SetTop(upper, top);
-        Form1::SetTop(lower, top);
+        Form1::setTopTwips(upper, top);
+        Form1::setTopTwips(lower, top);
         platform::PumpThenSleep(50);
     }
     upper->setText(QString());
     lower->setText(QString());
-    Form1::SetTop(upper, 0);
-    Form1::SetTop(lower, 0);
+    Form1::setTopTwips(upper, 0);
+    Form1::setTopTwips(lower, 0);
 }
 
 // The opening's timeline adds up to 5.87 s of ticks. Its window is made beforehand, so that
@@ -507,7 +507,7 @@ Openings openCard(int times)
         });
     };
     found.firstMs = open();
-    KukuCard *card = CardKeeper::CardOf(form);
+    KukuCard *card = CardKeeper::cardOf(form);
     PaintCounter count(card->grid());
     for (int i = 0; i < times; ++i) {
         card->close();
@@ -617,7 +617,7 @@ StopwatchWait testWaitCpu(double seconds)
             form.Command4()->click();
         });
     });
-    form.StartTest(3, tovikbas::TestKind::Agari);
+    form.startTest(3, tovikbas::TestKind::Agari);
     return found;
 }
 
@@ -934,7 +934,7 @@ void lessonFigures(double scale, bool alone)
     platform::SetClock(&clock);
     LessonChild child(clock);
     tovikbas::form1().mnuCard()->trigger();
-    const double wallMs = timedMs([] { tovikbas::form1().StartLesson(); });
+    const double wallMs = timedMs([] { tovikbas::form1().startLesson(); });
     platform::SetClock(nullptr);
     note(QStringLiteral("a whole lesson of %1 questions, %2 s on the virtual clock, took %3 s")
                  .arg(child.asked)

@@ -16,17 +16,17 @@ public:
     virtual ~DrillDoor() = default;
 
     // A drill starts only from the menu panel, like the challenge, and never in the goodbye.
-    virtual bool CanStartDrill() const = 0;
+    virtual bool canStartDrill() const = 0;
     // The menu panel shows: no drill is running or one has just ended.
-    virtual bool AtMenu() const = 0;
+    virtual bool atMenu() const = 0;
     // A timed test's stopwatch is running.
-    virtual bool TestRunning() const = 0;
+    virtual bool testRunning() const = 0;
     // The menu panel and the challenge panel: one shows as a drill starts or ends.
-    virtual QList<QWidget *> DrillPanels() const = 0;
-    virtual void StartPractice() = 0;
+    virtual QList<QWidget *> drillPanels() const = 0;
+    virtual void startPractice() = 0;
     // きょうの くく, from the menu panel like the practice.
-    virtual void StartLesson() = 0;
-    virtual void StartTest(qint16 table, TestKind kind) = 0;
+    virtual void startLesson() = 0;
+    virtual void startTest(qint16 table, TestKind kind) = 0;
 };
 
 } // namespace tovikbas

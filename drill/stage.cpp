@@ -120,10 +120,10 @@ AskedQuestion DrillStage::ask(qint16 a, qint16 b, bool first, const QuestionStyl
                                                : QStringLiteral("よくできました!"));
     } else {
         if (style.miss == MissMark::Marked)
-            f.MarkMiss(true);
+            f.markMiss(true);
         SpeakTimed(style.correction, style.correctionHalfSeconds, qint16(Pose::Troubled));
         if (style.miss == MissMark::Marked)
-            f.MarkMiss(false);
+            f.markMiss(false);
         f.Command3()->show();
         if (style.copyAfterMiss)
             copyTheAnswer(a, b);
@@ -150,9 +150,9 @@ void DrillStage::copyTheAnswer(qint16 a, qint16 b)
         platform::WaitUntilDone([&s] { return s.Answer != 0; });
         if (s.Answer == QuitAnswer || s.Answer == a * b)
             break;
-        f.MarkMiss(true);
+        f.markMiss(true);
         platform::PumpThenSleep(CopyMissMs);
-        f.MarkMiss(false);
+        f.markMiss(false);
     }
     if (s.Answer == QuitAnswer)
         return;
@@ -253,7 +253,7 @@ qint32 DrillStage::stopwatchMs() const
 void DrillStage::showWhoAnswers()
 {
     if (form1Loaded())
-        form1().ShowChildren();
+        form1().showChildren();
 }
 
 void DrillStage::showCard()

@@ -256,11 +256,11 @@ void LoadData()
     g_state.Voice = storedVoice();
     form1().voice(ItemOfValue(VoiceChoices, g_state.Voice))->setChecked(true);
     chooseStoredScale();
-    form1().ShowScale();
+    form1().showScale();
     LoadChild();
-    form1().ShowChildren();
+    form1().showChildren();
     // A copy that could not hand over to the one running elsewhere.
-    form1().ShowRecordKept(!platform::RecordHeldElsewhere());
+    form1().showRecordKept(!platform::RecordHeldElsewhere());
 }
 
 void StoreSettings()
@@ -314,8 +314,8 @@ void presentTable(qint16 n, bool fromMenu)
         stage().setCurrent(Drill::Presentation);
         f.Frame1()->hide();
     }
-    Form1::SetHeight(upper, 2000);
-    Form1::SetHeight(lower, 2000);
+    Form1::setHeightTwips(upper, 2000);
+    Form1::setHeightTwips(lower, 2000);
     tell::PresentationStarting(n);
     SpeakTimed(QStringLiteral("くく %1のだんを、").arg(n) + CrLf
                        + QStringLiteral("こえにだしておぼえよう"),
@@ -323,9 +323,9 @@ void presentTable(qint16 n, bool fromMenu)
     for (qint16 m = 1; m <= 8; ++m) {
         upper->hide();
         lower->hide();
-        Form1::SetTop(upper, 0);
+        Form1::setTopTwips(upper, 0);
         upper->setText(reading(n, m) + CrLf + reading(n, m + 1));
-        Form1::SetTop(lower, 0);
+        Form1::setTopTwips(lower, 0);
         lower->setText(TableEquation(n, m, qint16(n * m)) + CrLf
                        + TableEquation(n, m + 1, qint16((m + 1) * n)));
         upper->show();
@@ -335,15 +335,15 @@ void presentTable(qint16 n, bool fromMenu)
         waitSteps(g_state.AnkiSpeed, 500);
         tell::RowsLeaving();
         for (int top = 0; top >= -800; top -= 100) {
-            Form1::SetTop(upper, top);
-            Form1::SetTop(lower, top);
+            Form1::setTopTwips(upper, top);
+            Form1::setTopTwips(lower, top);
             platform::PumpThenSleep(50);
         }
     }
     upper->setText(reading(n, 9));
     lower->setText(TableEquation(n, 9, qint16(n * 9)));
-    Form1::SetTop(upper, 0);
-    Form1::SetTop(lower, 0);
+    Form1::setTopTwips(upper, 0);
+    Form1::setTopTwips(lower, 0);
     tell::RowAtRest(n, 9);
     waitSteps(g_state.AnkiSpeed, 500);
     if (fromMenu) {

@@ -113,7 +113,7 @@ FreshStart::FreshStart(bool withReadings)
                                  : std::nullopt)
 {
     windowfonts::InstallSubstitutions();
-    CardKeeper::Install();
+    CardKeeper::install();
     platform::ResetProgramEnd();
     platform::SetRandomSource({});
     tovikbas::Unload();
@@ -258,7 +258,7 @@ KukuCard &openCard()
     ignorePopupGrabWarnings();
     tovikbas::form1().mnuCard()->trigger();
     QCoreApplication::processEvents();
-    return *CardKeeper::CardOf(tovikbas::form1());
+    return *CardKeeper::cardOf(tovikbas::form1());
 }
 
 void clickAt(const QPoint &at, Qt::MouseButton button)

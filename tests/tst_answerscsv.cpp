@@ -372,7 +372,7 @@ void AnswersCsvTest::fromTheRecord()
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
 
     const QString path = start.workingDir() + QStringLiteral("/きろく.csv");
-    buttons.SaveCsv(path);
+    buttons.saveCsv(path);
     QVERIFY(!buttons.cmdSaveCsv()->isEnabled());
     QTRY_COMPARE(done.count(), 1);
     QCOMPARE(buttons.lblPaper()->text(),
@@ -413,7 +413,7 @@ void AnswersCsvTest::childrenInTheFileAndOnPaper()
 
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
     const QString path = start.workingDir() + QStringLiteral("/family.csv");
-    buttons.SaveCsv(path);
+    buttons.saveCsv(path);
     QTRY_COMPARE(done.count(), 1);
     const QList<QStringList> rows = readCsv(path);
     QCOMPARE(rows.size(), 3);
@@ -533,7 +533,7 @@ void AnswersCsvTest::answersInTheirTests()
     PaperButtons &buttons = cardButtons(start.clock());
     QSignalSpy done(&buttons, &PaperButtons::paperDone);
     const QString path = start.workingDir() + QStringLiteral("/tests.csv");
-    buttons.SaveCsv(path);
+    buttons.saveCsv(path);
     QTRY_COMPARE(done.count(), 1);
     const QList<QStringList> rows = readCsv(path);
     QCOMPARE(rows.size(), expected.size() + 1);
@@ -687,7 +687,7 @@ void AnswersCsvTest::readOnlyFolder()
                 QStringLiteral("/くくのきろく-%1.csv")
                         .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
         for (const QString &target : {name, QStringLiteral("/old.csv")}) {
-            buttons.SaveCsv(folder + target);
+            buttons.saveCsv(folder + target);
             QTRY_COMPARE(done.count(), target == name ? 1 : 2);
         }
     }
@@ -695,7 +695,7 @@ void AnswersCsvTest::readOnlyFolder()
              QStringLiteral("「old.csv」を保存できませんでした（書き込めないフォルダです）。"
                             "別の場所を選んでください。"));
     // The longest a proposed name makes it, for the picture.
-    buttons.SaveCsv(scratch.filePath(QStringLiteral("no such folder/くくのきろく-2026-12-20.csv")));
+    buttons.saveCsv(scratch.filePath(QStringLiteral("no such folder/くくのきろく-2026-12-20.csv")));
     QTRY_COMPARE(done.count(), 3);
     QCOMPARE(buttons.lblPaper()->text(),
              QStringLiteral("「くくのきろく-2026-12-20.csv」を保存できませんでした（そのフォルダが"

@@ -159,7 +159,7 @@ CardPaper paperFromTheRecord(const QString &picture)
     ignorePopupGrabWarnings();
     tovikbas::form1().mnuCard()->trigger();
     QCoreApplication::processEvents();
-    return CardKeeper::CardOf(tovikbas::form1())->paper()->paper();
+    return CardKeeper::cardOf(tovikbas::form1())->paper()->paper();
 }
 
 std::array<RowTests, 9> someTests()
@@ -515,7 +515,7 @@ void CardPaperTest::printDialog()
 {
     FreshStart start;
     paperFromTheRecord(Progress);
-    KukuCard &card = *CardKeeper::CardOf(tovikbas::form1());
+    KukuCard &card = *CardKeeper::cardOf(tovikbas::form1());
     QVERIFY(openParentPage(start.clock(), card));
     PaperButtons *buttons = card.paper();
     QSignalSpy done(buttons, &PaperButtons::paperDone);
@@ -603,11 +603,11 @@ void CardPaperTest::buttonsBesideTheRecordsNews()
 {
     FreshStart start;
     paperFromTheRecord(Progress);
-    KukuCard &card = *CardKeeper::CardOf(tovikbas::form1());
+    KukuCard &card = *CardKeeper::cardOf(tovikbas::form1());
     platform::RecordSummary record = platform::ReadRecordSummary(QDate::currentDate());
     record.damagedFile = start.recordFile() + QStringLiteral(".broken-20261220T100000Z");
     record.answersKept = 120;
-    card.ShowRecord(record);
+    card.showRecord(record);
     QCoreApplication::processEvents();
     QVERIFY(openParentPage(start.clock(), card));
 

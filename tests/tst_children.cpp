@@ -50,7 +50,7 @@ namespace {
 
 ChildRow &childRow()
 {
-    return *CardKeeper::CardOf(tovikbas::form1())->fraParents()->childRow();
+    return *CardKeeper::cardOf(tovikbas::form1())->fraParents()->childRow();
 }
 
 QString accessibleName(QWidget *widget)
@@ -465,7 +465,7 @@ void ChildrenTest::noSwitchWhileAnswering()
     });
     start.clock().at(4000, [&] { click(form.Command4()); });
     if (practice)
-        form.StartPractice();
+        form.startPractice();
     else
         click(form.Command2());
     QCOMPARE(during,

@@ -82,7 +82,7 @@ public:
     void bubbleOpened(const QString &text, tovikbas::Pose, int) override
     {
         if (text.startsWith(QStringLiteral("ちがうよ")))
-            markedAfterMiss << tovikbas::form1().MissMarked();
+            markedAfterMiss << tovikbas::form1().missMarked();
     }
 };
 
@@ -178,7 +178,7 @@ void ChildsDayTest::missCopiedBeforeGoingOn()
         return n == 1 ? Move::Wrong : n <= 3 ? Move::Right : Move::Stop;
     });
     child.wrongCopiesFirst = 1;
-    form.StartLesson();
+    form.startLesson();
 
     QCOMPARE(watch.markedAfterMiss, QList<bool>{true});
     QVERIFY(child.copiedAtMs > 0);
@@ -203,7 +203,7 @@ void ChildsDayTest::challengeMarksTheMiss()
     });
     click(form.Command2());
     QCOMPARE(watch.markedAfterMiss, QList<bool>{true});
-    QVERIFY(!form.MissMarked());
+    QVERIFY(!form.missMarked());
 }
 
 void ChildsDayTest::praiseChangesAndFastHasItsOwn()
@@ -236,7 +236,7 @@ void ChildsDayTest::praiseChangesAndFastHasItsOwn()
     } child;
     child.clock = &start.clock();
     tovikbas::AddDrillListener(&child);
-    form.StartLesson();
+    form.startLesson();
     tovikbas::RemoveDrillListener(&child);
 
     QVERIFY2(child.praised.size() >= 5, qPrintable(child.praised.join('|')));
@@ -292,7 +292,7 @@ void ChildsDayTest::afterAPassTheCardAndTheNextStep()
         start.clock().after(1600, [&] { after = form.passHanko()->lookNow().opacity; });
     });
     whenSaying(start.clock(), QStringLiteral("つぎは"), [&] { cardShownAtNext = card.isVisible(); });
-    form.StartTest(3, tovikbas::TestKind::Agari);
+    form.startTest(3, tovikbas::TestKind::Agari);
     QCOMPARE(before, 1.0);
     QCOMPARE(after, 0.0);
     QVERIFY(cardShownAtNext);
@@ -311,7 +311,7 @@ void ChildsDayTest::noStampPromisedThatWasNotKept()
     KukuCard &card = openCard();
     card.hide();
     PlayingChild child(start.clock(), 1500);
-    form.StartLesson();
+    form.startLesson();
     QVERIFY(child.asked.size() >= 20);
     QVERIFY2(child.heard.last().startsWith(QStringLiteral("きょうの はんこは おせなかったよ。")),
              qPrintable(child.heard.last()));

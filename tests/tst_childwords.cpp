@@ -200,7 +200,7 @@ void ChildWordsTest::words_data()
         KukuCard &card = openCard();
         textsOf(&form, QStringLiteral("main window"), texts);
         textsOf(&card, QStringLiteral("card"), texts);
-        card.OfferTests(2);
+        card.offerTests(2);
         textsOf(&card, QStringLiteral("card, tests offered"), texts);
         card.mnuTests()->hide();
 
@@ -210,11 +210,11 @@ void ChildWordsTest::words_data()
             Taker test(start.clock());
             test.atSecond = [&] {
                 textsOf(&form, QStringLiteral("main window, test"), texts);
-                card.OfferTests(2);
+                card.offerTests(2);
                 textsOf(&card, QStringLiteral("card, test"), texts);
                 card.mnuTests()->hide();
             };
-            form.StartTest(3, TestKind::Barabara);
+            form.startTest(3, TestKind::Barabara);
             for (const QString &text : std::as_const(test.child.heard))
                 texts.append({QStringLiteral("said in a test"), text});
         }

@@ -226,7 +226,7 @@ void ClassroomTest::sheetShowsEachChildsStamps()
     recordAnswers(7, 8, QStringLiteral("w3"));
     recordAnswers(2, 3, QStringLiteral("r1 r1 r1"));
 
-    TeacherWindow &page = TeacherWindow::OpenFor(form);
+    TeacherWindow &page = TeacherWindow::openFor(form);
     const classsheetpaper::SheetPaper &sheet = page.sheetView()->sheet();
     QCOMPARE(sheet.rows.size(), 35);
     QCOMPARE(sheet.rows.at(2).number, 3);
@@ -266,7 +266,7 @@ void ClassroomTest::sheetShowsEachChildsStamps()
     QTest::mouseClick(page.sheetView(), Qt::LeftButton, {}, centre(2, 1));
     QCoreApplication::processEvents();
     QCOMPARE(tovikbas::CurrentChildName(), QStringLiteral("山田 はな3"));
-    KukuCard *card = CardKeeper::CardOf(form);
+    KukuCard *card = CardKeeper::cardOf(form);
     QVERIFY(card && card->isVisible());
     QCOMPARE(card->windowTitle(), QStringLiteral("山田 はな3の くくカード"));
 }
@@ -304,7 +304,7 @@ void ClassroomTest::teacherImportsTheList()
 {
     FreshStart start;
     Form1 &form = atTheMenu();
-    TeacherWindow &page = TeacherWindow::OpenFor(form);
+    TeacherWindow &page = TeacherWindow::openFor(form);
     QVERIFY(page.lblMessage()->text().startsWith(QStringLiteral("クラスがありません。")));
     QVERIFY(!page.cmdPrint()->isEnabled());
     QTemporaryDir folder;

@@ -359,7 +359,7 @@ void DailyLessonTest::startsOnlyAtTheMenu()
         form.Pmenu()->hide();
         lowerBefore = form.lblkuku2()->text();
         // Asked straight, it does not start one inside the challenge either.
-        form.StartLesson();
+        form.startLesson();
         lowerAfter = form.lblkuku2()->text();
         click(form.Command4());
     });
@@ -402,9 +402,9 @@ void DailyLessonTest::cardPictureOnTheMainWindow()
     click(form.Command2());
     QVERIFY(!shownDuring);
     QVERIFY(picture->isVisible());
-    QVERIFY(!CardKeeper::CardOf(form));
+    QVERIFY(!CardKeeper::cardOf(form));
     click(picture);
-    QVERIFY(CardKeeper::CardOf(form) && CardKeeper::CardOf(form)->isVisible());
+    QVERIFY(CardKeeper::cardOf(form) && CardKeeper::cardOf(form)->isVisible());
 }
 
 void DailyLessonTest::ganbariCardDays_data()
@@ -450,7 +450,7 @@ void DailyLessonTest::ganbariCardDays()
     atTheMenu();
     KukuCard &card = openCard();
     start.setWallClock([noon] { return noon; });
-    card.Refresh();
+    card.refresh();
     GanbariCard *ganbari = card.ganbari();
     QVERIFY(!ganbari->isVisible());
     QTest::mouseClick(card.cmdGanbari(), Qt::LeftButton);
@@ -495,7 +495,7 @@ void DailyLessonTest::monthMovesOn()
     atTheMenu();
     KukuCard &card = openCard();
     start.setWallClock([lastNight] { return lastNight; });
-    card.Refresh();
+    card.refresh();
     QCOMPARE(card.ganbari()->lblTitle()->text(), QStringLiteral("がんばりカード 11がつ"));
     QCOMPARE(card.ganbari()->cellOf(QDate(2026, 11, 30))->accessibleName(),
              QStringLiteral("11月30日 できた"));
@@ -503,7 +503,7 @@ void DailyLessonTest::monthMovesOn()
 
     const QDateTime morning(QDate(2026, 12, 1), QTime(7, 0));
     start.setWallClock([morning] { return morning; });
-    card.Refresh();
+    card.refresh();
     QCOMPARE(card.ganbari()->lblTitle()->text(), QStringLiteral("がんばりカード 12がつ"));
     QCOMPARE(card.ganbari()->cellOf(QDate(2026, 12, 1))->accessibleName(),
              QStringLiteral("12月1日 まだ"));

@@ -38,11 +38,11 @@ QString recordedTable(const QString &drill)
 void startDrill(Form1 &form, const QString &drill)
 {
     if (drill == QLatin1String("practice"))
-        form.StartPractice();
+        form.startPractice();
     else if (drill == QLatin1String("test"))
-        form.StartTest(3, tovikbas::TestKind::Agari);
+        form.startTest(3, tovikbas::TestKind::Agari);
     else
-        form.StartLesson();
+        form.startLesson();
 }
 
 } // namespace
@@ -115,7 +115,7 @@ void DrillEndsTest::windowAfterTheEnd()
         QVERIFY(!form.Frame1()->isHidden());
         QVERIFY(form.Frame2()->isHidden());
         QCOMPARE(tovikbas::stage().current(), tovikbas::Drill::None);
-        QVERIFY(form.AtMenu());
+        QVERIFY(form.atMenu());
         // Stopped at once, at whichever moment the button was pressed: during the second
         // question, or during the first one's correction.
         if (ending == Ending::StoppedAtQuestion)

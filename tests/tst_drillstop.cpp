@@ -79,7 +79,7 @@ void DrillStopTest::stopDuringCorrection()
     stopDuringTheCorrection(child, start.clock(), enterAfter);
 
     if (test) {
-        card.OfferTests(3);
+        card.offerTests(3);
         QAction *action = card.mnuTests()->findChild<QAction *>(
                 QStringLiteral("test_%1").arg(int(tovikbas::TestKind::Agari)));
         QVERIFY(action);
@@ -92,7 +92,7 @@ void DrillStopTest::stopDuringCorrection()
 
     QCOMPARE(child.judged, 1);
     QCOMPARE(child.asked.size(), 1);
-    QVERIFY(form.AtMenu());
+    QVERIFY(form.atMenu());
     if (test) {
         const QList<platform::TestRecord> tests =
                 platform::ReadRecordSummary(QDate::currentDate()).latestTests;

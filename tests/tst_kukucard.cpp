@@ -275,7 +275,7 @@ void KukuCardTest::barAndStamps()
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    card.ShowRecord(summaryOf(Progress));
+    card.showRecord(summaryOf(Progress));
 
     QCOMPARE(card.bar()->known(), 38);
     QCOMPARE(accessibleName(card.bar()), QStringLiteral("はなまる 38 / 81"));
@@ -288,7 +288,7 @@ void KukuCardTest::barAndStamps()
     RecordSummary better = summaryOf(Progress);
     better.facts[2 * 9 + 4].recent = {{true, 1000}, {true, 1000}, {true, 1000}};
     better.facts[2 * 9 + 7].recent = {{true, 1000}, {true, 1000}, {true, 1000}};
-    card.ShowRecord(better);
+    card.showRecord(better);
     QVERIFY(card.grid()->stamp(3)->isVisible());
     QCOMPARE(card.bar()->known(), 40);
 }
@@ -330,7 +330,7 @@ void KukuCardTest::mostMissed()
         record.facts[size_t(i)].missed = missed[i];
         record.facts[size_t(i)].asked = missed[i] + 3;
     }
-    card.ShowRecord(record);
+    card.showRecord(record);
 
     QStringList seen;
     for (int rank = 0; rank < 5; ++rank) {
@@ -347,7 +347,7 @@ void KukuCardTest::noRecordKept()
     FreshStart start;
     Form1 &form = atTheMenu();
     KukuCard &card = openCard();
-    card.ShowRecord(RecordSummary{});
+    card.showRecord(RecordSummary{});
     QVERIFY(openParentPage(start.clock(), card));
 
     QVERIFY(card.lblNoRecord()->isVisible());
@@ -424,7 +424,7 @@ void KukuCardTest::toldToTheParent()
     record.answersKept = kept;
     record.readError = readError;
     record.available = readError.isEmpty();
-    card.ShowRecord(record);
+    card.showRecord(record);
 
     RecordNotice *notice = card.lblRecordNotice();
     QCOMPARE(notice->isVisible(), !said.isEmpty());
@@ -481,7 +481,7 @@ void KukuCardTest::daysMoveOnAtMidnight()
     QElapsedTimer running;
     running.start();
     start.setWallClock([&] { return beforeMidnight.addMSecs(running.elapsed()); });
-    card.Refresh();
+    card.refresh();
     QCOMPARE(card.chart()->days().last().day, QDate(2026, 3, 14));
 
     QTRY_COMPARE_WITH_TIMEOUT(card.chart()->days().last().day, QDate(2026, 3, 15), 3000);
@@ -518,7 +518,7 @@ void KukuCardTest::dayNamesKeepApart()
     for (int d = 0; d < 14; ++d)
         record.days[d].day = today.addDays(d - 13);
     addDays(record);
-    card.ShowRecord(record);
+    card.showRecord(record);
     QVERIFY(openParentPage(start.clock(), card));
 
     const QList<DayChart::DayLabel> labels = card.chart()->dayLabels();
@@ -584,7 +584,7 @@ void KukuCardTest::drillsRestoreTheMainWindow()
     if (way == Way::Meijin)
         passBarabara(9);
     KukuCard &card = openCard();
-    card.ShowRecord(platform::ReadRecordSummary(QDate::currentDate()));
+    card.showRecord(platform::ReadRecordSummary(QDate::currentDate()));
     form.showMinimized();
     QCoreApplication::processEvents();
     QVERIFY(form.isMinimized());
@@ -606,7 +606,7 @@ void KukuCardTest::drillsRestoreTheMainWindow()
         QTest::mouseClick(card.cmdPractise(), Qt::LeftButton);
         break;
     case Way::RowTest: {
-        card.OfferTests(3);
+        card.offerTests(3);
         QAction *action =
                 card.mnuTests()->findChild<QAction *>(QStringLiteral("test_%1").arg(kind));
         QVERIFY(action);
@@ -812,7 +812,7 @@ void KukuCardTest::parentsPageTakesANewSection()
     roster->setObjectName(QStringLiteral("roster"));
     roster->resize(card.lessonFigures()->width(), 300);
     page->addSection(roster);
-    card.ShowRecord(summaryOf(Progress));
+    card.showRecord(summaryOf(Progress));
     QVERIFY(openParentPage(start.clock(), card));
     QVERIFY(roster->isVisible());
     QCOMPARE(roster->x(), card.lessonFigures()->x());
@@ -949,7 +949,7 @@ void KukuCardTest::testsViewFitsItsPlace()
         test.finished = false;
         record.latestTests << test;
     }
-    card.ShowRecord(record);
+    card.showRecord(record);
     QVERIFY(openParentPage(start.clock(), card));
     card.showParentTests(true);
     ParentTests *tests = card.parentTests();
@@ -1041,7 +1041,7 @@ void KukuCardTest::drillsGoOnUnderneath()
 
     QCOMPARE(rowAtNine, QStringLiteral("3×2＝6\r\n3×3＝9"));
     QCOMPARE(start.clock().nowMs(), 36100);
-    QVERIFY(CardKeeper::CardOf(form)->isVisible());
+    QVERIFY(CardKeeper::cardOf(form)->isVisible());
     QVERIFY(!form.Frame1()->isHidden());
 }
 
@@ -1106,7 +1106,7 @@ void KukuCardTest::marksGoRoundTheEquation()
     atTheMenu();
     KukuCard &card = openCard();
     RecordSummary record = summaryOf(QString(81, QLatin1Char('k')));
-    card.ShowRecord(record);
+    card.showRecord(record);
     KukuCell *cell = card.grid()->cell(a, b);
     const QRectF inner = QRectF(QPointF(0, 0), QSizeF(cell->size())).adjusted(1, 1, -1, -1);
     const QRectF text =
@@ -1144,7 +1144,7 @@ void KukuCardTest::testStampsReadable()
     best.passed = true;
     best.gold = gold;
     stamp->setBest(best);
-    QVERIFY(TestStamp::MarkFont(std::min(stamp->width(), stamp->height()) - 2).pixelSize() >= 14);
+    QVERIFY(TestStamp::markFont(std::min(stamp->width(), stamp->height()) - 2).pixelSize() >= 14);
 
     const QImage image = render(stamp, 1);
     // The kana's ink: dark brown on gold, white on red.
@@ -1183,7 +1183,7 @@ void KukuCardTest::screenReaderHearsEachFactOnce()
     KukuCard &card = openCard();
     RecordSummary record = summaryOf(Progress);
     record.facts[3 * 9 + 6].missed = 9;
-    card.ShowRecord(record);
+    card.showRecord(record);
     const QRegularExpression fact(QStringLiteral("^[1-9]×[1-9]"));
     auto factsHeard = [&] {
         return heardNames(QAccessible::queryAccessibleInterface(&card)).filter(fact);
@@ -1242,7 +1242,7 @@ void KukuCardTest::textsStandOut()
     KukuCard &card = openCard();
     RecordSummary record = summaryOf(Progress);
     addDays(record);
-    card.ShowRecord(record);
+    card.showRecord(record);
     QList<contrastsupport::ShownText> texts;
     auto measure = [&] {
         texts = contrastsupport::shownTexts(&card);
@@ -1285,7 +1285,7 @@ void KukuCardTest::textsStandOut()
         measure();
         const QColor behind =
                 contrastsupport::backgroundBehind(card.chart(), card.grab().toImage());
-        for (const QColor &ink : DayChart::TextColours())
+        for (const QColor &ink : DayChart::textColours())
             QVERIFY2(contrastsupport::contrastRatio(ink, behind) >= contrastsupport::Readable,
                      qPrintable(ink.name() + QStringLiteral(" on ") + behind.name()));
         break;
@@ -1423,7 +1423,7 @@ void KukuCardTest::picture()
     record.facts[5 * 9 + 2].missed = 3;
     record.facts[4 * 9 + 3].missed = 2;
     record.facts[3 * 9 + 5].missed = 2;
-    card.ShowRecord(record);
+    card.showRecord(record);
 
     const QImage once = render(&card, 1);
     const QImage twice = render(&card, 2);
@@ -1510,7 +1510,7 @@ void KukuCardTest::sayWhyGreyedOut()
     Form1 &form = atTheMenu();
     form.lvl(levelItem)->trigger();
     KukuCard &card = openCard();
-    card.Refresh();
+    card.refresh();
 
     struct Said
     {
@@ -1531,7 +1531,7 @@ void KukuCardTest::sayWhyGreyedOut()
         card.grab().save(
                 QCoreApplication::applicationDirPath()
                 + QStringLiteral("/kukucard-why-%1-%2.png").arg(moment).arg(barabaraPassed));
-        card.OfferTests(3);
+        card.offerTests(3);
         card.mnuTests()->grab().save(QCoreApplication::applicationDirPath()
                                      + QStringLiteral("/kukucard-tests-%1.png").arg(moment));
         for (QAction *action : card.mnuTests()->actions()) {

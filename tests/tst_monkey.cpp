@@ -448,7 +448,7 @@ private:
         if (!tovikbas::form1Loaded() || top != &tovikbas::form1())
             return;
         ++m_cardUses;
-        KukuCard *card = CardKeeper::CardOf(tovikbas::form1());
+        KukuCard *card = CardKeeper::cardOf(tovikbas::form1());
         if (!card || !shown(card)) {
             clickAt(top, QPoint(below(top->width()), below(top->height())), Qt::RightButton);
             if (QWidget *popup = QApplication::activePopupWidget()) {
@@ -654,7 +654,7 @@ void MonkeyTest::parentSectionUnderRandomUse()
     int added = 0;
     int views = 0;
     for (int step = 0; step < steps; ++step) {
-        KukuCard *shown = CardKeeper::CardOf(tovikbas::form1());
+        KukuCard *shown = CardKeeper::cardOf(tovikbas::form1());
         KukuCard &card = shown && shown->isVisible() ? *shown : openCard();
         // Escape or a closed card leaves the parent's page: the parent opens it again.
         if (!card.parentPageShown())

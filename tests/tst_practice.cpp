@@ -85,7 +85,7 @@ struct Look
         const Form1 &form = tovikbas::form1();
         return {form.lblkuku1()->text(),  form.lblkuku2()->text(),    testsupport::serif(form),
                 testsupport::pose(form),  !form.Frame2()->isHidden(), !form.Frame1()->isHidden(),
-                form.Frame2()->caption(), form.Text1()->text(),       form.MissMarked()};
+                form.Frame2()->caption(), form.Text1()->text(),       form.missMarked()};
     }
 };
 
@@ -404,14 +404,14 @@ void PracticeTest::buttonOnlyAtTheMenu()
     JudgedAnswers judged;
     // Tries the button at the moment: it must be as enabled as it looks, no more.
     auto tryIt = [&] {
-        KukuCard *card = CardKeeper::CardOf(tovikbas::form1());
+        KukuCard *card = CardKeeper::cardOf(tovikbas::form1());
         seenEnabled = card->cmdPractise()->isEnabled();
         askedBefore = int(judged.seen.size());
         const QString lowerBefore = tovikbas::form1().lblkuku2()->text();
         if (!seenEnabled) {
             // A click the toolkit would drop anyway; the window must not start a practice
             // either when asked straight.
-            tovikbas::form1().StartPractice();
+            tovikbas::form1().startPractice();
             QCOMPARE(tovikbas::form1().lblkuku2()->text(), lowerBefore);
         }
         askedAfter = int(judged.seen.size());
@@ -425,7 +425,7 @@ void PracticeTest::buttonOnlyAtTheMenu()
         runUntilEnd([] { tovikbas::Main(); });
         QVERIFY(!platform::ProgramHasEnded());
         // Once the menu panel is up, the button comes alive.
-        QVERIFY(CardKeeper::CardOf(tovikbas::form1())->cmdPractise()->isEnabled());
+        QVERIFY(CardKeeper::cardOf(tovikbas::form1())->cmdPractise()->isEnabled());
     } else {
         Form1 &form = atTheMenu();
         openCard();
@@ -450,7 +450,7 @@ void PracticeTest::buttonOnlyAtTheMenu()
                 tryIt();
                 click(form.Command4());
             });
-            QTest::mouseClick(CardKeeper::CardOf(form)->cmdPractise(), Qt::LeftButton);
+            QTest::mouseClick(CardKeeper::cardOf(form)->cmdPractise(), Qt::LeftButton);
         } else if (moment == QLatin1String("goodbye")) {
             start.clock().at(700, tryIt);
             requestClose();
@@ -484,7 +484,7 @@ void PracticeTest::nothingWithinTheLevel()
     KukuCard &card = openCard();
     QVERIFY(!card.cmdPractise()->isEnabled());
     form.lvl(2)->trigger();
-    card.Refresh();
+    card.refresh();
     QVERIFY(card.cmdPractise()->isEnabled());
 }
 

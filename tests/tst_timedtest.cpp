@@ -50,7 +50,7 @@ namespace {
 // Chooses a test of a row from its menu, as the child does on the card.
 void chooseTest(KukuCard &card, int table, TestKind kind)
 {
-    card.OfferTests(qint16(table));
+    card.offerTests(qint16(table));
     QMenu *menu = card.mnuTests();
     QVERIFY(menu->isVisible());
     QAction *action = menu->findChild<QAction *>(QStringLiteral("test_%1").arg(int(kind)));
@@ -499,7 +499,7 @@ void TimedTestTest::passStampLook()
     QFETCH(double, minOpacity);
     QFETCH(double, maxOpacity);
 
-    const PassHanko::Look look = PassHanko::LookAt(ms);
+    const PassHanko::Look look = PassHanko::lookAt(ms);
     QVERIFY2(look.scale >= minScale - 1e-9 && look.scale <= maxScale + 1e-9,
              qPrintable(QString::number(look.scale)));
     QVERIFY2(look.opacity >= minOpacity - 1e-9 && look.opacity <= maxOpacity + 1e-9,
@@ -586,10 +586,10 @@ void TimedTestTest::startsOnlyAtTheMenu()
     // During the challenge the menu panel is hidden: the row's tests are offered but off, and
     // a test asked for directly does nothing.
     start.clock().after(500, [&] {
-        card.OfferTests(5);
+        card.offerTests(5);
         offered = card.mnuTests()->actions().at(0)->isEnabled();
         card.mnuTests()->hide();
-        form.StartTest(5, tovikbas::TestKind::Agari);
+        form.startTest(5, tovikbas::TestKind::Agari);
         started = form.Frame2()->caption() != QStringLiteral(" チャレンジ ");
         click(form.Command4());
     });
@@ -599,7 +599,7 @@ void TimedTestTest::startsOnlyAtTheMenu()
     QVERIFY(card.grid()->testStamp(5, TestKind::Agari)->accessibleName().endsWith("まだ"));
     // During the goodbye neither.
     start.clock().after(100, [&] {
-        form.StartTest(5, tovikbas::TestKind::Agari);
+        form.startTest(5, tovikbas::TestKind::Agari);
         started = form.Frame2()->isVisible();
     });
     requestClose();
@@ -662,7 +662,7 @@ void TimedTestTest::stampsAndNames()
     platform::RecordSummary record;
     record.available = true;
     record.tests[size_t(tovikbas::TestIndex(7, TestKind::Barabara))] = {passed, gold, ms};
-    card.ShowRecord(record);
+    card.showRecord(record);
     TestStamp *stamp = card.grid()->testStamp(7, TestKind::Barabara);
     QCOMPARE(stamp->accessibleName(), name);
     QCOMPARE(stamp->isVisible(), true);
@@ -673,7 +673,7 @@ void TimedTestTest::stampsAndNames()
              QStringLiteral("6のだん バラバラ まだ"));
     QVERIFY(!card.grid()->stamp(7)->isVisible());
     // The menu of the row says the best time too.
-    card.OfferTests(7);
+    card.offerTests(7);
     const QString offered = card.mnuTests()->actions().at(2)->text();
     card.mnuTests()->hide();
     QCOMPARE(offered, passed ? QStringLiteral("バラバラ　ごうかく ") + tovikbas::SecondsText(ms)
@@ -795,11 +795,11 @@ void TimedTestTest::meijin()
     QCOMPARE(card.lblMeijin()->accessibleName(),
              QStringLiteral("めいじんまで あと バラバラ 4・8のだん"));
 
-    card.ShowRecord(platform::ReadRecordSummary(QDate::currentDate()));
+    card.showRecord(platform::ReadRecordSummary(QDate::currentDate()));
     platform::RecordSummary all = platform::ReadRecordSummary(QDate::currentDate());
     for (int table = 1; table <= 9; ++table)
         all.tests[size_t(tovikbas::TestIndex(qint16(table), TestKind::Barabara))].passed = true;
-    card.ShowRecord(all);
+    card.showRecord(all);
     QVERIFY(card.cmdMeijin()->isEnabled());
 
     // All 81, each once, in a mixed order; the stopwatch counts them with a bar.
@@ -911,13 +911,13 @@ void TimedTestTest::marks()
         if (right)
             return;
         start.clock().after(1000, [&] {
-            corrections << Seen{form.Text1()->text(), form.MissMarked(),
+            corrections << Seen{form.Text1()->text(), form.missMarked(),
                                 form.Text1()->accessibleDescription()};
         });
     };
     watch.posed = [&] {
         if (std::exchange(missBefore, false))
-            after << Seen{form.Text1()->text(), form.MissMarked(),
+            after << Seen{form.Text1()->text(), form.missMarked(),
                           form.Text1()->accessibleDescription()};
         if (clock->done() == 2) {
             midway = clock->grab().toImage();
@@ -953,7 +953,7 @@ void TimedTestTest::marks()
         QVERIFY(!next.marked);
         QCOMPARE(next.text1Description, QString());
     }
-    QVERIFY(!form.MissMarked());
+    QVERIFY(!form.missMarked());
 
     // Two answered: the first right, the second as it went; the rest still hollow.
     QVERIFY(!midway.isNull());

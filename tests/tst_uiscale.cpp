@@ -166,7 +166,7 @@ void UiScaleTest::windowSizes()
     QCOMPARE(uiscale::Factor(&card), factor);
     // Its elements of a fixed size too.
     QCOMPARE(card.grid()->size(),
-             uiscale::Scaled(QRect(QPoint(), KukuGrid::SizeFor()), factor).size());
+             uiscale::Scaled(QRect(QPoint(), KukuGrid::sizeFor()), factor).size());
     QCOMPARE(checkedItems(&Form1::scale), QList<int>{item});
     QCOMPARE(int(tovikbas::state().UiScale), item + 1);
     keepScreenshot(&form, QStringLiteral("main-%1").arg(item));
@@ -534,7 +534,7 @@ void UiScaleTest::menusAndTipsGrow()
     auto *sizes = form.findChild<QMenu *>(QStringLiteral("mnuScale"));
     QVERIFY(levels && sizes);
     auto rowTests = [&card] {
-        card.OfferTests(3);
+        card.offerTests(3);
         QCoreApplication::processEvents();
         const int height =
                 card.mnuTests()->actionGeometry(card.mnuTests()->actions().first()).height();
@@ -565,7 +565,7 @@ void UiScaleTest::menusAndTipsGrow()
     // The menu of one child's tests greyed out during a challenge, with its last line.
     askInTurn(drawsFor(3, 4));
     start.clock().after(500, [&] {
-        card.OfferTests(3);
+        card.offerTests(3);
         QCoreApplication::processEvents();
         QMenu *tests = card.mnuTests();
         auto *why = tests->findChild<QAction *>(QStringLiteral("testsWhy"));

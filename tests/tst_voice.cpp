@@ -294,7 +294,7 @@ void VoiceTest::timedTest()
     l.start.clock().at(4000, [] { typeAnswer(QStringLiteral("2")); });
     l.start.clock().at(5300, [] { typeAnswer(QStringLiteral("5")); });
     l.start.clock().at(8000, [&] { click(form.Command4()); });
-    form.StartTest(2, tovikbas::TestKind::Agari);
+    form.startTest(2, tovikbas::TestKind::Agari);
 
     const QStringList readings = shippedReadings();
     auto asked = [&readings](int b) {
@@ -328,7 +328,7 @@ void VoiceTest::practiceScore()
     // 9 × 9 missed at 1 s and corrected until 3.5 s, then right at 4.5 s and praised for 2 s.
     l.start.clock().at(1000, [] { typeAnswer(QStringLiteral("80")); });
     l.start.clock().at(4500, [] { typeAnswer(QStringLiteral("81")); });
-    form.StartPractice();
+    form.startPractice();
 
     const QString score = tovikbas::PracticeResult(2, 1);
     QCOMPARE(score, QStringLiteral("2もんちゅう 1もん せいかい\r\nよく がんばったね！"));

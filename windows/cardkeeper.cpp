@@ -4,20 +4,20 @@
 #include "windows/elements/uiscale.h"
 #include "windows/main/form1.h"
 
-void CardKeeper::Install()
+void CardKeeper::install()
 {
-    Form1::SetCardRequest([](Form1 &main) {
+    Form1::setCardRequest([](Form1 &main) {
         auto *keeper = main.companion<CardKeeper>();
         if (!keeper) {
             auto made = std::make_unique<CardKeeper>(main);
             keeper = made.get();
-            main.AddCompanion(std::move(made));
+            main.addCompanion(std::move(made));
         }
-        keeper->Open();
+        keeper->open();
     });
 }
 
-KukuCard *CardKeeper::CardOf(const Form1 &main)
+KukuCard *CardKeeper::cardOf(const Form1 &main)
 {
     const auto *keeper = main.companion<CardKeeper>();
     return keeper ? keeper->card() : nullptr;
@@ -30,11 +30,11 @@ CardKeeper::CardKeeper(Form1 &main) : m_main(main)
 
 CardKeeper::~CardKeeper() = default;
 
-void CardKeeper::Open()
+void CardKeeper::open()
 {
     if (!m_card) {
         m_card = std::make_unique<KukuCard>(m_main, m_main);
         uiscale::Follow(m_card.get());
     }
-    m_card->Open();
+    m_card->open();
 }

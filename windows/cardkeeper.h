@@ -16,15 +16,15 @@ class CardKeeper : public QObject
 
 public:
     // Once, before the main window is made: every main window made from then on gets one.
-    static void Install();
+    static void install();
     // The card of the main window once it has been opened, otherwise nullptr.
-    static KukuCard *CardOf(const Form1 &main);
+    static KukuCard *cardOf(const Form1 &main);
 
     explicit CardKeeper(Form1 &main);
     ~CardKeeper() override;
 
     // Shows the card, making it the first time.
-    void Open();
+    void open();
     KukuCard *card() const { return m_card.get(); }
 
 private:

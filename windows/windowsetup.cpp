@@ -11,7 +11,7 @@ void Prepare()
 {
     QApplication::setStyle(QStringLiteral("Fusion"));
     windowfonts::InstallSubstitutions();
-    CardKeeper::Install();
+    CardKeeper::install();
 }
 
 } // namespace windowsetup

@@ -45,7 +45,7 @@ const QColor DarkGreen(0x00, 0x40, 0x00);
 const QColor Yellow(0xFF, 0xFF, 0x80);
 
 constexpr int Margin = 13;
-const int Width = KukuGrid::SizeFor().width() + 2 * Margin;
+const int Width = KukuGrid::sizeFor().width() + 2 * Margin;
 // きょうの くく first, at the left of the top row beside the bar, and the がんばりカード,
 // which takes the grid's place when it is looked at: a wider or taller card would not fit a
 // small screen.
@@ -158,7 +158,7 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_mnuTests->setObjectName(QStringLiteral("mnuTests"));
     m_mnuTests->setToolTipsVisible(true);
     uiscale::FollowMenu(m_mnuTests, this);
-    connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { OfferTests(table); });
+    connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { offerTests(table); });
 
     // The parent's page opens only for a hold a child's clicks never make, in the corner
     // away from her buttons.
@@ -209,7 +209,7 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_midnight->setSingleShot(true);
     platform::ConnectHandler(m_midnight, &QTimer::timeout, this, &KukuCard::dayMayHaveChanged);
 
-    for (QWidget *panel : drills.DrillPanels())
+    for (QWidget *panel : drills.drillPanels())
         panel->installEventFilter(this);
     tovikbas::AddDrillListener(this);
     showChild();
@@ -251,7 +251,7 @@ RecordNotice *KukuCard::lblRecordNotice() const
     return m_fraParents->lblRecordNotice();
 }
 
-void KukuCard::Open()
+void KukuCard::open()
 {
     // Asked for by the child, from the main window: her page, whatever a parent left open.
     showParentPage(false);
@@ -279,11 +279,11 @@ void KukuCard::centreOnMain()
     move(topLeft);
 }
 
-void KukuCard::Refresh()
+void KukuCard::refresh()
 {
     m_stale = false;
     m_shownDay = platform::WallNowUtc().toLocalTime().date();
-    ShowRecord(platform::ReadRecordSummary(m_shownDay, DayCount));
+    showRecord(platform::ReadRecordSummary(m_shownDay, DayCount));
     showLessonDays(m_shownDay);
     watchForMidnight();
 }
@@ -301,12 +301,12 @@ void KukuCard::dayMayHaveChanged()
     if (isHidden())
         return;
     if (platform::WallNowUtc().toLocalTime().date() != m_shownDay)
-        Refresh();
+        refresh();
     else
         watchForMidnight();
 }
 
-void KukuCard::ShowRecord(const platform::RecordSummary &record)
+void KukuCard::showRecord(const platform::RecordSummary &record)
 {
     m_states = tovikbas::FactStates(record);
     m_grid->setStates(m_states);
@@ -318,7 +318,7 @@ void KukuCard::ShowRecord(const platform::RecordSummary &record)
     const bool tests = !m_parentTests->isHidden();
 
     // The section grows when it has news for the parent.
-    m_fraParents->ShowRecord(record);
+    m_fraParents->showRecord(record);
     showParentTests(tests);
     fitPages();
     updatePractise();
@@ -329,7 +329,7 @@ void KukuCard::showChild()
     const QString name = tovikbas::CurrentChildName();
     setWindowTitle(name.isEmpty() ? QStringLiteral("くくカード")
                                   : QStringLiteral("%1の くくカード").arg(name));
-    m_fraParents->childRow()->ShowChildren();
+    m_fraParents->childRow()->showChildren();
     // Each child has limits of their own.
     m_parentTests->showLimits();
 }
@@ -339,12 +339,12 @@ void KukuCard::childrenChanged()
     // Only here, not at every read: a parent may be typing a name while a child answers.
     showChild();
     if (!isHidden())
-        Refresh();
+        refresh();
 }
 
 void KukuCard::showEvent(QShowEvent *event)
 {
-    Refresh();
+    refresh();
     QWidget::showEvent(event);
 }
 
@@ -400,14 +400,14 @@ void KukuCard::bubbleClosed()
     m_bubbleOpen = false;
     updatePractise();
     // Back at the menu panel, the drill is over or about to be.
-    if (m_drills.AtMenu())
+    if (m_drills.atMenu())
         refreshSoon();
 }
 
 void KukuCard::questionPosed(qint16, qint16, bool)
 {
     // A timed test's stopwatch would count the read; the card catches up at its end.
-    if (m_drills.TestRunning())
+    if (m_drills.testRunning())
         return;
     refreshSoon();
 }
@@ -431,14 +431,14 @@ void KukuCard::refreshSoon()
             [this] {
                 m_refreshPending = false;
                 if (m_stale && !isHidden())
-                    Refresh();
+                    refresh();
             },
             Qt::QueuedConnection);
 }
 
 QString KukuCard::whyNoDrill() const
 {
-    if (m_drills.CanStartDrill())
+    if (m_drills.canStartDrill())
         return QString();
     // The questions are the child's own doing; anything else she only waits for.
     return tovikbas::stage().answering() ? QStringLiteral("もんだいを おわってから ね")
@@ -547,11 +547,11 @@ void KukuCard::showParentTests(bool shown)
                                    : QStringLiteral("テストの記録を見る"));
 }
 
-void KukuCard::OfferTests(qint16 table)
+void KukuCard::offerTests(qint16 table)
 {
     QWidget *label = m_grid->rowLabel(table);
     m_mnuTests->clear();
-    const bool can = m_drills.CanStartDrill();
+    const bool can = m_drills.canStartDrill();
     const QString why = whyNoDrill();
     for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
         const auto k = tovikbas::TestKind(kind);
@@ -568,7 +568,7 @@ void KukuCard::OfferTests(qint16 table)
             action->setWhatsThis(why);
         }
         platform::ConnectHandler(action, &QAction::triggered, this,
-                                 [this, table, k] { m_drills.StartTest(table, k); });
+                                 [this, table, k] { m_drills.startTest(table, k); });
     }
     if (!can) {
         // Greyed-out items say nothing by themselves: a line under them says why.
@@ -583,7 +583,7 @@ void KukuCard::OfferTests(qint16 table)
 
 void KukuCard::cmdMeijin_Click()
 {
-    m_drills.StartTest(0, tovikbas::TestKind::Meijin);
+    m_drills.startTest(0, tovikbas::TestKind::Meijin);
 }
 
 void KukuCard::fitPages()
@@ -627,16 +627,16 @@ void KukuCard::lessonEnded(bool finished)
     if (finished) {
         showGanbari(true);
         if (!isHidden())
-            Refresh();
+            refresh();
     }
 }
 
 void KukuCard::cmdLesson_Click()
 {
-    m_drills.StartLesson();
+    m_drills.startLesson();
 }
 
 void KukuCard::cmdPractise_Click()
 {
-    m_drills.StartPractice();
+    m_drills.startPractice();
 }

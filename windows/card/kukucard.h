@@ -47,10 +47,10 @@ public:
 
     // Shows the card centred on the main window, or brings it forward when it is open; on
     // the child's page either way.
-    void Open();
+    void open();
     // Reads the record and shows it.
-    void Refresh();
-    void ShowRecord(const platform::RecordSummary &record);
+    void refresh();
+    void showRecord(const platform::RecordSummary &record);
 
     HanamaruBar *bar() const { return m_bar; }
     KukuGrid *grid() const { return m_grid; }
@@ -91,7 +91,7 @@ public:
     // The tests of a row, offered from its name; open while it is chosen from.
     QMenu *mnuTests() const { return m_mnuTests; }
     // Opens the tests of a table at its name, as a click or a key on the name does.
-    void OfferTests(qint16 table);
+    void offerTests(qint16 table);
     PaperButtons *paper() const;
     RecordNotice *lblRecordNotice() const;
 

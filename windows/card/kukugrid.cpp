@@ -72,10 +72,10 @@ KukuGrid::KukuGrid(QWidget *parent) : QWidget(parent)
             m_testStamps[size_t(tovikbas::TestIndex(qint16(a), tovikbas::TestKind(kind)))] = test;
         }
     }
-    setFixedSize(SizeFor());
+    setFixedSize(sizeFor());
 }
 
-QSize KukuGrid::SizeFor()
+QSize KukuGrid::sizeFor()
 {
     return {testStampLeft(tovikbas::TableKinds - 1) + TestStampWidth,
             rowTop(9) + CellHeight + Gap / 2};

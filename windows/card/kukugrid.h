@@ -24,7 +24,7 @@ class KukuGrid : public QWidget
 public:
     explicit KukuGrid(QWidget *parent = nullptr);
 
-    static QSize SizeFor();
+    static QSize sizeFor();
 
     KukuCell *cell(int a, int b) const { return m_cells.at(size_t((a - 1) * 9 + (b - 1))); }
     RowStamp *stamp(int table) const { return m_stamps.at(size_t(table - 1)); }

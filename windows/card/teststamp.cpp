@@ -10,11 +10,11 @@ TestStamp::TestStamp(qint16 table, tovikbas::TestKind kind, QWidget *parent)
     : QWidget(parent), m_table(table), m_kind(kind)
 {
     setObjectName(QStringLiteral("testStamp_%1_%2").arg(table).arg(int(kind)));
-    setAccessibleName(Name(table, kind, m_best));
+    setAccessibleName(nameOf(table, kind, m_best));
     setToolTip(accessibleName());
 }
 
-QString TestStamp::Name(qint16 table, tovikbas::TestKind kind, const platform::TestBest &best)
+QString TestStamp::nameOf(qint16 table, tovikbas::TestKind kind, const platform::TestBest &best)
 {
     const QString test = tovikbas::TestName(table, kind);
     if (!best.passed)
@@ -28,12 +28,12 @@ void TestStamp::setBest(const platform::TestBest &best)
     if (best.passed == m_best.passed && best.gold == m_best.gold && best.bestMs == m_best.bestMs)
         return;
     m_best = best;
-    setAccessibleName(Name(m_table, m_kind, m_best));
+    setAccessibleName(nameOf(m_table, m_kind, m_best));
     setToolTip(accessibleName());
     update();
 }
 
-QFont TestStamp::MarkFont(qreal side)
+QFont TestStamp::markFont(qreal side)
 {
     // Never below 16 pixels: smaller, バ and パ look alike to a child.
     QFont font = windowfonts::Font(windowfonts::Gothic, 10, true);
@@ -49,7 +49,7 @@ void TestStamp::paintEvent(QPaintEvent *)
     const QRectF box(QPointF(width() - side, height() - side) / 2, QSizeF(side, side));
     static const char *const marks[] = {"あ", "さ", "バ", "め"};
     const QString mark = QString::fromUtf8(marks[int(m_kind)]);
-    const QFont font = MarkFont(side);
+    const QFont font = markFont(side);
 
     if (!m_best.passed) {
         // Waiting to be pressed: a faint dashed ring and a faint kana.

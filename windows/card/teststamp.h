@@ -18,10 +18,10 @@ public:
     const platform::TestBest &best() const { return m_best; }
 
     // "3のだん あがり ごうかく 18.4びょう", or "3のだん あがり まだ".
-    static QString Name(qint16 table, tovikbas::TestKind kind, const platform::TestBest &best);
+    static QString nameOf(qint16 table, tovikbas::TestKind kind, const platform::TestBest &best);
 
     // The kana's font in a stamp of this side.
-    static QFont MarkFont(qreal side);
+    static QFont markFont(qreal side);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

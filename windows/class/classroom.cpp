@@ -69,7 +69,7 @@ void Start(Form1 &main)
     if (!turn) {
         auto made = std::make_unique<ClassTurn>(main);
         turn = made.get();
-        main.AddCompanion(std::move(made));
+        main.addCompanion(std::move(made));
     }
     turn->handOver();
 }

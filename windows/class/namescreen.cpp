@@ -22,7 +22,7 @@ constexpr int CellHeight = 135;
 
 } // namespace
 
-QRect NameScreen::ButtonRect(int slot)
+QRect NameScreen::buttonRect(int slot)
 {
     return QRect(Left + (slot % Columns) * CellWidth, Top + (slot / Columns) * CellHeight,
                  CellWidth - 10, CellHeight - 10);
@@ -42,7 +42,7 @@ NameScreen::NameScreen(QWidget *parent) : QWidget(parent, Qt::Window)
     for (int slot = 0; slot < PerPage; ++slot) {
         auto *button = new QPushButton(this);
         button->setObjectName(QStringLiteral("cmdName_%1").arg(slot));
-        button->setGeometry(ButtonRect(slot));
+        button->setGeometry(buttonRect(slot));
         button->setFont(big);
         button->setFocusPolicy(Qt::StrongFocus);
         platform::ConnectHandler(button, &QPushButton::clicked, this, [this, slot] {

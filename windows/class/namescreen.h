@@ -21,7 +21,7 @@ public:
     static constexpr int Rows = 3;
     static constexpr int PerPage = Columns * Rows;
     // Where the buttons stand, in the window's base pixels.
-    static QRect ButtonRect(int slot);
+    static QRect buttonRect(int slot);
 
     explicit NameScreen(QWidget *parent = nullptr);
 

@@ -124,17 +124,17 @@ TeacherWindow::TeacherWindow(Form1 &main, QWidget *parent)
     platform::ConnectHandler(m_sheetView, &SheetView::childClicked, this, &TeacherWindow::openCard);
 }
 
-TeacherWindow &TeacherWindow::OpenFor(Form1 &main)
+TeacherWindow &TeacherWindow::openFor(Form1 &main)
 {
     auto *page = main.findChild<TeacherWindow *>(QString(), Qt::FindDirectChildrenOnly);
     // A window of its own over the main one, which it goes with.
     if (!page)
         page = new TeacherWindow(main, &main);
-    page->Open();
+    page->open();
     return *page;
 }
 
-void TeacherWindow::Open()
+void TeacherWindow::open()
 {
     fillClasses();
     m_filling = true;

@@ -23,12 +23,12 @@ class TeacherWindow : public QWidget
 
 public:
     // The main window's one teacher's page, made the first time, opened.
-    static TeacherWindow &OpenFor(Form1 &main);
+    static TeacherWindow &openFor(Form1 &main);
 
     explicit TeacherWindow(Form1 &main, QWidget *parent = nullptr);
 
     // Reads the classes and the chosen class's sheet again, and shows the window.
-    void Open();
+    void open();
     // Reads the sheet again in the order chosen.
     void refresh();
     // A class list into the record, as 名簿を読み込む does after its dialog.

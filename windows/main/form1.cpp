@@ -139,7 +139,7 @@ Form1::~Form1()
     m_companions.clear();
 }
 
-void Form1::AddCompanion(std::unique_ptr<QObject> companion)
+void Form1::addCompanion(std::unique_ptr<QObject> companion)
 {
     m_companions.push_back(std::move(companion));
 }
@@ -354,7 +354,7 @@ void Form1::createChildMenu()
     ConnectHandler(m_Pmenu, &QMenu::aboutToShow, this, &Form1::Pmenu_AboutToShow);
 }
 
-void Form1::ShowChildren()
+void Form1::showChildren()
 {
     const QList<platform::ChildRecord> &children = tovikbas::Children();
     // The items are kept and renamed: one of them may be the item being chosen now.
@@ -384,17 +384,17 @@ void Form1::ShowChildren()
     m_lblChild->setVisible(children.size() > 1);
 }
 
-void Form1::ShowRecordKept(bool kept)
+void Form1::showRecordKept(bool kept)
 {
     m_lblNoRecord->setVisible(!kept);
 }
 
-void Form1::MarkMiss(bool missed)
+void Form1::markMiss(bool missed)
 {
     static_cast<AnswerBox *>(m_Text1)->setMissed(missed);
 }
 
-bool Form1::MissMarked() const
+bool Form1::missMarked() const
 {
     return static_cast<AnswerBox *>(m_Text1)->missed();
 }
@@ -405,9 +405,9 @@ void Form1::Pmenu_AboutToShow()
     const bool answering = tovikbas::stage().answering();
     for (QAction *action : std::as_const(m_child))
         action->setEnabled(!answering || action->isChecked());
-    m_mnuLesson->setEnabled(CanStartDrill());
+    m_mnuLesson->setEnabled(canStartDrill());
     // The window may have gone to another screen meanwhile.
-    ShowScale();
+    showScale();
 }
 
 void Form1::createScaleMenu()
@@ -425,10 +425,10 @@ void Form1::createScaleMenu()
         m_scale[size_t(i)] = size;
     }
     m_scale[0]->setChecked(true);
-    ShowScale();
+    showScale();
 }
 
-void Form1::ShowScale()
+void Form1::showScale()
 {
     const qreal inUse = uiscale::Factor(this);
     for (size_t i = 0; i < m_scale.size(); ++i) {
@@ -444,7 +444,7 @@ void Form1::scale_Click(int index)
 {
     tovikbas::state().UiScale = tovikbas::ValueOfItem(tovikbas::ScaleChoices, index);
     uiscale::Choose(uiscale::Factors[size_t(index)]);
-    ShowScale();
+    showScale();
 }
 
 // After the settings: the card is no setting, so it comes last.
@@ -518,13 +518,13 @@ void Form1::Form_Load()
     elements::CopyPicture(m_kukupic, m_kuku[0]);
 }
 
-void Form1::SetTop(QWidget *element, int twips)
+void Form1::setTopTwips(QWidget *element, int twips)
 {
     element->setProperty("twipsTop", twips);
     uiscale::SetTop(element, TwipsToPixels(twips));
 }
 
-void Form1::SetHeight(QWidget *element, int twips)
+void Form1::setHeightTwips(QWidget *element, int twips)
 {
     uiscale::Resize(element, QSize(uiscale::BaseGeometry(element).width(), TwipsToPixels(twips)));
 }
@@ -568,7 +568,7 @@ void Form1::showEvent(QShowEvent *event)
 void Form1::resizeEvent(QResizeEvent *event)
 {
     // Its size changes only with おおきさ, also when the screen turns out to have less room.
-    ShowScale();
+    showScale();
     QWidget::resizeEvent(event);
 }
 
@@ -662,29 +662,29 @@ void Form1::showMenuPanel()
     m_Frame1->show();
 }
 
-bool Form1::CanStartDrill() const
+bool Form1::canStartDrill() const
 {
-    return AtMenu() && !tovikbas::SayingGoodbye();
+    return atMenu() && !tovikbas::SayingGoodbye();
 }
 
-bool Form1::AtMenu() const
+bool Form1::atMenu() const
 {
     return tovikbas::stage().atMenu();
 }
 
-bool Form1::TestRunning() const
+bool Form1::testRunning() const
 {
     return tovikbas::stage().testRunning();
 }
 
-QList<QWidget *> Form1::DrillPanels() const
+QList<QWidget *> Form1::drillPanels() const
 {
     return {m_Frame1, m_Frame2};
 }
 
 void Form1::startDrill(const std::function<void()> &run)
 {
-    if (!CanStartDrill())
+    if (!canStartDrill())
         return;
     // Started from the card, which stays open behind: the question takes the keyboard, and
     // a test run behind a minimized window would time a child who sees nothing.
@@ -692,22 +692,22 @@ void Form1::startDrill(const std::function<void()> &run)
     run();
 }
 
-void Form1::StartPractice()
+void Form1::startPractice()
 {
     startDrill([] { tovikbas::RunPractice(); });
 }
 
-void Form1::StartLesson()
+void Form1::startLesson()
 {
     startDrill([] { tovikbas::RunLesson(); });
 }
 
 void Form1::mnuLesson_Click()
 {
-    StartLesson();
+    startLesson();
 }
 
-void Form1::StartTest(qint16 table, tovikbas::TestKind kind)
+void Form1::startTest(qint16 table, tovikbas::TestKind kind)
 {
     startDrill([table, kind] { tovikbas::RunTest(table, kind); });
 }
@@ -727,7 +727,7 @@ void Form1::Text1_Change()
     m_Command3->setEnabled(tovikbas::NumericPrefix(QStringLiteral("0") + m_Text1->text()) != 0);
 }
 
-void Form1::SetCardRequest(std::function<void(Form1 &)> request)
+void Form1::setCardRequest(std::function<void(Form1 &)> request)
 {
     g_cardRequest = std::move(request);
 }

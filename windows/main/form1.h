@@ -67,23 +67,23 @@ public:
     QMenu *mnuScale() const { return m_mnuScale; }
     QAction *scale(int index) const { return m_scale.at(size_t(index)); }
     // Marks the size in use and offers the sizes the screen has room for.
-    void ShowScale();
+    void showScale();
 
     // だれが やる？: the children, the one answering checked; shown with two or more.
     QMenu *mnuChild() const { return m_mnuChild; }
     QAction *child(int index) const { return m_child.value(index); }
     // Puts the record's children into the menu, and the one answering on the name plate.
-    void ShowChildren();
+    void showChildren();
     // Who answers now, near the mascot; shown only with two children or more.
     QLabel *lblChild() const { return m_lblChild; }
     // Under the bubble, for the child and the parent alike, while this run keeps no record
     // because another copy holds it.
     QLabel *lblNoRecord() const { return m_lblNoRecord; }
-    void ShowRecordKept(bool kept);
+    void showRecordKept(bool kept);
     // The answer box shows the typed answer as missed; false takes the mark away and
     // empties the box.
-    void MarkMiss(bool missed);
-    bool MissMarked() const;
+    void markMiss(bool missed);
+    bool missMarked() const;
 
     // くくカード: asks for the card, which the main window does not know.
     QAction *mnuCard() const { return m_mnuCard; }
@@ -100,12 +100,12 @@ public:
     void showQuestionsLeft(int left);
     QLabel *lblQuestionsLeft() const { return m_lblQuestionsLeft; }
     // Who answers the request for the card; nothing happens without one.
-    static void SetCardRequest(std::function<void(Form1 &)> request);
+    static void setCardRequest(std::function<void(Form1 &)> request);
     // The card forward, as the menu item brings it.
     void requestCard();
     // Something that lives as long as the window and goes before its elements, which it
     // may be watching (the card's keeper). The first of the type T, or nullptr.
-    void AddCompanion(std::unique_ptr<QObject> companion);
+    void addCompanion(std::unique_ptr<QObject> companion);
     template<typename T>
     T *companion() const
     {
@@ -118,14 +118,14 @@ public:
 
     // The drills the card may start. The practice starts, like the challenge, only from
     // the menu panel.
-    bool CanStartDrill() const override;
-    bool AtMenu() const override;
-    bool TestRunning() const override;
-    QList<QWidget *> DrillPanels() const override;
-    void StartPractice() override;
-    void StartLesson() override;
+    bool canStartDrill() const override;
+    bool atMenu() const override;
+    bool testRunning() const override;
+    QList<QWidget *> drillPanels() const override;
+    void startPractice() override;
+    void startLesson() override;
     // A timed test of a table (0 for all of them), from the card like the practice.
-    void StartTest(qint16 table, tovikbas::TestKind kind) override;
+    void startTest(qint16 table, tovikbas::TestKind kind) override;
     // The challenge panel in the menu panel's place for a drill, and back.
     void showDrillPanel(tovikbas::Drill drill);
     void showMenuPanel();
@@ -135,8 +135,8 @@ public:
     PassHanko *passHanko() const { return m_passHanko; }
 
     // Tops and heights in twips, as the drills set them.
-    static void SetTop(QWidget *element, int twips);
-    static void SetHeight(QWidget *element, int twips);
+    static void setTopTwips(QWidget *element, int twips);
+    static void setHeightTwips(QWidget *element, int twips);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

@@ -72,7 +72,7 @@ PassHanko::~PassHanko()
     tovikbas::RemoveDrillListener(this);
 }
 
-PassHanko::Look PassHanko::LookAt(qint64 ms)
+PassHanko::Look PassHanko::lookAt(qint64 ms)
 {
     Look look;
     if (ms < 0 || ms >= TotalMs)
@@ -145,7 +145,7 @@ void PassHanko::frame()
 
 void PassHanko::paintEvent(QPaintEvent *)
 {
-    const Look look = LookAt(elapsedMs());
+    const Look look = lookAt(elapsedMs());
     if (look.opacity <= 0)
         return;
     QPainter painter(this);

@@ -33,8 +33,8 @@ public:
         qreal turn = 0;
         qreal opacity = 0;
     };
-    static Look LookAt(qint64 ms);
-    Look lookNow() const { return LookAt(elapsedMs()); }
+    static Look lookAt(qint64 ms);
+    Look lookNow() const { return lookAt(elapsedMs()); }
 
     bool gold() const { return m_gold; }
     // Whether its frames are being drawn; never once it is over.

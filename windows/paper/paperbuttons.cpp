@@ -218,7 +218,7 @@ void PaperButtons::cmdSaveCsv_Click()
             updateButtons();
             return;
         }
-        SaveCsv(chosen.first());
+        saveCsv(chosen.first());
     });
     platform::ConnectHandler(dialog, &QDialog::rejected, this, [this] {
         m_saving = false;
@@ -228,7 +228,7 @@ void PaperButtons::cmdSaveCsv_Click()
     dialog->open();
 }
 
-void PaperButtons::SaveCsv(const QString &path)
+void PaperButtons::saveCsv(const QString &path)
 {
     m_saving = true;
     updateButtons();

@@ -36,7 +36,7 @@ public:
     // Saves the record to path, as the save dialog does once a file is chosen: every child's
     // answers, with a column naming the child once the family has more than one or a name,
     // and one naming the test an answer was given in once any child has taken one.
-    void SaveCsv(const QString &path);
+    void saveCsv(const QString &path);
 
     QPushButton *cmdPrint() const { return m_cmdPrint; }
     QPushButton *cmdSaveCsv() const { return m_cmdSaveCsv; }

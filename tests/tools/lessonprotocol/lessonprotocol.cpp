@@ -191,7 +191,7 @@ int RunLessonProtocol(int argc, char *argv[])
             form.show();
             form.Frame1()->show();
             ProtocolChild protocolChild(clock);
-            form.StartLesson();
+            form.startLesson();
             // The record gave up during the lesson (a full disk, damage that came meanwhile):
             // its answers are not all in the file, and done would say they were.
             const platform::RecordSummary kept = platform::ReadRecordSummary(start.date());

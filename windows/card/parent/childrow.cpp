@@ -103,7 +103,7 @@ ChildRow::ChildRow(QWidget *parent) : QWidget(parent)
     setMode(Mode::Showing);
 }
 
-void ChildRow::ShowChildren()
+void ChildRow::showChildren()
 {
     m_lblChild->setText(QStringLiteral("子ども：%1").arg(tovikbas::ShownName(current())));
     setMode(Mode::Showing);

@@ -18,7 +18,7 @@ public:
     explicit ChildRow(QWidget *parent = nullptr);
 
     // Shows the current child; ends a naming or a removal being asked.
-    void ShowChildren();
+    void showChildren();
     // While a child answers, removing waits until the questions end.
     void showDrillState();
 

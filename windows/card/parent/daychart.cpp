@@ -55,7 +55,7 @@ void DayChart::setDays(const QList<platform::DayRecord> &days)
     update();
 }
 
-QList<QColor> DayChart::TextColours()
+QList<QColor> DayChart::textColours()
 {
     return {Qt::white, AxisColour, TodayColour};
 }
@@ -136,7 +136,7 @@ void DayChart::paintEvent(QPaintEvent *)
     painter.setPen(Qt::NoPen);
     painter.setBrush(BarColour);
     painter.drawRect(QRectF(plot.left(), 2 + lineHeight / 2 - 4, 8, 8));
-    painter.setPen(TextColours().first());
+    painter.setPen(textColours().first());
     const QString answered = QStringLiteral("回答数");
     painter.drawText(QPointF(plot.left() + 12, 2 + metrics.ascent()), answered);
     const qreal shareLegend = plot.left() + 12 + metrics.horizontalAdvance(answered) + 16;

@@ -27,7 +27,7 @@ public:
     };
     QList<DayLabel> dayLabels() const;
     // The colours it writes in: the legend, the scales and the days, today's.
-    static QList<QColor> TextColours();
+    static QList<QColor> textColours();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

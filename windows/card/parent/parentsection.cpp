@@ -103,7 +103,7 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     m_cmdTeacher->setGeometry(panelWidth - 10 - 104, bottom + 4, 104, 24);
     m_cmdTeacher->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdTeacher, &QPushButton::clicked, this,
-                             [] { TeacherWindow::OpenFor(tovikbas::form1()); });
+                             [] { TeacherWindow::openFor(tovikbas::form1()); });
     m_plainHeight = size.height();
     m_lblRecordNotice = new RecordNotice(this);
     m_lblRecordNotice->setFont(listFont);
@@ -112,7 +112,7 @@ ParentSection::ParentSection(const QSize &size, QWidget *parent)
     m_lblRecordNotice->setGeometry(10, m_plainHeight - 2, panelWidth - 20, NoticeHeight - 8);
 }
 
-void ParentSection::ShowRecord(const platform::RecordSummary &record)
+void ParentSection::showRecord(const platform::RecordSummary &record)
 {
     m_paper->setStates(tovikbas::FactStates(record));
     m_paper->setRecordTests(record);

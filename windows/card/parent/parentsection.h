@@ -27,7 +27,7 @@ public:
     ParentSection(const QSize &size, QWidget *parent);
 
     // Grows or shrinks by the news of the record.
-    void ShowRecord(const platform::RecordSummary &record);
+    void showRecord(const platform::RecordSummary &record);
 
     DayChart *chart() const { return m_chart; }
     ChildRow *childRow() const { return m_childRow; }
