@@ -81,8 +81,8 @@ QuestionStyle DrillStage::challengeStyle()
     style.praise = Praise::Flashing;
     // The number typed shows as missed during the correction, as in every other drill.
     style.miss = MissMark::Marked;
-    style.correction = QStringLiteral("ちがうよ。") + CrLf
-            + QStringLiteral("またあとで おぼえなおそうね。");
+    style.correction =
+            QStringLiteral("ちがうよ。") + CrLf + QStringLiteral("またあとで おぼえなおそうね。");
     style.correctionHalfSeconds = 5;
     return style;
 }
@@ -116,8 +116,8 @@ AskedQuestion DrillStage::ask(qint16 a, qint16 b, bool first, const QuestionStyl
     const qint64 answerUs = platform::CurrentClock().nowUs() - posedUs;
     tell::AnswerJudged(a, b, LastTyped(), s.Answer, right);
     if (right) {
-        praise(style.praise, style.praiseWords ? style.praiseWords(answerUs)
-                                               : QStringLiteral("よくできました!"));
+        praise(style.praise,
+               style.praiseWords ? style.praiseWords(answerUs) : QStringLiteral("よくできました!"));
     } else {
         if (style.miss == MissMark::Marked)
             f.markMiss(true);

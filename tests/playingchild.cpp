@@ -61,7 +61,8 @@ void PlayingChild::copyAsked(qint16 a, qint16 b)
     const int pitchMs = m_answerMs + 1000;
     const int value = a * b;
     for (int i = 0; i < wrongCopiesFirst; ++i)
-        m_clock.after(m_answerMs + i * pitchMs, [value] { typeAnswer(QString::number(value + 1)); });
+        m_clock.after(m_answerMs + i * pitchMs,
+                      [value] { typeAnswer(QString::number(value + 1)); });
     m_clock.after(m_answerMs + wrongCopiesFirst * pitchMs, [this, value] {
         copiedAtMs = m_clock.nowMs();
         typeAnswer(QString::number(value));

@@ -8,6 +8,7 @@
 #include "standarderror.h"
 #include "testsupport.h"
 
+#include "drill/exercises/dailylesson.h"
 #include "drill/exercises/timedtest.h"
 #include "drill/stage.h"
 #include "drill/tovikbas.h"
@@ -15,13 +16,12 @@
 #include "platform/virtualclock.h"
 #include "windows/card/kukucard.h"
 #include "windows/card/parent/recordnotice.h"
-#include "drill/exercises/dailylesson.h"
 #include "windows/cardkeeper.h"
 #include "windows/elements/captionpanel.h"
+#include "windows/elements/shapeelement.h"
 #include "windows/main/form1.h"
 #include "windows/main/lessonbutton.h"
 #include "windows/main/passhanko.h"
-#include "windows/elements/shapeelement.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -198,9 +198,8 @@ void ChildsDayTest::challengeMarksTheMiss()
     FreshStart start;
     Form1 &form = atTheMenu();
     QuestionWatch watch;
-    PlayingChild child(start.clock(), 1000, [](int n, qint16, qint16) {
-        return n == 1 ? Move::Wrong : Move::Stop;
-    });
+    PlayingChild child(start.clock(), 1000,
+                       [](int n, qint16, qint16) { return n == 1 ? Move::Wrong : Move::Stop; });
     click(form.Command2());
     QCOMPARE(watch.markedAfterMiss, QList<bool>{true});
     QVERIFY(!form.missMarked());
@@ -259,8 +258,8 @@ void ChildsDayTest::nextTest_data()
             << 3 << tovikbas::TestKind::Barabara << "つぎは 4のだん あがり だよ！";
     QTest::newRow("the last table's バラバラ, then めいじん")
             << 9 << tovikbas::TestKind::Barabara << "つぎは くく めいじん だよ！";
-    QTest::newRow("めいじん itself") << 0 << tovikbas::TestKind::Meijin
-                                     << "くく めいじん！ おめでとう！";
+    QTest::newRow("めいじん itself")
+            << 0 << tovikbas::TestKind::Meijin << "くく めいじん！ おめでとう！";
 }
 
 void ChildsDayTest::nextTest()
@@ -291,7 +290,8 @@ void ChildsDayTest::afterAPassTheCardAndTheNextStep()
         // Past the fade, well before the 4 s it would otherwise stay.
         start.clock().after(1600, [&] { after = form.passHanko()->lookNow().opacity; });
     });
-    whenSaying(start.clock(), QStringLiteral("つぎは"), [&] { cardShownAtNext = card.isVisible(); });
+    whenSaying(start.clock(), QStringLiteral("つぎは"),
+               [&] { cardShownAtNext = card.isVisible(); });
     form.startTest(3, tovikbas::TestKind::Agari);
     QCOMPARE(before, 1.0);
     QCOMPARE(after, 0.0);
@@ -339,8 +339,7 @@ void ChildsDayTest::addedTextsStandOut()
 {
     QFETCH(bool, lessonDone);
     using namespace contrastsupport;
-    const double button =
-            contrastRatio(LessonButton::ink(), LessonButton::background(lessonDone));
+    const double button = contrastRatio(LessonButton::ink(), LessonButton::background(lessonDone));
     QVERIFY2(button >= Readable, qPrintable(QString::number(button)));
 
     FreshStart start;

@@ -128,12 +128,12 @@ void DrillEndsTest::windowAfterTheEnd()
     platform::CloseRecordStore();
     if (table.isEmpty()) {
         QCOMPARE(recordRows(start.recordFile(), "SELECT count(*) FROM test"), QStringList{"0"});
-        QCOMPARE(recordRows(start.recordFile(), "SELECT count(*) FROM lesson"),
-                 QStringList{"0"});
+        QCOMPARE(recordRows(start.recordFile(), "SELECT count(*) FROM lesson"), QStringList{"0"});
     } else {
-        const QString finished = ending == Ending::Finished ? QStringLiteral("1")
-                                                            : QStringLiteral("0");
-        QCOMPARE(recordRows(start.recordFile(), QStringLiteral("SELECT finished FROM %1").arg(table)),
+        const QString finished =
+                ending == Ending::Finished ? QStringLiteral("1") : QStringLiteral("0");
+        QCOMPARE(recordRows(start.recordFile(),
+                            QStringLiteral("SELECT finished FROM %1").arg(table)),
                  QStringList{finished});
     }
 }

@@ -164,9 +164,10 @@ void RunLesson()
     for (bool first = true; !session.finished();) {
         const LessonStep step = session.next();
         const qint64 beganUs = nowUs();
-        shownLeft = ShownQuestionsLeft(
-                shownLeft, EstimatedQuestionsLeft(session.summary().asked, session.elapsedSeconds(),
-                                                  presentedSeconds, plan.minutes));
+        shownLeft = ShownQuestionsLeft(shownLeft,
+                                       EstimatedQuestionsLeft(session.summary().asked,
+                                                              session.elapsedSeconds(),
+                                                              presentedSeconds, plan.minutes));
         drills.showQuestionsLeft(shownLeft);
         if (step.kind == StepKind::PresentTable) {
             // The finish button works during the presentation too; it ends the lesson once
@@ -227,7 +228,8 @@ void RunLesson()
     }
     // Today's stamp is on the がんばりカード now: the card shows it.
     drills.showCard();
-    drills.say(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration, Pose::Talking);
+    drills.say(QStringLiteral("がんばりカードに はんこを おしたよ！"), StampDuration,
+               Pose::Talking);
 }
 
 } // namespace tovikbas

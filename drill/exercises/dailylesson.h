@@ -5,7 +5,6 @@
 #include <QDateTime>
 #include <QString>
 
-
 namespace tovikbas {
 
 // きょうの くく in the challenge's panel: today's lesson composed from the chosen child's

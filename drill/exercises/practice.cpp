@@ -34,9 +34,8 @@ QString PracticeResult(int answered, int right)
 void RunPractice()
 {
     // The order is fixed at the start; the answers given meanwhile change only the card.
-    QList<Fact> left = PracticeOrder(
-            FactStates(platform::ReadRecordSummary(platform::WallToday())), state().AnkiLevel,
-            platform::Rnd);
+    QList<Fact> left = PracticeOrder(FactStates(platform::ReadRecordSummary(platform::WallToday())),
+                                     state().AnkiLevel, platform::Rnd);
     DrillScope scope(Drill::Practice, PracticeCaption(int(left.size())));
     DrillStage &drills = stage();
     const QuestionStyle style = DrillStage::challengeStyle();

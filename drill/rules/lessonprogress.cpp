@@ -14,8 +14,7 @@ constexpr double FirstGuessSeconds = 6.0;
 
 } // namespace
 
-int EstimatedQuestionsLeft(int asked, double elapsedSeconds, double presentedSeconds,
-                           int minutes)
+int EstimatedQuestionsLeft(int asked, double elapsedSeconds, double presentedSeconds, int minutes)
 {
     const double asking = elapsedSeconds - presentedSeconds;
     const double perQuestion = asked > 0 ? std::max(asking / asked, 1.0) : FirstGuessSeconds;

@@ -14,7 +14,7 @@ enum class TestKind : qint16 { Agari = 0, Sagari = 1, Barabara = 2, Meijin = 3 }
 constexpr int TableKinds = 3; // あがり, さがり, バラバラ for each table
 // The tests of each table, in the order a child takes them.
 constexpr std::array<TestKind, TableKinds> TableTestKinds{TestKind::Agari, TestKind::Sagari,
-                                                         TestKind::Barabara};
+                                                          TestKind::Barabara};
 constexpr int MeijinIndex = 27;
 
 // "あがり" and the like.

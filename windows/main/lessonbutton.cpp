@@ -60,7 +60,8 @@ void LessonButton::paintEvent(QPaintEvent *)
     const bool down = isDown();
     if (down)
         box.translate(0, unit);
-    painter.setPen(QPen(hasFocus() ? QColor(0x00, 0x40, 0xC0) : ink(), (hasFocus() ? 3 : 1.5) * unit));
+    painter.setPen(
+            QPen(hasFocus() ? QColor(0x00, 0x40, 0xC0) : ink(), (hasFocus() ? 3 : 1.5) * unit));
     painter.setBrush(background(m_done));
     painter.drawRoundedRect(box, 10 * unit, 10 * unit);
 
