@@ -15,6 +15,7 @@
 #include "windows/elements/captionpanel.h"
 #include "windows/main/form1.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QtTest>
 
@@ -101,7 +102,13 @@ void DrillEndsTest::windowAfterTheEnd()
             clock.after(2500, [] { requestClose(); });
     };
 
+    // Back at the menu for the goodbye, nothing of the drill is left beside the panel.
+    bool leftShownAtGoodbye = false;
+    whenSaying(clock, QStringLiteral("またチャレンジ"),
+               [&] { leftShownAtGoodbye = form.lblQuestionsLeft()->isVisible(); });
+
     const bool ended = runUntilEnd([&] { startDrill(form, drill); });
+    QVERIFY(!leftShownAtGoodbye);
 
     QCOMPARE(ended, ending == Ending::WindowClosed);
     QVERIFY(!clock.stalled());

@@ -64,10 +64,10 @@ private:
 
 int g_unkeptLessons = 0;
 
-bool stampedToday(const QDate &today)
+bool stampedOn(const QDate &day)
 {
-    const platform::LessonMonth month = platform::ReadLessonMonth(today);
-    const qint64 index = month.first.daysTo(today);
+    const platform::LessonMonth month = platform::ReadLessonMonth(day);
+    const qint64 index = month.first.daysTo(day);
     return index >= 0 && index < month.finishedDays.size() && month.finishedDays[index] > 0;
 }
 
@@ -205,6 +205,7 @@ void RunLesson()
     }
     run.end(!stopped);
     if (stopped) {
+        drills.showQuestionsLeft(-1);
         tell::LessonEnded(false);
         scope.closeWithGoodbye();
         return;
@@ -217,7 +218,9 @@ void RunLesson()
     scope.backToMenu();
     // Only a stamp the record kept is promised; the card's section for the parent says why
     // when it could not keep it.
-    const bool stamped = stampedToday(platform::WallToday());
+    // A lesson across midnight is stamped on one of its two days.
+    const bool stamped =
+            stampedOn(started.toLocalTime().date()) || stampedOn(platform::WallToday());
     tell::LessonEnded(true);
     if (!stamped) {
         ++g_unkeptLessons;
