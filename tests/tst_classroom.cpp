@@ -26,9 +26,11 @@
 #include "windows/main/form1.h"
 #include "windows/paper/classsheetpaper.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QDir>
 #include <QLabel>
+#include <QMenu>
 #include <QProcess>
 #include <QPushButton>
 #include <QSpinBox>
@@ -126,6 +128,9 @@ void ClassroomTest::familySeesNoNameScreen()
     Form1 &form = atTheMenu();
     classroom::Start(form);
     QVERIFY(!form.companion<ClassTurn>());
+    // A family keeps its だれが やる？ (shown with two children or more).
+    tovikbas::ChildrenEdited();
+    QCOMPARE(form.mnuChild()->menuAction()->isVisible(), tovikbas::Children().size() > 1);
     QVERIFY(!form.findChild<QPushButton *>(QStringLiteral("cmdClassDone")));
 }
 
@@ -165,6 +170,8 @@ void ClassroomTest::childFindsHerName()
     // Clear of the plate, inside the window.
     QVERIFY(!turnOf(form).cmdDone()->geometry().intersects(form.lblChild()->geometry()));
     QVERIFY(form.rect().contains(turnOf(form).cmdDone()->geometry()));
+    // The family's だれが やる？ is not offered to a class: names are found on their screen.
+    QVERIFY(!form.mnuChild()->menuAction()->isVisible());
 }
 
 // しゅうりょう, or the teacher's time without a question or answer, brings the names back; not

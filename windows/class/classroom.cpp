@@ -65,6 +65,8 @@ void Start(Form1 &main)
 {
     if (ChosenClass() == 0)
         return;
+    // A class finds its names on the name screen; だれが やる？ is the family's.
+    main.offerChildMenu(false);
     auto *turn = main.companion<ClassTurn>();
     if (!turn) {
         auto made = std::make_unique<ClassTurn>(main);

@@ -354,6 +354,12 @@ void Form1::createChildMenu()
     ConnectHandler(m_Pmenu, &QMenu::aboutToShow, this, &Form1::Pmenu_AboutToShow);
 }
 
+void Form1::offerChildMenu(bool offered)
+{
+    m_childMenuOffered = offered;
+    showChildren();
+}
+
 void Form1::showChildren()
 {
     const QList<platform::ChildRecord> &children = tovikbas::Children();
@@ -375,7 +381,7 @@ void Form1::showChildren()
         m_child[i]->setText(caption);
         m_child[i]->setChecked(children[i].id == tovikbas::CurrentChild());
     }
-    m_mnuChild->menuAction()->setVisible(children.size() > 1);
+    m_mnuChild->menuAction()->setVisible(m_childMenuOffered && children.size() > 1);
 
     const QString name = tovikbas::CurrentChildName();
     const QString plate = name.isEmpty() ? tovikbas::UnnamedChildName() : name;

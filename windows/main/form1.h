@@ -72,6 +72,8 @@ public:
     // だれが やる？: the children, the one answering checked; shown with two or more.
     QMenu *mnuChild() const { return m_mnuChild; }
     QAction *child(int index) const { return m_child.value(index); }
+    // だれが やる？ for a family; a class picks its names on a screen of its own.
+    void offerChildMenu(bool offered);
     // Puts the record's children into the menu, and the one answering on the name plate.
     void showChildren();
     // Who answers now, near the mascot; shown only with two children or more.
@@ -214,6 +216,7 @@ private:
     std::array<QAction *, 3> m_scale{};
     QMenu *m_mnuChild = nullptr;
     QLabel *m_lblChild = nullptr;
+    bool m_childMenuOffered = true;
     QLabel *m_lblNoRecord = nullptr;
     QActionGroup *m_childGroup = nullptr;
     QList<QAction *> m_child;
