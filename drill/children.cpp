@@ -1,8 +1,9 @@
 #include "children.h"
 
-#include "drilllisteners.h"
+#include "drill/rules/rosterrule.h"
 #include "drill/rules/testrule.h"
 #include "drill/testlimits.h"
+#include "drilllisteners.h"
 #include "tovikbas.h"
 
 #include "platform/settingsstore.h"
@@ -17,11 +18,6 @@ qint32 g_child = 0;
 // As found in the store: kept as it was while no record is there to settle it.
 QString g_storedChild;
 QList<platform::ChildRecord> g_children;
-
-bool isBlank(char32_t c)
-{
-    return c == U' ' || c == U'\t' || c == U'\u3000';
-}
 
 bool allowed(char32_t c)
 {
@@ -56,21 +52,8 @@ QString ShownName(const platform::ChildRecord &child)
 
 QString CleanChildName(const QString &typed)
 {
-    const QList<uint> codes = typed.normalized(QString::NormalizationForm_KC).toUcs4();
-    QString name;
-    bool blank = false;
-    for (const uint code : codes) {
-        const char32_t c = char32_t(code);
-        if (isBlank(c)) {
-            blank = !name.isEmpty();
-            continue;
-        }
-        if (blank)
-            name += QLatin1Char(' ');
-        blank = false;
-        name += QString::fromUcs4(&c, 1);
-    }
-    return name;
+    // A class's names are cleaned the same way, so one child reads alike in both.
+    return CleanRosterText(typed);
 }
 
 NameProblem CheckChildName(const QString &name, const QList<platform::ChildRecord> &others)
