@@ -93,7 +93,7 @@ QString NameProblemText(NameProblem problem)
 
 void LoadChild()
 {
-    g_storedChild = platform::GetSetting(QStringLiteral("Mivalo"), QStringLiteral("Tovik"),
+    g_storedChild = platform::GetSetting(platform::ProgramApplication(), platform::ProgramSection(),
                                          QStringLiteral("Child"));
     bool ok = false;
     const qint32 stored = g_storedChild.trimmed().toInt(&ok);

@@ -10,8 +10,8 @@ namespace tovikbas {
 
 namespace {
 
-const QString Application = QStringLiteral("Mivalo");
-const QString Section = QStringLiteral("Tovik");
+const QString Application = platform::ProgramApplication();
+const QString Section = platform::ProgramSection();
 
 } // namespace
 

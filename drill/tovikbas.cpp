@@ -35,8 +35,8 @@ namespace tovikbas {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString Application = QStringLiteral("Mivalo");
-const QString Section = QStringLiteral("Tovik");
+const QString Application = platform::ProgramApplication();
+const QString Section = platform::ProgramSection();
 constexpr qint16 DefaultSpeed = 6;
 constexpr qint16 DefaultLevel = 9;
 constexpr qint16 DefaultScale = 1;

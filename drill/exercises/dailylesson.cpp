@@ -22,8 +22,8 @@ namespace tovikbas {
 namespace {
 
 const QString CrLf = QStringLiteral("\r\n");
-const QString Application = QStringLiteral("Mivalo");
-const QString Section = QStringLiteral("Tovik");
+const QString Application = platform::ProgramApplication();
+const QString Section = platform::ProgramSection();
 const QString MinutesKey = QStringLiteral("LessonMinutes");
 constexpr qint16 SummaryDuration = 10;
 constexpr qint16 StampDuration = 4;

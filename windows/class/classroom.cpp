@@ -13,8 +13,8 @@ namespace classroom {
 
 namespace {
 
-const QString Application = QStringLiteral("Mivalo");
-const QString Section = QStringLiteral("Tovik");
+const QString Application = platform::ProgramApplication();
+const QString Section = platform::ProgramSection();
 
 int storedNumber(const QString &key)
 {
