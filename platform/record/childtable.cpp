@@ -1,6 +1,8 @@
 // The child table's reads and writes, and a child's removal from every table.
 #include "childtable.h"
 
+#include "limitcolumns.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -10,14 +12,6 @@
 namespace platform {
 
 namespace {
-
-QString limitColumn(TestKind kind)
-{
-    return QStringLiteral("limit_%1_ms").arg(KindKey(kind));
-}
-
-constexpr TestKind Kinds[] = {TestKind::Agari, TestKind::Sagari, TestKind::Barabara,
-                              TestKind::Meijin};
 
 // Another child's of the family the same but for case: one name, one child. A class's
 // children are told apart by their numbers. False when the names cannot be read.
@@ -167,47 +161,17 @@ ChildChange DeleteChild(const QSqlDatabase &db, qint32 id, QSqlError &error)
 bool SelectChildLimits(const QSqlDatabase &db, qint32 id, std::array<qint32, 4> &limits,
                        QSqlError &error)
 {
-    limits.fill(0);
     // The child's own, or else her class's.
-    QStringList columns;
-    for (const TestKind kind : Kinds)
-        columns << QStringLiteral("coalesce(child.%1, class.%1)").arg(limitColumn(kind));
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM child LEFT JOIN class ON class.id = "
-                                      "child.class WHERE child.id = ?")
-                               .arg(columns.join(QLatin1Char(','))))) {
-        error = query.lastError();
-        return false;
-    }
-    query.bindValue(0, id);
-    if (!query.exec()) {
-        error = query.lastError();
-        return false;
-    }
-    if (query.next()) {
-        for (const TestKind kind : Kinds)
-            limits[size_t(kind)] = query.value(int(kind)).toInt();
-    }
-    error = query.lastError();
-    return !error.isValid();
+    return SelectLimits(db, QStringLiteral("coalesce(child.%1, class.%1)"),
+                        QStringLiteral("child LEFT JOIN class ON class.id = child.class"
+                                       " WHERE child.id = ?"),
+                        id, limits, error);
 }
 
 ChildChange UpdateChildLimit(const QSqlDatabase &db, qint32 id, TestKind kind, qint32 ms,
                              QSqlError &error)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(
-                QStringLiteral("UPDATE child SET %1 = ? WHERE id = ?").arg(limitColumn(kind)))) {
-        error = query.lastError();
-        return ChildChange::NoRecord;
-    }
-    query.bindValue(0, ms > 0 ? QVariant(ms) : QVariant());
-    query.bindValue(1, id);
-    if (!query.exec()) {
-        error = query.lastError();
-        return ChildChange::NoRecord;
-    }
-    return query.numRowsAffected() == 1 ? ChildChange::Done : ChildChange::NotFound;
+    return UpdateLimit(db, QStringLiteral("child"), id, kind, ms, error);
 }
 
 } // namespace platform

@@ -1,6 +1,8 @@
 // The class table's reads and writes, and a roster's children in the child table.
 #include "classtable.h"
 
+#include "limitcolumns.h"
+
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -12,14 +14,6 @@
 namespace platform {
 
 namespace {
-
-constexpr TestKind Kinds[] = {TestKind::Agari, TestKind::Sagari, TestKind::Barabara,
-                              TestKind::Meijin};
-
-QString limitColumn(TestKind kind)
-{
-    return QStringLiteral("limit_%1_ms").arg(KindKey(kind));
-}
 
 // The class of that name, made when it is new; 0 when the record failed.
 qint32 classId(QSqlQuery &query, const QString &name, bool &made)
@@ -84,7 +78,7 @@ bool InsertRoster(const QSqlDatabase &db, const QList<RosterClass> &classes, Ros
     QSqlQuery query(db);
     // A school's server has no IMMEDIATE: its transaction waits at the first row it changes.
     if (!query.exec(db.driverName() == QLatin1String("QSQLITE") ? QStringLiteral("BEGIN IMMEDIATE")
-                                                                 : QStringLiteral("BEGIN"))) {
+                                                                : QStringLiteral("BEGIN"))) {
         error = query.lastError();
         return false;
     }
@@ -151,45 +145,14 @@ bool InsertRoster(const QSqlDatabase &db, const QList<RosterClass> &classes, Ros
 bool SelectClassLimits(const QSqlDatabase &db, qint32 classId, std::array<qint32, 4> &limits,
                        QSqlError &error)
 {
-    limits.fill(0);
-    QStringList columns;
-    for (const TestKind kind : Kinds)
-        columns << limitColumn(kind);
-    QSqlQuery query(db);
-    if (!query.prepare(QStringLiteral("SELECT %1 FROM class WHERE id = ?")
-                               .arg(columns.join(QLatin1Char(','))))) {
-        error = query.lastError();
-        return false;
-    }
-    query.bindValue(0, classId);
-    if (!query.exec()) {
-        error = query.lastError();
-        return false;
-    }
-    if (query.next()) {
-        for (const TestKind kind : Kinds)
-            limits[size_t(kind)] = query.value(int(kind)).toInt();
-    }
-    error = query.lastError();
-    return !error.isValid();
+    return SelectLimits(db, QStringLiteral("%1"), QStringLiteral("class WHERE id = ?"), classId,
+                        limits, error);
 }
 
 ChildChange UpdateClassLimit(const QSqlDatabase &db, qint32 classId, TestKind kind, qint32 ms,
                              QSqlError &error)
 {
-    QSqlQuery query(db);
-    if (!query.prepare(
-                QStringLiteral("UPDATE class SET %1 = ? WHERE id = ?").arg(limitColumn(kind)))) {
-        error = query.lastError();
-        return ChildChange::NoRecord;
-    }
-    query.bindValue(0, ms > 0 ? QVariant(ms) : QVariant());
-    query.bindValue(1, classId);
-    if (!query.exec()) {
-        error = query.lastError();
-        return ChildChange::NoRecord;
-    }
-    return query.numRowsAffected() == 1 ? ChildChange::Done : ChildChange::NotFound;
+    return UpdateLimit(db, QStringLiteral("class"), classId, kind, ms, error);
 }
 
 } // namespace platform
