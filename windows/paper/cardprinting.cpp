@@ -545,18 +545,35 @@ namespace {
 
 void setUpPaper(QPrinter &printer, const CardPaper &paper)
 {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
-                           QPageLayout::Millimeter);
-    printer.setColorMode(QPrinter::Color);
-    // The print queue's name for the job, and the PDF file the dialog proposes on X11.
-    printer.setDocName(
+    SetUpA4(printer, QPageLayout::Portrait, MarginMm,
             QStringLiteral("くくカード-%1").arg(paper.date.toString(QStringLiteral("yyyy-MM-dd"))));
-    printer.setCreator(QStringLiteral("tovik"));
 }
 
 } // namespace
+
+void SetUpA4(QPrinter &printer, QPageLayout::Orientation orientation, qreal marginMm,
+             const QString &docName)
+{
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(orientation);
+    printer.setPageMargins(QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                           QPageLayout::Millimeter);
+    printer.setColorMode(QPrinter::Color);
+    printer.setDocName(docName);
+    printer.setCreator(QStringLiteral("tovik"));
+}
+
+void PaintInBackground(const std::function<bool()> &paint,
+                       const std::function<void(Printing outcome)> &done)
+{
+    QThreadPool::globalInstance()->start([paint, done] {
+        const Printing outcome = paint() ? Printing::Printed : Printing::Failed;
+        QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [done, outcome] { platform::RunHandler([&] { done(outcome); }); },
+                Qt::QueuedConnection);
+    });
+}
 
 bool PrintToPdf(const QString &path, const CardPaper &paper)
 {
@@ -584,14 +601,8 @@ void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
         const int from = range ? printer->fromPage() : 1;
         const int to = range ? printer->toPage() : paper.pageCount();
         // Three pages take a good part of a second on a slow machine: the drills go on.
-        QThreadPool::globalInstance()->start([printer, paper, done, from, to] {
-            const Printing outcome =
-                    PaintPages(*printer, paper, from, to) ? Printing::Printed : Printing::Failed;
-            QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [done, outcome] { platform::RunHandler([&] { done(outcome); }); },
-                    Qt::QueuedConnection);
-        });
+        PaintInBackground(
+                [printer, paper, from, to] { return PaintPages(*printer, paper, from, to); }, done);
     });
     platform::ConnectHandler(dialog, &QDialog::rejected, dialog,
                              [done] { done(Printing::Cancelled); });

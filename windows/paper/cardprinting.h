@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QPageLayout>
 #include <QString>
 
 #include <array>
@@ -13,6 +14,7 @@
 #include <optional>
 
 class QPagedPaintDevice;
+class QPrinter;
 class QWidget;
 
 // The くくカード on paper: the card itself, a worksheet of the facts the child is still
@@ -67,5 +69,13 @@ enum class Printing { Printed, Cancelled, Failed };
 // own once it is accepted; cancelling prints nothing. done follows on the GUI thread.
 void OpenPrintDialog(QWidget *parent, const CardPaper &paper,
                      const std::function<void(Printing outcome)> &done);
+
+// The program's paper: A4 in colour with even margins, the job named docName in the print
+// queue (and the PDF file the dialog proposes on X11).
+void SetUpA4(QPrinter &printer, QPageLayout::Orientation orientation, qreal marginMm,
+             const QString &docName);
+// Runs paint on a thread of its own, so the drills go on; done follows on the GUI thread.
+void PaintInBackground(const std::function<bool()> &paint,
+                       const std::function<void(Printing outcome)> &done);
 
 } // namespace cardprinting

@@ -7,13 +7,11 @@
 #include "platform/record/recordstore.h"
 #include "windows/elements/windowfonts.h"
 
-#include <QCoreApplication>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QSaveFile>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -121,13 +119,8 @@ QString safeCell(const QString &cell)
 
 void setUpPaper(QPrinter &printer, const SheetPaper &paper)
 {
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Landscape);
-    printer.setPageMargins(QMarginsF(MarginMm, MarginMm, MarginMm, MarginMm),
-                           QPageLayout::Millimeter);
-    printer.setColorMode(QPrinter::Color);
-    printer.setDocName(SheetFileName(paper, QString()));
-    printer.setCreator(QStringLiteral("tovik"));
+    cardprinting::SetUpA4(printer, QPageLayout::Landscape, MarginMm,
+                          SheetFileName(paper, QString()));
 }
 
 } // namespace
@@ -338,14 +331,8 @@ void OpenSheetPrintDialog(QWidget *parent, const SheetPaper &paper,
     dialog->setOptions(QAbstractPrintDialog::PrintToFile | QAbstractPrintDialog::PrintShowPageSize);
     platform::ConnectHandler(dialog, &QDialog::accepted, dialog, [printer, paper, done] {
         // Drawn on a thread of its own, as the card is: the child in the main window goes on.
-        QThreadPool::globalInstance()->start([printer, paper, done] {
-            const auto outcome = PaintSheet(*printer, paper) ? cardprinting::Printing::Printed
-                                                             : cardprinting::Printing::Failed;
-            QMetaObject::invokeMethod(
-                    QCoreApplication::instance(),
-                    [done, outcome] { platform::RunHandler([&] { done(outcome); }); },
-                    Qt::QueuedConnection);
-        });
+        cardprinting::PaintInBackground([printer, paper] { return PaintSheet(*printer, paper); },
+                                        done);
     });
     platform::ConnectHandler(dialog, &QDialog::rejected, dialog,
                              [done] { done(cardprinting::Printing::Cancelled); });
