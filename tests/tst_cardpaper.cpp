@@ -219,6 +219,15 @@ QPrintDialog *openPrintDialog()
     return dialog;
 }
 
+// The dialog's last printer, the PDF file, to path, and accepted.
+void printToPdfFile(QPrintDialog &dialog, const QString &path)
+{
+    auto *printers = dialog.findChild<QComboBox *>(QStringLiteral("printers"));
+    printers->setCurrentIndex(printers->count() - 1);
+    dialog.findChild<QLineEdit *>(QStringLiteral("filename"))->setText(path);
+    dialog.accept();
+}
+
 } // namespace
 
 class CardPaperTest : public QObject
@@ -571,10 +580,7 @@ void CardPaperTest::printDialog()
     QTest::mouseClick(buttons->cmdPrint(), Qt::LeftButton);
     dialog = openPrintDialog();
     QVERIFY(dialog);
-    printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-    printers->setCurrentIndex(printers->count() - 1);
-    dialog->findChild<QLineEdit *>(QStringLiteral("filename"))->setText(pdf);
-    dialog->accept();
+    printToPdfFile(*dialog, pdf);
     card.showParentPage(false);
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 4, 10000);
     QVERIFY(openParentPage(start.clock(), card));
@@ -584,11 +590,7 @@ void CardPaperTest::printDialog()
     QTest::mouseClick(buttons->cmdPrint(), Qt::LeftButton);
     dialog = openPrintDialog();
     QVERIFY(dialog);
-    printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
-    printers->setCurrentIndex(printers->count() - 1);
-    dialog->findChild<QLineEdit *>(QStringLiteral("filename"))
-            ->setText(start.workingDir() + QStringLiteral("/no such folder/card.pdf"));
-    dialog->accept();
+    printToPdfFile(*dialog, start.workingDir() + QStringLiteral("/no such folder/card.pdf"));
     QTRY_COMPARE_WITH_TIMEOUT(done.count(), 5, 10000);
     QVERIFY2(buttons->lblPaper()->text().startsWith(QStringLiteral("印刷できませんでした")),
              qPrintable(buttons->lblPaper()->text()));
