@@ -127,4 +127,28 @@ void PagesToDamage::strike() const
     }
 }
 
+void recordPassedTest(int table, platform::TestKind kind, int ms, bool gold)
+{
+    platform::TestRecord record;
+    record.atUtc = QDateTime::currentDateTimeUtc();
+    record.table = qint16(table);
+    record.kind = kind;
+    record.ms = ms;
+    record.right = record.asked = 9;
+    record.finished = record.passed = true;
+    record.gold = gold;
+    record.limitMs = 30000;
+    platform::RecordTest(record);
+}
+
+void fillWithAnswers(const QString &path)
+{
+    recordRows(path,
+               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
+                              "WHERE i < 20000) INSERT INTO answer (answered_at, a, b, typed, "
+                              "value, correct, ms, child) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', "
+                              "'now', '-' || i || ' seconds'), i % 9 + 1, i / 9 % 9 + 1, 'x', "
+                              "i % 90, i % 3 > 0, 500 + i, 1 FROM n"));
+}
+
 } // namespace testsupport

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/record/testkind.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -14,6 +16,13 @@ void recordAnswers(int a, int b, const QString &spelled, int daysAgo = 0);
 // asked (まだ), 'p' practising (れんしゅうちゅう), 'a' to learn again (もういちど), 'k' known
 // (はなまる).
 void recordStates(const QString &picture);
+
+// Records a test of the table passed now, nine right of nine within a limit of 30 s, in ms.
+void recordPassedTest(int table, platform::TestKind kind, int ms, bool gold);
+
+// Twenty thousand answers of child 1 over the last hours, written into the closed record file
+// at path: enough that a read pushes other pages out of SQLite's memory.
+void fillWithAnswers(const QString &path);
 
 // A record file as an earlier tovik left it: the program's first `version` schema steps, then
 // the statements (answers as that version wrote them, say).

@@ -913,12 +913,7 @@ void ChildrenTest::damagedChildrenTellTheParent()
     family({QStringLiteral("ゆい"), QStringLiteral("けん")});
     platform::CloseRecordStore();
     // Enough answers that the card's read pushes the children's page out of SQLite's memory.
-    recordRows(start.recordFile(),
-               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                              "WHERE i < 20000) INSERT INTO answer (answered_at, a, b, typed, "
-                              "value, correct, ms, child) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', "
-                              "'now', '-' || i || ' seconds'), i % 9 + 1, i / 9 % 9 + 1, 'x', "
-                              "i % 90, i % 3 > 0, 500 + i, 1 FROM n"));
+    fillWithAnswers(start.recordFile());
     const PagesToDamage children(start.recordFile(), {QStringLiteral("child")});
     StandardError errors;
     atTheMenu();

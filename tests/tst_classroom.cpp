@@ -75,20 +75,6 @@ QString stampsOf(const classsheetpaper::SheetRow &row)
     return marks;
 }
 
-void passTest(qint16 table, platform::TestKind kind, qint32 ms, bool gold)
-{
-    platform::TestRecord test;
-    test.atUtc = QDateTime::currentDateTimeUtc();
-    test.table = table;
-    test.kind = kind;
-    test.ms = ms;
-    test.right = test.asked = 9;
-    test.finished = test.passed = true;
-    test.gold = gold;
-    test.limitMs = 30000;
-    platform::RecordTest(test);
-}
-
 QString run(const QString &program, const QStringList &arguments)
 {
     QProcess process;
@@ -224,12 +210,12 @@ void ClassroomTest::sheetShowsEachChildsStamps()
     classroom::Start(form);
     ClassTurn &turn = turnOf(form);
     QTest::mouseClick(turn.screen()->buttonOf(3), Qt::LeftButton);
-    passTest(1, platform::TestKind::Agari, 12000, true);
-    passTest(3, platform::TestKind::Barabara, 31000, false);
+    recordPassedTest(1, platform::TestKind::Agari, 12000, true);
+    recordPassedTest(3, platform::TestKind::Barabara, 31000, false);
     recordAnswers(7, 8, QStringLiteral("w3 w3"));
     turn.handOver();
     QTest::mouseClick(turn.screen()->buttonOf(5), Qt::LeftButton);
-    passTest(1, platform::TestKind::Agari, 25000, false);
+    recordPassedTest(1, platform::TestKind::Agari, 25000, false);
     recordAnswers(7, 8, QStringLiteral("w3"));
     recordAnswers(2, 3, QStringLiteral("r1 r1 r1"));
 

@@ -397,12 +397,7 @@ void ClassRosterTest::damagedRecordKeepsTheClass()
     tovikbas::ChooseChild(children.at(1).id);
     recordAnswers(7, 8, QStringLiteral("r1 w2 r1"));
     platform::CloseRecordStore();
-    recordRows(start.recordFile(),
-               QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n "
-                              "WHERE i < 20000) INSERT INTO answer (answered_at, a, b, typed, "
-                              "value, correct, ms, child) SELECT strftime('%Y-%m-%dT%H:%M:%fZ', "
-                              "'now', '-' || i || ' seconds'), i % 9 + 1, i / 9 % 9 + 1, 'x', "
-                              "i % 90, i % 3 > 0, 500 + i, 1 FROM n"));
+    fillWithAnswers(start.recordFile());
     PagesToDamage(start.recordFile(), {damaged}).strike();
     StandardError errors;
     platform::StartRecordStore();

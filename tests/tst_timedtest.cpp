@@ -1029,23 +1029,12 @@ void TimedTestTest::pictures()
 {
     FreshStart start;
     Form1 &form = atTheMenu();
-    const auto test = [](int table, TestKind kind, int ms, bool gold) {
-        platform::TestRecord record;
-        record.table = qint16(table);
-        record.kind = kind;
-        record.ms = ms;
-        record.right = record.asked = 9;
-        record.finished = record.passed = true;
-        record.gold = gold;
-        record.limitMs = 30000;
-        platform::RecordTest(record);
-    };
-    test(1, TestKind::Agari, 9800, true);
-    test(1, TestKind::Sagari, 12300, true);
-    test(1, TestKind::Barabara, 21000, false);
-    test(2, TestKind::Agari, 17400, false);
-    test(2, TestKind::Barabara, 25400, false);
-    test(5, TestKind::Agari, 14100, true);
+    recordPassedTest(1, TestKind::Agari, 9800, true);
+    recordPassedTest(1, TestKind::Sagari, 12300, true);
+    recordPassedTest(1, TestKind::Barabara, 21000, false);
+    recordPassedTest(2, TestKind::Agari, 17400, false);
+    recordPassedTest(2, TestKind::Barabara, 25400, false);
+    recordPassedTest(5, TestKind::Agari, 14100, true);
     recordStates(QStringLiteral("kkkkkkkkk kkkkkkkkk kkkpppa.. pp..aa... kkkkkkkpp "
                                 "ppp...... ......... ......... ........."));
     KukuCard &card = openCard();
