@@ -12,6 +12,13 @@ qint64 steadyNs()
             .count();
 }
 
+double steadyMs()
+{
+    return std::chrono::duration<double, std::milli>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+}
+
 qint64 timedNs(const std::function<void()> &part)
 {
     const qint64 start = steadyNs();

@@ -9,6 +9,7 @@
 namespace bench {
 
 qint64 steadyNs();
+double steadyMs();
 qint64 timedNs(const std::function<void()> &part);
 double timedMs(const std::function<void()> &part);
 double median(std::vector<double> values);

@@ -5,6 +5,8 @@
 //   tovik_classbench [--quick]      --quick: 3 openings instead of 9
 //
 // Exits with 1 when the target does not hold.
+#include "benchtime.h"
+
 #include "drill/tovikbas.h"
 #include "platform/record/recordschema.h"
 #include "platform/record/recordstore.h"
@@ -25,29 +27,18 @@
 #include <QVariant>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <random>
 #include <vector>
+
+using bench::median;
+using bench::steadyMs;
 
 namespace {
 
 constexpr int Children = 40;
 constexpr int AnswersEach = 8000;
 constexpr double TargetMs = 300;
-
-double steadyMs()
-{
-    return std::chrono::duration<double, std::milli>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A class of 40 with a school year of answers each, written as the program's schema has
 // them, before the program opens the file.

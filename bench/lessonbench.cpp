@@ -20,6 +20,7 @@
 //   time between sessions counts h times (psychological time).
 // c, a, tau, s and h are the paper's fitted values; the children's abilities differ in a,
 // the base decay, and in how fast a recalled answer comes (ACT-R's latency F e^(-m)).
+#include "benchtime.h"
 #include "lessoncourse.h"
 
 #include "drill/rules/lessonplan.h"
@@ -29,28 +30,16 @@
 #include <QStringList>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <random>
 #include <vector>
 
 using namespace tovikbas;
+using bench::median;
+using bench::steadyMs;
 
 namespace {
-
-double steadyMs()
-{
-    return std::chrono::duration<double, std::milli>(
-                   std::chrono::steady_clock::now().time_since_epoch())
-            .count();
-}
-
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 // A record of `count` answers over about a year and a half, a lesson or two a day, the
 // facts and their outcomes as a child's record has them: mostly right, some slow.
