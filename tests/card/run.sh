@@ -19,7 +19,6 @@ skip_unless_installed card Xvfb dbus-daemon xdotool openbox wmctrl import conver
     pdfinfo pdftotext
 start_screen_test card "$shots"
 
-shot() { import -window "$1" "$shots/$2.png"; }
 # Pixels of one colour in a screenshot: all of them less those that differ from it; only
 # within the part given (WxH+X+Y), if one is.
 pixels_of() { # shot colour [part]

@@ -19,14 +19,6 @@ skip_unless_installed class Xvfb dbus-daemon xdotool openbox wmctrl import conve
 start_screen_test class "$shots"
 record=$XDG_DATA_HOME/Mivalo/tovik.sqlite
 
-shot() { import -window "$1" "$shots/$2.png"; }
-# Pixels near one colour in a part of a screenshot ("WxH+X+Y").
-pixels_near() { # shot geometry colour fuzz
-    convert "$shots/$1.png" -crop "$2" +repage \( +clone -fill "$3" -colorize 100 \) -fuzz "$4" \
-        -metric AE -compare -format "%[fx:w*h] %[distortion]\n" info: 2>/dev/null |
-        awk '{ print $1 - $2 }'
-}
-
 # The class list as a school's system writes it: Shift_JIS (CP932), CR LF, a header.
 {
     printf '出席番号,氏名,ふりがな\r\n'

@@ -162,9 +162,20 @@ start_test_session() { # name [command...]
 start_screen_test() { # name shots
     make_scratch
     export XDG_DATA_HOME=$scratch/data
+    screen_shots=$2
     mkdir -p "$2"
     rm -f "$2"/*.png
     start_test_session "$1"
+}
+# A window's screenshot in the screen test's folder, by name.
+shot() { # window name
+    import -window "$1" "$screen_shots/$2.png"
+}
+# Pixels near one colour in a part of a screenshot ("WxH+X+Y").
+pixels_near() { # shot geometry colour fuzz
+    convert "$screen_shots/$1.png" -crop "$2" +repage \( +clone -fill "$3" -colorize 100 \) \
+        -fuzz "$4" -metric AE -compare -format "%[fx:w*h] %[distortion]\n" info: 2>/dev/null |
+        awk '{ print $1 - $2 }'
 }
 say() { echo "$test_name: $*"; }
 # Ends the test at a failure it cannot go on from, with what the program said.

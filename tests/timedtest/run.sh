@@ -15,14 +15,6 @@ shots=$2
 skip_unless_installed timedtest Xvfb dbus-daemon xdotool openbox wmctrl import convert sqlite3
 start_screen_test timedtest "$shots"
 
-shot() { import -window "$1" "$shots/$2.png"; }
-# Pixels near one colour in a part of a screenshot ("WxH+X+Y").
-pixels_near() { # shot geometry colour fuzz
-    convert "$shots/$1.png" -crop "$2" +repage \( +clone -fill "$3" -colorize 100 \) -fuzz "$4" \
-        -metric AE -compare -format "%[fx:w*h] %[distortion]\n" info: 2>/dev/null |
-        awk '{ print $1 - $2 }'
-}
-
 start_tovik "$tovik"
 wait_for_menu "$main" || give_up "no menu panel within 30 s"
 
