@@ -157,7 +157,7 @@ void DrillStage::copyTheAnswer(qint16 a, qint16 b)
     }
     if (s.Answer == QuitAnswer)
         return;
-    SpeakHold(QStringLiteral("そう！ %1×%2＝%3").arg(a).arg(b).arg(a * b), qint16(Pose::Delighted));
+    SpeakHold(QStringLiteral("そう！ ") + s.KukuYomi[a][b], qint16(Pose::Delighted));
     platform::PumpThenSleep(CopyRightMs);
     SpeakHold(QString(), -1);
 }
