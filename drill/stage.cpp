@@ -97,14 +97,7 @@ AskedQuestion DrillStage::ask(qint16 a, qint16 b, bool first, const QuestionStyl
     tell::QuestionPosed(a, b, first);
     const qint64 posedUs = platform::CurrentClock().nowUs();
     SpeakHold(style.prompt, qint16(Pose::Resting));
-    f.Text1()->clear();
-    f.Command3()->setEnabled(false);
-    f.Text1()->setFocus();
-    if (style.posed)
-        style.posed();
-
-    s.Answer = 0;
-    platform::WaitUntilDone([&s] { return s.Answer != 0; });
+    waitForAnswer(style.posed);
     if (s.Answer == QuitAnswer)
         return {Judged::Quit, 0};
 
@@ -132,6 +125,18 @@ AskedQuestion DrillStage::ask(qint16 a, qint16 b, bool first, const QuestionStyl
     return {right ? Judged::Right : Judged::Wrong, answerUs};
 }
 
+void DrillStage::waitForAnswer(const std::function<void()> &ready)
+{
+    Form1 &f = form1();
+    DrillState &s = state();
+    clearAnswer();
+    f.Text1()->setFocus();
+    if (ready)
+        ready();
+    s.Answer = 0;
+    platform::WaitUntilDone([&s] { return s.Answer != 0; });
+}
+
 void DrillStage::copyTheAnswer(qint16 a, qint16 b)
 {
     Form1 &f = form1();
@@ -143,11 +148,7 @@ void DrillStage::copyTheAnswer(qint16 a, qint16 b)
     SpeakHold(QStringLiteral("こたえを うって みよう。"), qint16(Pose::Talking));
     tell::CopyAsked(a, b);
     for (;;) {
-        f.Text1()->clear();
-        f.Command3()->setEnabled(false);
-        f.Text1()->setFocus();
-        s.Answer = 0;
-        platform::WaitUntilDone([&s] { return s.Answer != 0; });
+        waitForAnswer({});
         if (s.Answer == QuitAnswer || s.Answer == a * b)
             break;
         f.markMiss(true);
@@ -156,7 +157,7 @@ void DrillStage::copyTheAnswer(qint16 a, qint16 b)
     }
     if (s.Answer == QuitAnswer)
         return;
-    SpeakHold(QStringLiteral("そう！ %1×%2＝%3").arg(a).arg(b).arg(a * b), qint16(Pose::Delighted));
+    SpeakHold(QStringLiteral("そう！ ") + s.KukuYomi[a][b], qint16(Pose::Delighted));
     platform::PumpThenSleep(CopyRightMs);
     SpeakHold(QString(), -1);
 }

@@ -105,6 +105,9 @@ public:
     void showCard();
 
 private:
+    // The answer box empty and taking the keyboard, then the wait for what is typed there;
+    // ready runs just before the wait.
+    void waitForAnswer(const std::function<void()> &ready);
     void copyTheAnswer(qint16 a, qint16 b);
 
     Drill m_current = Drill::None;

@@ -138,6 +138,9 @@ void VoiceTest::spokenForms_data()
             << QStringLiteral("くく さんのだんを、 こえにだしておぼえよう");
     QTest::newRow("announcement of 7 and 9") << QStringLiteral("くく 7のだんと9のだん")
                                              << QStringLiteral("くく しちのだんとくのだん");
+    QTest::newRow("the lesson's and the tests' particle は read わ")
+            << QStringLiteral("きょうは 20もん できたね。\r\nつぎは 3のだん さがり だよ！")
+            << QStringLiteral("きょうわ 20もん できたね。 つぎわ さんのだん さがり だよ！");
     QTest::newRow("question mark asks")
             << QStringLiteral("おぼえたかな?") << QStringLiteral("おぼえたかな？");
     QTest::newRow("exclamation mark exclaims")

@@ -219,8 +219,9 @@ void RunLesson()
     // Only a stamp the record kept is promised; the card's section for the parent says why
     // when it could not keep it.
     // A lesson across midnight is stamped on one of its two days.
-    const bool stamped =
-            stampedOn(started.toLocalTime().date()) || stampedOn(platform::WallToday());
+    const QDate startDay = started.toLocalTime().date();
+    const QDate today = platform::WallToday();
+    const bool stamped = stampedOn(startDay) || (today != startDay && stampedOn(today));
     tell::LessonEnded(true);
     if (!stamped) {
         ++g_unkeptLessons;

@@ -13,8 +13,11 @@ const QString DigitReadings[] = {QStringLiteral("ぜろ"), QStringLiteral("い�
                                  QStringLiteral("ろく"), QStringLiteral("しち"),
                                  QStringLiteral("はち"), QStringLiteral("く")};
 
-// Greetings whose は is the particle, read 'わ'; the engine reads it 'は'.
-const QStringList Greetings = {QStringLiteral("こんにちは"), QStringLiteral("こんばんは")};
+// Words the program's texts always follow with the particle は, read 'わ'; the engine reads
+// it 'は'.
+const QStringList Greetings = {QStringLiteral("こんにちは"), QStringLiteral("こんばんは"),
+                               QStringLiteral("きょうは "), QStringLiteral("つぎは "),
+                               QStringLiteral("はんこは ")};
 
 // The vowel a kana ends in, as the kana that lengthens it.
 QChar lengthening(QChar kana)
@@ -56,7 +59,7 @@ QString SpokenForm(const QString &written)
     QString text = written;
     for (const QString &greeting : Greetings) {
         QString spoken = greeting;
-        spoken.back() = u'わ';
+        spoken[spoken.lastIndexOf(u'は')] = u'わ';
         text.replace(greeting, spoken);
     }
 

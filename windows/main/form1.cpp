@@ -15,7 +15,6 @@
 #include "windows/elements/svgpictures.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
-#include "windows/elements/ganbari.h"
 
 #include "drill/children.h"
 #include "drill/exercises/dailylesson.h"
@@ -29,7 +28,6 @@
 #include "platform/screenplacement.h"
 #include "platform/twips.h"
 #include "platform/voicespeaker.h"
-#include "platform/wallclock.h"
 
 #include <QAccessible>
 #include <QAction>
@@ -558,7 +556,7 @@ bool Form1::eventFilter(QObject *watched, QEvent *event)
         const bool atMenu = event->type() == QEvent::ShowToParent;
         m_cmdCard->setVisible(atMenu);
         if (atMenu)
-            showLessonDay();
+            m_cmdLesson->showToday();
         m_cmdLesson->setVisible(atMenu);
     }
     return QWidget::eventFilter(watched, event);
@@ -741,13 +739,6 @@ void Form1::setCardRequest(std::function<void(Form1 &)> request)
 void Form1::mnuCard_Click()
 {
     requestCard();
-}
-
-void Form1::showLessonDay()
-{
-    const QDate today = platform::WallToday();
-    const ganbari::Month month = ganbari::ReadMonth(today);
-    m_cmdLesson->setDay(month.done(today), month.run);
 }
 
 void Form1::showQuestionsLeft(int left)

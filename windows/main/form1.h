@@ -96,8 +96,6 @@ public:
     // The same on the window itself, with today's mark and the run of days; shown with the
     // menu panel.
     LessonButton *cmdLesson() const { return m_cmdLesson; }
-    // Reads today's lesson and the run of days again.
-    void showLessonDay();
     // "あと 7もん" beside the panel while a lesson asks; below 0 hides it.
     void showQuestionsLeft(int left);
     QLabel *lblQuestionsLeft() const { return m_lblQuestionsLeft; }

@@ -1,6 +1,9 @@
 #include "lessonbutton.h"
 
+#include "windows/elements/ganbari.h"
 #include "windows/elements/windowfonts.h"
+
+#include "platform/wallclock.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -18,6 +21,40 @@ LessonButton::LessonButton(QWidget *parent) : QPushButton(parent)
     setCursor(Qt::PointingHandCursor);
     setAccessibleName(QStringLiteral("きょうの くく"));
     setDay(false, 0);
+    tovikbas::AddDrillListener(this);
+}
+
+LessonButton::~LessonButton()
+{
+    tovikbas::RemoveDrillListener(this);
+}
+
+void LessonButton::showToday()
+{
+    const QDate today = platform::WallToday();
+    if (today == m_readFor)
+        return;
+    m_readFor = today;
+    const ganbari::Month month = ganbari::ReadMonth(today);
+    setDay(month.done(today), month.run);
+}
+
+void LessonButton::lessonEnded(bool)
+{
+    readAgain();
+}
+
+void LessonButton::childrenChanged()
+{
+    readAgain();
+}
+
+void LessonButton::readAgain()
+{
+    m_readFor = QDate();
+    // Hidden, it reads when the menu panel shows it next.
+    if (isVisible())
+        showToday();
 }
 
 QColor LessonButton::background(bool doneToday)
