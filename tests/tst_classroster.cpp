@@ -125,6 +125,9 @@ void ClassRosterTest::listLines_data()
     row("blank lines skipped", {"", "1,さくら", "  "}, "1|さくら||");
     row("same number in two classes", {"1,さくら,,1組", "1,ゆい,,2組"},
         "1|さくら||1組;1|ゆい||2組");
+    row("a line cut short where the others name a class",
+        {"出席番号,名前,よみ,クラス", "1,さくら,さくら,2年1組", "2,ゆい"},
+        "3行目: クラスがありません（ほかの行にはあります）。");
     row("duplicate number", {"出席番号,名前", "1,さくら", "2,ゆい", "1,はると"},
         "4行目: 出席番号 1 が2行目と同じです。");
     row("empty name", {"1,さくら", "2,  "}, "2行目: 名前がありません。");

@@ -290,6 +290,15 @@ Roster ParseRoster(const QStringList &lines)
     }
     if (roster.entries.isEmpty())
         return refused(0, QStringLiteral("名簿に子どもが一人もいません。"));
+    // A line cut short, or a cell forgotten, would put that child in a class of its own.
+    const auto named = [](const RosterEntry &e) { return !e.className.isEmpty(); };
+    if (std::any_of(roster.entries.cbegin(), roster.entries.cend(), named)) {
+        for (const RosterEntry &entry : std::as_const(roster.entries)) {
+            if (!named(entry))
+                return refused(entry.line,
+                               QStringLiteral("クラスがありません（ほかの行にはあります）。"));
+        }
+    }
     return roster;
 }
 
