@@ -24,6 +24,7 @@
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/holdbutton.h"
 #include "windows/main/form1.h"
+#include "windows/main/lessonbutton.h"
 #include "windows/paper/classsheetpaper.h"
 
 #include <QAction>
@@ -73,6 +74,15 @@ QString stampsOf(const classsheetpaper::SheetRow &row)
                 : mark == TestMark::Passed ? QLatin1Char('r')
                                            : QLatin1Char('.');
     return marks;
+}
+
+// A click where the element stands, on whatever is uppermost there.
+void clickAt(QWidget &window, const QWidget *element)
+{
+    const QPoint place = element->mapTo(&window, element->rect().center());
+    QWidget *top = window.childAt(place);
+    QVERIFY(top);
+    QTest::mouseClick(top, Qt::LeftButton, {}, top->mapFrom(&window, place));
 }
 
 QString run(const QString &program, const QStringList &arguments)
@@ -161,7 +171,7 @@ void ClassroomTest::childFindsHerName()
 }
 
 // しゅうりょう, or the teacher's time without a question or answer, brings the names back; not
-// while she answers, only once she has finished.
+// while she answers, only once she has finished; and until the next name the menu is held.
 void ClassroomTest::doneHandsOver_data()
 {
     QTest::addColumn<bool>("byTimeout");
@@ -195,8 +205,20 @@ void ClassroomTest::doneHandsOver()
         QTest::mouseClick(turn.cmdDone(), Qt::LeftButton);
         QVERIFY(turn.screen()->isVisible());
     }
+    // Until the next name is pressed nothing starts, from the menu or from the card: no
+    // answer goes to the child before. Closing the names does not open the menu.
+    QVERIFY(!form.Command2()->isEnabled());
+    QVERIFY(!form.cmdLesson()->isEnabled());
+    clickAt(form, form.Command2());
+    form.startLesson();
+    QCOMPARE(tovikbas::stage().current(), tovikbas::Drill::None);
+    turn.screen()->close();
+    clickAt(form, form.Command2());
+    QVERIFY(turn.screen()->isVisible());
     QTest::mouseClick(turn.screen()->buttonOf(5), Qt::LeftButton);
     QCOMPARE(tovikbas::CurrentChildName(), QStringLiteral("山田 はな5"));
+    QVERIFY(form.Command2()->isEnabled());
+    QVERIFY(form.cmdLesson()->isEnabled());
 }
 
 // Passes recorded for two children stand in their rows, red or gold; by what is left puts

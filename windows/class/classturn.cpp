@@ -15,6 +15,7 @@
 
 #include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
@@ -53,6 +54,13 @@ ClassTurn::ClassTurn(Form1 &main) : m_main(main)
     m_retry->setInterval(RetryMs);
     platform::ConnectHandler(m_retry, &QTimer::timeout, this, &ClassTurn::handOver);
 
+    // Over the whole window while the menu is held: a press there finds the names again.
+    m_cover = new QWidget(&main);
+    m_cover->setObjectName(QStringLiteral("cvrClassHeld"));
+    m_cover->setAttribute(Qt::WA_NoSystemBackground);
+    m_cover->hide();
+    m_cover->installEventFilter(this);
+
     main.installEventFilter(this);
     main.Frame1()->installEventFilter(this);
     tovikbas::AddDrillListener(this);
@@ -80,8 +88,10 @@ void ClassTurn::handOver()
     showDone();
     if (children.isEmpty()) {
         m_screen->hide();
+        holdMenu(false);
         return;
     }
+    holdMenu(true);
     m_screen->setChildren(children);
     // Over the main window's middle, on its screen.
     const QRect main = m_main.frameGeometry();
@@ -104,9 +114,19 @@ void ClassTurn::choose(qint32 child)
     if (!tovikbas::ChooseChild(child))
         return;
     m_screen->hide();
+    holdMenu(false);
     showDone();
     windows::BringForward(m_main);
     restartIdle();
+}
+
+void ClassTurn::holdMenu(bool held)
+{
+    m_main.holdMenu(held);
+    m_cover->setGeometry(m_main.rect());
+    m_cover->setVisible(held);
+    if (held)
+        m_cover->raise();
 }
 
 bool ClassTurn::classChildAnswers() const
@@ -156,8 +176,20 @@ void ClassTurn::childrenChanged()
 
 bool ClassTurn::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == &m_main && event->type() == QEvent::Resize)
+    if (watched == &m_main && event->type() == QEvent::Resize) {
         placeDone();
+        m_cover->setGeometry(m_main.rect());
+    }
+    // A press on the held window, the name screen closed or behind: the names come forward.
+    // The right button goes on to the window's menu, the teacher's way to the card.
+    if (watched == m_cover && event->type() == QEvent::MouseButtonPress
+        && static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
+        if (m_screen->isVisible())
+            windows::BringForward(*m_screen);
+        else
+            handOver();
+        return true;
+    }
     if (watched == m_main.Frame1()
         && (event->type() == QEvent::Show || event->type() == QEvent::Hide))
         QTimer::singleShot(0, this, [this] { showDone(); });

@@ -11,6 +11,7 @@ class Form1;
 class NameScreen;
 class QPushButton;
 class QTimer;
+class QWidget;
 
 // Turns at the classroom's computer: the name screen where each child finds her own name,
 // and しゅうりょう beside the name plate, or a while without answers, to hand over to the
@@ -41,11 +42,13 @@ private:
     void showDone();
     void placeDone();
     void restartIdle();
+    void holdMenu(bool held);
     bool classChildAnswers() const;
 
     Form1 &m_main;
     std::unique_ptr<NameScreen> m_screen;
     QPushButton *m_cmdDone = nullptr;
+    QWidget *m_cover = nullptr;
     QTimer *m_idle = nullptr;
     QTimer *m_retry = nullptr;
     QList<qint32> m_classChildren;

@@ -358,6 +358,13 @@ void Form1::offerChildMenu(bool offered)
     showChildren();
 }
 
+void Form1::holdMenu(bool held)
+{
+    m_menuHeld = held;
+    m_Frame1->setEnabled(!held);
+    m_cmdLesson->setEnabled(!held);
+}
+
 void Form1::showChildren()
 {
     const QList<platform::ChildRecord> &children = tovikbas::Children();
@@ -668,7 +675,7 @@ void Form1::showMenuPanel()
 
 bool Form1::canStartDrill() const
 {
-    return atMenu() && !tovikbas::SayingGoodbye();
+    return atMenu() && !tovikbas::SayingGoodbye() && !m_menuHeld;
 }
 
 bool Form1::atMenu() const

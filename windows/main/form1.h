@@ -74,6 +74,11 @@ public:
     QAction *child(int index) const { return m_child.value(index); }
     // だれが やる？ for a family; a class picks its names on a screen of its own.
     void offerChildMenu(bool offered);
+    // Between two children of a class, until the next one has found her name: the menu panel
+    // and the lesson button take nothing, and no drill starts, so that no answer goes to the
+    // child before.
+    void holdMenu(bool held);
+    bool menuHeld() const { return m_menuHeld; }
     // Puts the record's children into the menu, and the one answering on the name plate.
     void showChildren();
     // Who answers now, near the mascot; shown only with two children or more.
@@ -215,6 +220,7 @@ private:
     QMenu *m_mnuChild = nullptr;
     QLabel *m_lblChild = nullptr;
     bool m_childMenuOffered = true;
+    bool m_menuHeld = false;
     QLabel *m_lblNoRecord = nullptr;
     QActionGroup *m_childGroup = nullptr;
     QList<QAction *> m_child;
