@@ -287,9 +287,11 @@ bool RecordDatabase::hasTests()
     bool any = false;
     QSqlError error;
     if (m_school)
-        return m_school->onServer([&any](QSqlDatabase &db,
-                                         QSqlError &failure) { return AnyTests(db, any, failure); },
-                                  error)
+        return m_school->onTeacherServer(
+                       [&any](QSqlDatabase &db, QSqlError &failure) {
+                           return AnyTests(db, any, failure);
+                       },
+                       error)
                 && any;
     return repairing(
                    [this, &any](QSqlError &failure) {

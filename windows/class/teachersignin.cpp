@@ -134,11 +134,16 @@ void TeacherSignIn::showState(const QString &message)
     m_lblState->setAccessibleName(message);
 }
 
+void TeacherSignIn::refresh()
+{
+    if (signedIn() && platform::SignedInTeacher() != m_teacher)
+        signOut();
+}
+
 void TeacherSignIn::showEvent(QShowEvent *event)
 {
     // The record may have been opened anew meanwhile, without the teacher.
-    if (signedIn() && platform::SignedInTeacher().isEmpty())
-        signOut();
+    refresh();
     QWidget::showEvent(event);
 }
 

@@ -23,6 +23,8 @@ public:
     // As 先生の名前で入る: the answer comes later (signedInChanged).
     void signIn();
     void signOut();
+    // Forgets a teacher the record no longer has (opened anew since, say).
+    void refresh();
     bool signedIn() const { return !m_teacher.isEmpty(); }
     bool signingIn() const { return m_signingIn; }
 

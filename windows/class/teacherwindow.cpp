@@ -156,6 +156,8 @@ TeacherWindow &TeacherWindow::openFor(Form1 &main)
 
 void TeacherWindow::open()
 {
+    if (m_signIn)
+        m_signIn->refresh();
     fillClasses();
     m_filling = true;
     m_spnHandOver->setValue(classroom::HandOverMinutes());
