@@ -128,6 +128,7 @@ void passTest(const QString &tag, quint32 run)
 
 struct CsvRow
 {
+    QString at;
     QString child;
     QString typed;
     QString test;
@@ -140,6 +141,7 @@ QList<CsvRow> readCsv(const QString &path)
         return {};
     QStringList lines = QString::fromUtf8(file.readAll()).split(QStringLiteral("\r\n"));
     const QStringList header = lines.takeFirst().remove(QChar(0xFEFF)).split(QLatin1Char(','));
+    const qsizetype at = header.indexOf(QStringLiteral("日時"));
     const qsizetype child = header.indexOf(QStringLiteral("子ども"));
     const qsizetype typed = header.indexOf(QStringLiteral("入力"));
     const qsizetype test = header.indexOf(QStringLiteral("テスト"));
@@ -148,7 +150,7 @@ QList<CsvRow> readCsv(const QString &path)
         if (line.isEmpty())
             continue;
         const QStringList cells = line.split(QLatin1Char(','));
-        rows.append({cells.value(child), cells.value(typed), cells.value(test)});
+        rows.append({cells.value(at), cells.value(child), cells.value(typed), cells.value(test)});
     }
     return rows;
 }
@@ -191,6 +193,7 @@ private slots:
     void refusedSignIn();
     void teacherRenamesByNumber();
     void classAnswersOnceEach();
+    void classAnswersAcrossPages();
     void cleanupTestCase();
 };
 
@@ -489,6 +492,41 @@ void TeacherRoleTest::classAnswersOnceEach()
         typed << row.typed;
     typed.sort();
     QCOMPARE(typed, serverTyped());
+}
+
+// More answers than a page, a thousand at a time given at the same instant, as the pages'
+// edges fall: each once, in time order, the child after her.
+void TeacherRoleTest::classAnswersAcrossPages()
+{
+    const QList<qint32> ids = classOnServer(QStringLiteral("2年1組"), 2);
+    asOwner(QStringLiteral("INSERT INTO answer (id, child, answered_at, a, b, typed, value, "
+                           "correct, ms) SELECT gen_random_uuid(), %1, timestamptz "
+                           "'2027-01-04 09:00:00+09' + (n / 1000) * interval '1 second', 3, 4, "
+                           "'p' || n, 12, 1, 2000 FROM generate_series(1, 9500) AS n")
+                    .arg(ids[0]));
+    asOwner(QStringLiteral("INSERT INTO answer (id, child, answered_at, a, b, typed, value, "
+                           "correct, ms) SELECT gen_random_uuid(), %1, timestamptz "
+                           "'2027-01-01 09:00:00+09', 3, 4, 'r' || n, 12, 1, 2000 "
+                           "FROM generate_series(1, 10) AS n")
+                    .arg(ids[1]));
+    FreshStart start;
+    QTemporaryDir folder;
+    Form1 &form = atTheMenu();
+    TeacherWindow &page = TeacherWindow::openFor(form);
+    const QString path = QDir(folder.path()).filePath(QStringLiteral("class.csv"));
+    // Without the teacher the computers' role reads the class too.
+    const QString said = saveAnswers(page, path);
+    QVERIFY2(said.contains(QStringLiteral("9510件の答えを保存しました")), qPrintable(said));
+    const QList<CsvRow> rows = readCsv(path);
+    QCOMPARE(rows.size(), 9510);
+    QSet<QString> typed;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        typed.insert(rows[i].typed);
+        QCOMPARE(rows[i].child, i < 9500 ? QStringLiteral("さくら1") : QStringLiteral("さくら2"));
+        if (i > 0 && i != 9500)
+            QVERIFY2(rows[i - 1].at <= rows[i].at, qPrintable(rows[i].at));
+    }
+    QCOMPARE(typed.size(), 9510);
 }
 
 QTEST_MAIN(TeacherRoleTest)
