@@ -510,7 +510,7 @@ RosterChange RecordDatabase::importRoster(const QList<RosterClass> &classes)
             change.refused = IsRefusedByServer(error);
             change.error = change.refused
                     ? QStringLiteral("%1（サーバーの答え: %2）")
-                              .arg(TeacherSignInNeeded(), error.text().simplified())
+                              .arg(TeacherSignInNeeded(), error.databaseText().simplified())
                     : QStringLiteral("記録に書けませんでした（%1）。").arg(error.text());
         }
         return change;

@@ -205,9 +205,8 @@ QString SignedInTeacher()
 
 QString TeacherSignInNeeded()
 {
-    return QStringLiteral("先生の なまえで はいってください。この コンピューターの 名前では、"
-                          "学校のサーバーの 名簿や 制限時間を 変えられません"
-                          "（クラス（先生用）の「先生の名前で入る」から）。");
+    return QStringLiteral("先生の なまえで はいってください（この コンピューターの 名前では、"
+                          "学校のサーバーの 名簿・子ども・制限時間を 変えられません）。");
 }
 
 void ReadClassAnswers(qint32 classId, std::function<bool(const QList<ExportedAnswer> &)> take,

@@ -384,6 +384,12 @@ void TeacherRoleTest::teacherRenamesByNumber()
     QVERIFY2(page.lblMessage()->text().contains(Refusal), qPrintable(page.lblMessage()->text()));
     QCOMPARE(asOwner(QStringLiteral("SELECT name FROM child WHERE class_number = 1")),
              QStringLiteral("はなこ"));
+
+    // The page closed signs her out too.
+    QVERIFY(signIn(page, QStringLiteral("suzuki"), QString()).contains(QStringLiteral("入っています")));
+    page.close();
+    QVERIFY(platform::SignedInTeacher().isEmpty());
+    QCOMPARE(platform::RenameChild(1, QStringLiteral("だれ")), platform::ChildChange::Refused);
 }
 
 // The class's answers given on this computer: some on the server, some held in its queue while
