@@ -60,9 +60,9 @@ QString roster()
 // A class of count children "さくらN" made by the server's owner; their ids in number order.
 QList<qint32> classOnServer(const QString &name, int count)
 {
-    const qint32 room = asOwner(QStringLiteral("INSERT INTO class (name) VALUES ('%1') RETURNING id")
-                                        .arg(name))
-                                .toInt();
+    const qint32 room =
+            asOwner(QStringLiteral("INSERT INTO class (name) VALUES ('%1') RETURNING id").arg(name))
+                    .toInt();
     QList<qint32> ids;
     for (int n = 1; n <= count; ++n)
         ids << asOwner(QStringLiteral("INSERT INTO child (name, class, class_number, reading) "
@@ -254,8 +254,9 @@ void TeacherRoleTest::changesNeedTheTeacher()
     auto attempt = [&]() -> QString {
         ++step;
         auto said = [](platform::ChildChange done) {
-            return done == platform::ChildChange::Refused ? platform::TeacherSignInNeeded()
-                                                          : QStringLiteral("done %1").arg(int(done));
+            return done == platform::ChildChange::Refused
+                    ? platform::TeacherSignInNeeded()
+                    : QStringLiteral("done %1").arg(int(done));
         };
         switch (change) {
         case Change::ClassList:
@@ -359,15 +360,17 @@ void TeacherRoleTest::teacherRenamesByNumber()
     TeacherWindow &page = TeacherWindow::openFor(form);
     const QString state = signIn(page, QStringLiteral("suzuki"), QString());
     QVERIFY2(state.contains(QStringLiteral("「suzuki」で入っています")), qPrintable(state));
-    page.importFile(listFile(folder.path(), {QStringLiteral("はな"), QStringLiteral("ゆい"),
-                                             QStringLiteral("けん")}));
+    page.importFile(
+            listFile(folder.path(),
+                     {QStringLiteral("はな"), QStringLiteral("ゆい"), QStringLiteral("けん")}));
     QVERIFY2(page.lblMessage()->text().contains(QStringLiteral("新しい子 3人")),
              qPrintable(page.lblMessage()->text()));
     const QString first = asOwner(
             QStringLiteral("SELECT string_agg(id::text, ',' ORDER BY class_number) FROM child "
                            "WHERE class IS NOT NULL"));
-    page.importFile(listFile(folder.path(), {QStringLiteral("はなこ"), QStringLiteral("ゆい"),
-                                             QStringLiteral("けんた"), QStringLiteral("そう")}));
+    page.importFile(listFile(folder.path(),
+                             {QStringLiteral("はなこ"), QStringLiteral("ゆい"),
+                              QStringLiteral("けんた"), QStringLiteral("そう")}));
     QVERIFY2(page.lblMessage()->text().contains(
                      QStringLiteral("新しい子 1人、名前が変わった子 2人、そのまま 1人")),
              qPrintable(page.lblMessage()->text()));
@@ -386,7 +389,8 @@ void TeacherRoleTest::teacherRenamesByNumber()
              QStringLiteral("はなこ"));
 
     // The page closed signs her out too.
-    QVERIFY(signIn(page, QStringLiteral("suzuki"), QString()).contains(QStringLiteral("入っています")));
+    QVERIFY(signIn(page, QStringLiteral("suzuki"), QString())
+                    .contains(QStringLiteral("入っています")));
     page.close();
     QVERIFY(platform::SignedInTeacher().isEmpty());
     QCOMPARE(platform::RenameChild(1, QStringLiteral("だれ")), platform::ChildChange::Refused);
@@ -442,8 +446,8 @@ void TeacherRoleTest::classAnswersOnceEach()
     // One of them on the server already, as when the sender's insert went through and the
     // queue had not let go of it yet: it must still be written once.
     {
-        QSqlDatabase queue = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"),
-                                                       QStringLiteral("queue"));
+        QSqlDatabase queue =
+                QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("queue"));
         queue.setDatabaseName(QDir(QFileInfo(start.recordFile()).path())
                                       .filePath(QStringLiteral("tovik-queue.sqlite")));
         QVERIFY(queue.open());
@@ -471,8 +475,9 @@ void TeacherRoleTest::classAnswersOnceEach()
         typed << row.typed;
         if (children.isEmpty() || children.last() != row.child)
             children << row.child;
-        QCOMPARE(row.test, row.typed.contains(QLatin1Char('t')) ? QStringLiteral("3のだん あがり")
-                                                               : QString());
+        QCOMPARE(row.test,
+                 row.typed.contains(QLatin1Char('t')) ? QStringLiteral("3のだん あがり")
+                                                      : QString());
     }
     // Child by child in class-number order; the one with no answers has no rows.
     QCOMPARE(children, QStringList({QStringLiteral("さくら1"), QStringLiteral("さくら2")}));
