@@ -301,6 +301,9 @@ void TeacherRoleTest::changesNeedTheTeacher()
     said = attempt();
     QVERIFY2(said.contains(Refusal), qPrintable(said));
     QCOMPARE(roster(), changed);
+    // Her password was typed, and used: no file of the computer's holds it.
+    QVERIFY(!anyFileHolds(QFileInfo(start.recordFile()).path(), "kokuban"));
+    QVERIFY(!anyFileHolds(QFileInfo(start.settingsFile()).path(), "kokuban"));
 }
 
 void TeacherRoleTest::refusedSignIn_data()
