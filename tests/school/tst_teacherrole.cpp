@@ -13,6 +13,7 @@
 #include "drill/children.h"
 #include "drill/tovikbas.h"
 #include "platform/record/recordstore.h"
+#include "windows/card/parent/childrow.h"
 #include "windows/card/parent/parenttests.h"
 #include "windows/class/teachersignin.h"
 #include "windows/class/teacherwindow.h"
@@ -233,7 +234,7 @@ void TeacherRoleTest::changesNeedTheTeacher_data()
     QTest::newRow("the class list brought in") << Change::ClassList;
     QTest::newRow("the class's time limit") << Change::ClassLimit;
     QTest::newRow("a child renamed") << Change::RenameChild;
-    QTest::newRow("a child added") << Change::AddChild;
+    QTest::newRow("a child added, on the parent's page") << Change::AddChild;
     QTest::newRow("a child's own limit, on the parent's page") << Change::ChildLimit;
     QTest::newRow("a child removed") << Change::RemoveChild;
 }
@@ -268,8 +269,16 @@ void TeacherRoleTest::changesNeedTheTeacher()
             return page.lblMessage()->text();
         case Change::RenameChild:
             return said(platform::RenameChild(ids[1], QStringLiteral("ゆい%1").arg(step)));
-        case Change::AddChild:
-            return said(platform::AddChild(QStringLiteral("けん%1").arg(step)));
+        case Change::AddChild: {
+            // As the parent's page adds her, with a name it takes.
+            ChildRow row;
+            row.cmdAddChild()->click();
+            row.txtChildName()->setText(QStringList{
+                    QStringLiteral("けん"), QStringLiteral("けんた"), QStringLiteral("けんじ")}
+                                                .value(step - 1));
+            row.cmdNameOk()->click();
+            return row.lblChildMessage()->text();
+        }
         case Change::ChildLimit: {
             ParentTests tests;
             tests.spnLimit(platform::TestKind::Agari)->setValue(50 + step);
