@@ -163,12 +163,13 @@ int ChildLimitSeconds(TestKind kind)
     return ms / 1000;
 }
 
-bool StoreChildLimitSeconds(TestKind kind, int seconds)
+platform::ChildChange StoreChildLimitSeconds(TestKind kind, int seconds)
 {
     if (g_child == 0)
-        return StoreLimitSeconds(kind, seconds);
+        return StoreLimitSeconds(kind, seconds) ? platform::ChildChange::Done
+                                                : platform::ChildChange::NoRecord;
     seconds = std::clamp(seconds, LowestLimitSeconds, HighestLimitSeconds);
-    return platform::StoreChildLimit(g_child, kind, seconds * 1000) == platform::ChildChange::Done;
+    return platform::StoreChildLimit(g_child, kind, seconds * 1000);
 }
 
 } // namespace tovikbas

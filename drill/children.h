@@ -45,6 +45,7 @@ void ChildrenEdited();
 // they have none, the settings' one (LimitSeconds).
 int ChildLimitSeconds(platform::TestKind kind);
 // Gives the current child a limit of their own; without a record, the settings' one changes.
-bool StoreChildLimitSeconds(platform::TestKind kind, int seconds);
+// Refused: a school's server keeps the class, and no teacher is signed in.
+platform::ChildChange StoreChildLimitSeconds(platform::TestKind kind, int seconds);
 
 } // namespace tovikbas

@@ -321,6 +321,9 @@ void ClassroomTest::teacherImportsTheList()
     Form1 &form = atTheMenu();
     TeacherWindow &page = TeacherWindow::openFor(form);
     QVERIFY(page.lblMessage()->text().startsWith(QStringLiteral("クラスがありません。")));
+    // The computer's own file needs no teacher's login, nor a class's answers apart.
+    QVERIFY(!page.signIn());
+    QVERIFY(!page.cmdSaveAnswers());
     QVERIFY(!page.cmdPrint()->isEnabled());
     QTemporaryDir folder;
     const QString bad = QDir(folder.path()).filePath(QStringLiteral("1組.csv"));

@@ -1051,6 +1051,8 @@ void RecordStoreTest::damageMetByTheChildren()
             return QStringLiteral("not found");
         case platform::ChildChange::LastChild:
             return QStringLiteral("last child");
+        case platform::ChildChange::Refused:
+            return QStringLiteral("refused");
         case platform::ChildChange::NoRecord:
             break;
         }

@@ -212,8 +212,15 @@ bool AnswersCsv::failed()
     return false;
 }
 
-void SaveAnswersCsv(const QString &path, CsvColumns columns, QObject *context,
-                    std::function<void(bool saved, qint64 rows, const QString &message)> done)
+namespace {
+
+using AnswerReader =
+        std::function<void(std::function<bool(const QList<ExportedAnswer> &)> take,
+                           std::function<void(bool readable, const QString &why)> end)>;
+
+void saveAnswers(const QString &path, CsvColumns columns, QObject *context,
+                 std::function<void(bool saved, qint64 rows, const QString &message)> done,
+                 const AnswerReader &read)
 {
     // Made, written and put in place on the record's thread, then told back here.
     auto csv = std::make_shared<std::unique_ptr<AnswersCsv>>();
@@ -225,32 +232,52 @@ void SaveAnswersCsv(const QString &path, CsvColumns columns, QObject *context,
         return csv->get();
     };
     QPointer<QObject> guard(context);
-    ReadAllAnswers(
-            [started](const QList<ExportedAnswer> &answers) { return started()->add(answers); },
-            [started, csv, guard, done, path](bool readable) {
-                bool saved = false;
-                qint64 rows = 0;
-                QString message;
-                if (!readable) {
-                    message = QStringLiteral("記録が読めないため、保存できませんでした。");
-                } else if (AnswersCsv *file = started(); file->commit()) {
-                    saved = true;
-                    rows = file->rows();
-                    message = QStringLiteral("「%1」に %2件の答えを保存しました。")
-                                      .arg(fileName(path))
-                                      .arg(rows);
-                } else {
-                    message = file->error();
-                }
-                csv->reset();
-                QMetaObject::invokeMethod(
-                        QCoreApplication::instance(),
-                        [guard, done, saved, rows, message] {
-                            if (guard)
-                                done(saved, rows, message);
-                        },
-                        Qt::QueuedConnection);
-            });
+    read([started](const QList<ExportedAnswer> &answers) { return started()->add(answers); },
+         [started, csv, guard, done, path](bool readable, const QString &why) {
+             bool saved = false;
+             qint64 rows = 0;
+             QString message;
+             if (!readable) {
+                 message = why.isEmpty()
+                         ? QStringLiteral("記録が読めないため、保存できませんでした。")
+                         : QStringLiteral("%1 保存できませんでした。").arg(why);
+             } else if (AnswersCsv *file = started(); file->commit()) {
+                 saved = true;
+                 rows = file->rows();
+                 message = QStringLiteral("「%1」に %2件の答えを保存しました。")
+                                   .arg(fileName(path))
+                                   .arg(rows);
+             } else {
+                 message = file->error();
+             }
+             csv->reset();
+             QMetaObject::invokeMethod(
+                     QCoreApplication::instance(),
+                     [guard, done, saved, rows, message] {
+                         if (guard)
+                             done(saved, rows, message);
+                     },
+                     Qt::QueuedConnection);
+         });
+}
+
+} // namespace
+
+void SaveAnswersCsv(const QString &path, CsvColumns columns, QObject *context,
+                    std::function<void(bool saved, qint64 rows, const QString &message)> done)
+{
+    saveAnswers(path, columns, context, std::move(done), [](auto take, auto end) {
+        ReadAllAnswers(std::move(take),
+                       [end = std::move(end)](bool readable) { end(readable, QString()); });
+    });
+}
+
+void SaveClassAnswersCsv(qint32 classId, const QString &path, CsvColumns columns, QObject *context,
+                         std::function<void(bool saved, qint64 rows, const QString &message)> done)
+{
+    saveAnswers(path, columns, context, std::move(done), [classId](auto take, auto end) {
+        ReadClassAnswers(classId, std::move(take), std::move(end));
+    });
 }
 
 } // namespace platform

@@ -71,4 +71,8 @@ private:
 void SaveAnswersCsv(const QString &path, CsvColumns columns, QObject *context,
                     std::function<void(bool saved, qint64 rows, const QString &message)> done);
 
+// Saves every answer of a school's class (ReadClassAnswers) the same way.
+void SaveClassAnswersCsv(qint32 classId, const QString &path, CsvColumns columns, QObject *context,
+                         std::function<void(bool saved, qint64 rows, const QString &message)> done);
+
 } // namespace platform

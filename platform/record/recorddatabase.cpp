@@ -4,11 +4,13 @@
 
 #include "platform/record/answertable.h"
 #include "platform/record/childtable.h"
+#include "platform/record/classanswersread.h"
 #include "platform/record/classsheetread.h"
 #include "platform/record/classtable.h"
 #include "platform/record/exportread.h"
 #include "platform/record/recordplace.h"
 #include "platform/record/schoolrecord.h"
+#include "platform/record/schoolserver.h"
 #include "platform/record/summaryread.h"
 #include "platform/record/testtable.h"
 
@@ -285,9 +287,11 @@ bool RecordDatabase::hasTests()
     bool any = false;
     QSqlError error;
     if (m_school)
-        return m_school->onServer([&any](QSqlDatabase &db,
-                                         QSqlError &failure) { return AnyTests(db, any, failure); },
-                                  error)
+        return m_school->onTeacherServer(
+                       [&any](QSqlDatabase &db, QSqlError &failure) {
+                           return AnyTests(db, any, failure);
+                       },
+                       error)
                 && any;
     return repairing(
                    [this, &any](QSqlError &failure) {
@@ -497,13 +501,17 @@ RosterChange RecordDatabase::importRoster(const QList<RosterClass> &classes)
     QSqlError error;
     if (m_school) {
         // The teacher's role may; the computers' is refused, and nothing changes.
-        if (!m_school->onServer(
+        if (!m_school->onTeacherServer(
                     [&classes, &change](QSqlDatabase &db, QSqlError &failure) {
                         return InsertRoster(db, classes, change, failure);
                     },
                     error)) {
             change = RosterChange();
-            change.error = QStringLiteral("記録に書けませんでした（%1）。").arg(error.text());
+            change.refused = IsRefusedByServer(error);
+            change.error = change.refused
+                    ? QStringLiteral("%1（サーバーの答え: %2）")
+                              .arg(TeacherSignInNeeded(), error.databaseText().simplified())
+                    : QStringLiteral("記録に書けませんでした（%1）。").arg(error.text());
         }
         return change;
     }
@@ -592,6 +600,45 @@ ClassSheet RecordDatabase::classSheet(qint32 classId, const QDate &weekStart)
     if (!sheet.available)
         sheet.rows.clear();
     return sheet;
+}
+
+TeacherSignIn RecordDatabase::signInTeacher(const QString &user, const QString &password)
+{
+    TeacherSignIn result;
+    if (!m_school) {
+        result.message = QStringLiteral("この記録は学校のサーバーにありません。");
+        return result;
+    }
+    QString why;
+    result.signedIn = m_school->signInTeacher(user, password, why);
+    result.teacher = result.signedIn ? user : QString();
+    result.message = result.signedIn
+            ? QStringLiteral("先生の名前「%1」で入っています。名簿や制限時間の変更は、この名前で"
+                             "サーバーに書きます。")
+                      .arg(user)
+            : QStringLiteral("%1 この コンピューターの 名前のままです。").arg(why);
+    return result;
+}
+
+void RecordDatabase::signOutTeacher()
+{
+    if (m_school)
+        m_school->signOutTeacher();
+}
+
+QString RecordDatabase::teacher() const
+{
+    return m_school ? m_school->teacher() : QString();
+}
+
+bool RecordDatabase::classAnswers(ClassAnswersRead &read, int limit, QList<ExportedAnswer> &batch,
+                                  QString &why)
+{
+    if (!m_school) {
+        why = QStringLiteral("この記録は学校のサーバーにありません。");
+        return false;
+    }
+    return read.next(*m_school, limit, batch, why);
 }
 
 void RecordDatabase::close()

@@ -18,6 +18,7 @@ class QSqlError;
 
 namespace platform {
 
+class ClassAnswersRead;
 class SchoolRecord;
 
 // The record as its own thread uses it, one chosen child's at a time. The file's life is
@@ -84,6 +85,15 @@ public:
     std::array<qint32, 4> classLimits(qint32 classId);
     ChildChange setClassLimit(qint32 classId, TestKind kind, qint32 ms);
     ClassSheet classSheet(qint32 classId, const QDate &weekStart);
+
+    // A school's teacher's own login beside the computers' (nothing in the file's record).
+    TeacherSignIn signInTeacher(const QString &user, const QString &password);
+    void signOutTeacher();
+    QString teacher() const;
+    bool onSchoolServer() const { return m_school != nullptr; }
+    // The class's next answers for the CSV file; false with why, and always for the file.
+    bool classAnswers(ClassAnswersRead &read, int limit, QList<ExportedAnswer> &batch,
+                      QString &why);
 
     static QString fileName() { return RecordFile::fileName(); }
 

@@ -4,7 +4,9 @@
 #include "platform/record/recorddatabase.h"
 #include "platform/record/recordwriter.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QStandardPaths>
 
 #include <algorithm>
@@ -166,6 +168,51 @@ SchoolStatus ReadSchoolStatus()
 {
     return started().ask<SchoolStatus>(
             [](RecordDatabase &database) { return database.schoolStatus(); });
+}
+
+bool RecordOnSchoolServer()
+{
+    return started().ask<bool>([](RecordDatabase &database) { return database.onSchoolServer(); });
+}
+
+void SignInTeacher(const QString &user, const QString &password, QObject *context,
+                   std::function<void(const TeacherSignIn &)> done)
+{
+    QPointer<QObject> guard(context);
+    started().later([user, password, guard, done](RecordDatabase &database) {
+        const TeacherSignIn result = database.signInTeacher(user, password);
+        QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [guard, done, result] {
+                    if (guard)
+                        done(result);
+                },
+                Qt::QueuedConnection);
+    });
+}
+
+void SignOutTeacher()
+{
+    // Not started for it: without a record there is no one to sign out.
+    if (writer())
+        writer()->later([](RecordDatabase &database) { database.signOutTeacher(); });
+}
+
+QString SignedInTeacher()
+{
+    return started().ask<QString>([](RecordDatabase &database) { return database.teacher(); });
+}
+
+QString TeacherSignInNeeded()
+{
+    return QStringLiteral("先生の なまえで はいってください（この コンピューターの 名前では、"
+                          "学校のサーバーの 名簿・子ども・制限時間を 変えられません）。");
+}
+
+void ReadClassAnswers(qint32 classId, std::function<bool(const QList<ExportedAnswer> &)> take,
+                      std::function<void(bool readable, const QString &why)> end)
+{
+    started().readClassAnswers(classId, std::move(take), std::move(end));
 }
 
 QList<ClassRecord> ReadClasses()

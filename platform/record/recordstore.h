@@ -11,6 +11,8 @@
 #include <array>
 #include <functional>
 
+class QObject;
+
 // The record of every judged answer, one database per user. Writing never holds up the
 // child; a record that cannot be kept means no record, and the drills run as before.
 namespace platform {
@@ -103,7 +105,9 @@ struct ChildRecord
     friend bool operator==(const ChildRecord &, const ChildRecord &) = default;
 };
 
-enum class ChildChange { Done, Duplicate, NotFound, LastChild, NoRecord };
+// Refused: the school's server would not let this login change the class (the computers'
+// role may not; a teacher signed in may).
+enum class ChildChange { Done, Duplicate, NotFound, LastChild, NoRecord, Refused };
 
 // This run keeps no record because another copy of tovik holds the file (one that could
 // not hand over to it: from another session, say), so that its windows can say so.
@@ -159,6 +163,7 @@ struct RosterChange
 {
     bool done = false;
     QString error; // why nothing changed, when not done
+    bool refused = false; // the school's server refused it to the computers' login
     int added = 0;
     int renamed = 0;   // a name or reading changed by number
     int unchanged = 0;
@@ -285,6 +290,40 @@ struct SchoolStatus
 };
 
 SchoolStatus ReadSchoolStatus();
+// Whether the record is a school's server's rather than this computer's own file.
+bool RecordOnSchoolServer();
+
+// A school's teacher signed in behind the parent's hold with her own login to the server,
+// beside the computers' one: until she signs out, every change of the class (the class list,
+// the limits, the children) and the class's reads go through it. The computers' role may not
+// change the class, so without it those changes are refused (ChildChange::Refused).
+struct TeacherSignIn
+{
+    bool signedIn = false;
+    QString teacher; // the login signed in; empty when refused
+    // What the teacher's page says: who is signed in, or why not with the server's reason.
+    QString message;
+};
+
+// Opens the teacher's connection on the record's thread and returns at once; done runs on
+// the GUI thread afterwards, while context lives. An empty password lets libpq find it in
+// ~/.pgpass or a service file; one given is kept in memory only, until SignOutTeacher. A
+// refused login leaves the computers' role alone, as before.
+void SignInTeacher(const QString &user, const QString &password, QObject *context,
+                   std::function<void(const TeacherSignIn &)> done);
+// Drops the teacher's connection and forgets her password.
+void SignOutTeacher();
+// The teacher signed in now; empty for none.
+QString SignedInTeacher();
+// What a change refused to the computers' login tells the teacher.
+QString TeacherSignInNeeded();
+
+// Every answer of a school's class: child by child in class-number order, each child's oldest
+// first, read from the server a page at a time together with this computer's rows not yet
+// sent, each once, on the record's thread between its other work (as ReadAllAnswers). end
+// follows the last batch, there too, with false and why when the server cannot be read.
+void ReadClassAnswers(qint32 classId, std::function<bool(const QList<ExportedAnswer> &)> take,
+                      std::function<void(bool readable, const QString &why)> end);
 
 // The file: $XDG_DATA_HOME/Mivalo/tovik.sqlite (~/.local/share/Mivalo/tovik.sqlite).
 QString RecordFilePath();

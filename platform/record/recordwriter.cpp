@@ -1,6 +1,7 @@
 // The record's own thread and its queue of writes and reads.
 #include "recordwriter.h"
 
+#include "platform/record/classanswersread.h"
 #include "platform/record/recorddatabase.h"
 
 #include <pthread.h>
@@ -81,6 +82,43 @@ void RecordWriter::postReading(std::shared_ptr<Reading> reading)
             reading->end(true);
         else
             postReading(reading);
+    });
+}
+
+struct RecordWriter::ClassReading
+{
+    ClassAnswersRead read;
+    std::function<bool(const QList<ExportedAnswer> &)> take;
+    std::function<void(bool, const QString &)> end;
+};
+
+void RecordWriter::readClassAnswers(qint32 classId,
+                                    std::function<bool(const QList<ExportedAnswer> &)> take,
+                                    std::function<void(bool readable, const QString &why)> end)
+{
+    postClassReading(std::make_shared<ClassReading>(
+            ClassReading{ClassAnswersRead(classId), std::move(take), std::move(end)}));
+}
+
+void RecordWriter::postClassReading(std::shared_ptr<ClassReading> reading)
+{
+    // A page at a time, as the file's export: the child's answers and the card go between.
+    constexpr int Batch = 4000;
+    post([this, reading](RecordDatabase &database) {
+        QList<ExportedAnswer> batch;
+        QString why;
+        if (!database.classAnswers(reading->read, Batch, batch, why)) {
+            reading->end(false, why);
+            return;
+        }
+        if (!batch.isEmpty() && !reading->take(batch)) {
+            reading->end(true, QString());
+            return;
+        }
+        if (reading->read.finished())
+            reading->end(true, QString());
+        else
+            postClassReading(reading);
     });
 }
 

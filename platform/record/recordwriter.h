@@ -34,6 +34,10 @@ public:
     RecordSummary summary(const QDate &today, int dayCount);
     void readAnswers(std::function<bool(const QList<ExportedAnswer> &)> take,
                      std::function<void(bool readable)> end);
+    void readClassAnswers(qint32 classId, std::function<bool(const QList<ExportedAnswer> &)> take,
+                          std::function<void(bool readable, const QString &why)> end);
+    // Runs on the record's thread, after what came before, without waiting for it.
+    void later(std::function<void(RecordDatabase &)> job) { post(std::move(job)); }
     // Runs on the record's thread, after what came before, and gives its result.
     template<typename Result>
     Result ask(std::function<Result(RecordDatabase &)> question);
@@ -42,9 +46,11 @@ private:
     using Job = std::function<void(RecordDatabase &)>;
 
     struct Reading;
+    struct ClassReading;
 
     void post(Job job);
     void postReading(std::shared_ptr<Reading> reading);
+    void postClassReading(std::shared_ptr<ClassReading> reading);
     void run(const QString &folder);
 
     std::mutex m_mutex;

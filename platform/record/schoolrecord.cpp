@@ -103,7 +103,8 @@ QList<QVariantList> merged(const QList<QVariantList> &server, const QList<QVaria
 SchoolRecord::SchoolRecord(const QString &connectionName, const RecordPlace &place)
     : m_connectionName(connectionName),
       m_place(place),
-      m_queue(connectionName + QStringLiteral("-queue"))
+      m_queue(connectionName + QStringLiteral("-queue")),
+      m_teacher(connectionName + QStringLiteral("-teacher"))
 { }
 
 SchoolRecord::~SchoolRecord()
@@ -519,7 +520,7 @@ ChildChange SchoolRecord::changeOnServer(
 {
     ChildChange result = ChildChange::NoRecord;
     QSqlError error;
-    const bool done = onServer(
+    const bool done = onTeacherServer(
             [&](QSqlDatabase &db, QSqlError &failure) {
                 result = change(db, failure);
                 return result != ChildChange::NoRecord;
@@ -529,7 +530,7 @@ ChildChange SchoolRecord::changeOnServer(
         // The computers' role may not change the class: the teacher's may.
         RecordFile::say(QStringLiteral("cannot %1 in the school's record (%2)")
                                 .arg(what, error.text().simplified()));
-        return ChildChange::NoRecord;
+        return IsRefusedByServer(error) ? ChildChange::Refused : ChildChange::NoRecord;
     }
     return result;
 }
@@ -621,6 +622,22 @@ SchoolStatus SchoolRecord::status()
             },
             error);
     return status;
+}
+
+bool SchoolRecord::onTeacherServer(const std::function<bool(QSqlDatabase &, QSqlError &)> &work,
+                                   QSqlError &error)
+{
+    return m_teacher.signedIn() ? m_teacher.run(work, error) : onServer(work, error);
+}
+
+bool SchoolRecord::signInTeacher(const QString &user, const QString &password, QString &why)
+{
+    m_teacher.signOut();
+    if (!m_place.wrong.isEmpty()) {
+        why = QStringLiteral("学校のサーバーの設定が使えません（%1）。").arg(m_place.wrong);
+        return false;
+    }
+    return m_teacher.signIn(m_place.address, user, password, why);
 }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "platform/record/queuesender.h"
 #include "platform/record/recordplace.h"
 #include "platform/record/recordstore.h"
+#include "platform/record/teacherlink.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -48,6 +49,22 @@ public:
     // On the server itself; false while it is away or when the read fails.
     bool onServer(const std::function<bool(QSqlDatabase &, QSqlError &)> &work, QSqlError &error);
 
+    // On the teacher's connection while a teacher is signed in, otherwise on the computers'
+    // one (onServer): every change of the class goes this way, and a read of the class may.
+    bool onTeacherServer(const std::function<bool(QSqlDatabase &, QSqlError &)> &work,
+                         QSqlError &error);
+    // False, with why in the teacher's words, when the login is refused; the computers' role
+    // goes on alone then.
+    bool signInTeacher(const QString &user, const QString &password, QString &why);
+    void signOutTeacher() { m_teacher.signOut(); }
+    // Empty while no teacher is signed in.
+    QString teacher() const { return m_teacher.user(); }
+    // The child's rows still waiting in this computer's queue, oldest first.
+    bool queuedRows(SentKind kind, qint32 child, QList<QVariantList> &rows, QSqlError &error)
+    {
+        return m_queue.rowsOf(kind, child, rows, error);
+    }
+
     // The class as the server has it, or else as last read; fromServer says which.
     QList<ChildRecord> children(bool *fromServer = nullptr);
     ChildChange addChild(const QString &name, qint32 *id);
@@ -88,6 +105,7 @@ private:
     ServerRows m_lastRead;
     QString m_problem;
     QDateTime m_awayUntil;
+    TeacherLink m_teacher;
 };
 
 } // namespace platform

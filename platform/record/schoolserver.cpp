@@ -9,7 +9,7 @@
 namespace platform {
 
 bool ConnectServer(QSqlDatabase &db, const QString &connectionName, const ServerAddress &address,
-                   const QString &purpose, QString &why)
+                   const QString &purpose, QString &why, const QString &password)
 {
     // Checked first: addDatabase would complain on standard error in several lines.
     if (!QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))) {
@@ -26,6 +26,8 @@ bool ConnectServer(QSqlDatabase &db, const QString &connectionName, const Server
         db.setUserName(address.user);
     if (!address.database.isEmpty())
         db.setDatabaseName(address.database);
+    if (!password.isEmpty())
+        db.setPassword(password);
     // The server's list of connections says which of tovik's each one is.
     QString options = address.options;
     if (!options.contains(QLatin1String("application_name=")))
@@ -38,6 +40,11 @@ bool ConnectServer(QSqlDatabase &db, const QString &connectionName, const Server
         why = db.lastError().text().simplified();
     DisconnectServer(db, connectionName);
     return false;
+}
+
+bool IsRefusedByServer(const QSqlError &error)
+{
+    return error.nativeErrorCode() == QLatin1String("42501");
 }
 
 void DisconnectServer(QSqlDatabase &db, const QString &connectionName)

@@ -62,6 +62,8 @@ const char *changeName(platform::ChildChange change)
         return "not-found";
     case platform::ChildChange::LastChild:
         return "last-child";
+    case platform::ChildChange::Refused:
+        return "refused";
     case platform::ChildChange::NoRecord:
         break;
     }

@@ -3,11 +3,13 @@
 #include "classroom.h"
 #include "classturn.h"
 #include "sheetview.h"
+#include "teachersignin.h"
 
 #include "drill/children.h"
 #include "drill/classroster.h"
 #include "drill/rules/testrule.h"
 #include "platform/handlers.h"
+#include "platform/record/answerscsv.h"
 #include "platform/record/recordstore.h"
 #include "platform/wallclock.h"
 #include "windows/elements/bringforward.h"
@@ -29,6 +31,9 @@ namespace {
 
 constexpr int Width = 1200;
 constexpr int Height = 760;
+// The message's row, and the sign-in's above it on a school's server.
+constexpr int MessageTop = 82;
+constexpr int SignInHeight = 36;
 
 const QString KindNames[4] = {QStringLiteral("あがり"), QStringLiteral("さがり"),
                               QStringLiteral("バラバラ"), QStringLiteral("めいじん")};
@@ -102,14 +107,29 @@ TeacherWindow::TeacherWindow(Form1 &main, QWidget *parent)
     platform::ConnectHandler(m_spnHandOver, &QSpinBox::valueChanged, this,
                              &TeacherWindow::handOverChanged);
 
-    m_lblMessage = label(QString(), QRect(12, 82, Width - 24, 36));
+    // A school's class is kept on the server under the teacher's own login.
+    if (platform::RecordOnSchoolServer()) {
+        m_signIn = new TeacherSignIn(this);
+        m_signIn->setGeometry(12, MessageTop, Width - 24, SignInHeight - 4);
+        m_cmdSaveAnswers = button("cmdSaveAnswers", QStringLiteral("答えをCSVで保存…"),
+                                  QRect(940, 12, 150, 28));
+        m_cmdSaveAnswers->setToolTip(
+                QStringLiteral("このクラスの子ども全員の答えを、ひとつの CSV ファイルに"));
+        platform::ConnectHandler(m_cmdSaveAnswers, &QPushButton::clicked, this,
+                                 &TeacherWindow::askForAnswersFile);
+        platform::ConnectHandler(m_signIn, &TeacherSignIn::signedInChanged, this, [this] {
+            m_lblMessage->clear();
+            showLimits();
+        });
+    }
+    m_lblMessage = label(QString(), QRect(12, sheetTop() - 40, Width - 24, 36));
     m_lblMessage->setObjectName(QStringLiteral("lblMessage"));
     m_lblMessage->setWordWrap(true);
     m_lblMessage->setTextFormat(Qt::PlainText);
 
     m_scroll = new QScrollArea(this);
     m_scroll->setObjectName(QStringLiteral("scrSheet"));
-    m_scroll->setGeometry(12, 122, Width - 24, Height - 134);
+    m_scroll->setGeometry(12, sheetTop(), Width - 24, Height - sheetTop() - 12);
     m_sheetView = new SheetView;
     m_scroll->setWidget(m_sheetView);
 
@@ -136,6 +156,8 @@ TeacherWindow &TeacherWindow::openFor(Form1 &main)
 
 void TeacherWindow::open()
 {
+    if (m_signIn)
+        m_signIn->refresh();
     fillClasses();
     m_filling = true;
     m_spnHandOver->setValue(classroom::HandOverMinutes());
@@ -152,8 +174,13 @@ void TeacherWindow::open()
 
 void TeacherWindow::resizeEvent(QResizeEvent *event)
 {
-    m_scroll->setGeometry(12, 122, width() - 24, height() - 134);
+    m_scroll->setGeometry(12, sheetTop(), width() - 24, height() - sheetTop() - 12);
     QWidget::resizeEvent(event);
+}
+
+int TeacherWindow::sheetTop() const
+{
+    return MessageTop + 40 + (m_signIn ? SignInHeight : 0);
 }
 
 void TeacherWindow::fillClasses()
@@ -172,6 +199,8 @@ void TeacherWindow::fillClasses()
          {static_cast<QWidget *>(m_cmdPrint), static_cast<QWidget *>(m_cmdSaveCsv),
           static_cast<QWidget *>(m_cmdSortLeft), static_cast<QWidget *>(m_cmdSortNumber)})
         needsClass->setEnabled(any);
+    if (m_cmdSaveAnswers)
+        m_cmdSaveAnswers->setEnabled(any && !m_savingAnswers);
     for (QSpinBox *spin : m_spnLimit)
         spin->setEnabled(any);
     if (!any)
@@ -233,9 +262,15 @@ void TeacherWindow::limitChanged(int kind)
         return;
     const int seconds = m_spnLimit[size_t(kind)]->value();
     const qint32 ms = seconds < tovikbas::LowestLimitSeconds ? 0 : seconds * 1000;
-    if (platform::StoreClassLimit(room, platform::TestKind(kind), ms)
-        != platform::ChildChange::Done)
-        m_lblMessage->setText(QStringLiteral("制限時間を保存できませんでした。"));
+    const platform::ChildChange change =
+            platform::StoreClassLimit(room, platform::TestKind(kind), ms);
+    if (change == platform::ChildChange::Done)
+        return;
+    m_lblMessage->setText(change == platform::ChildChange::Refused
+                                  ? platform::TeacherSignInNeeded()
+                                  : QStringLiteral("制限時間を保存できませんでした。"));
+    // The limit that still holds, not the one refused.
+    showLimits();
 }
 
 void TeacherWindow::handOverChanged()
@@ -307,6 +342,49 @@ void TeacherWindow::saveCsv()
                                       : error);
     });
     dialog->open();
+}
+
+void TeacherWindow::askForAnswersFile()
+{
+    const QString name =
+            QStringLiteral("くくのきろく-%1-%2.csv")
+                    .arg(m_cboClass->currentText(), platform::WallToday().toString(Qt::ISODate));
+    auto *dialog = new QFileDialog(this, QStringLiteral("クラスの答えを CSV で保存"),
+                                   QDir(documents()).filePath(name), QStringLiteral("CSV (*.csv)"));
+    dialog->setObjectName(QStringLiteral("dlgSaveAnswers"));
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setAcceptMode(QFileDialog::AcceptSave);
+    dialog->setDefaultSuffix(QStringLiteral("csv"));
+    platform::ConnectHandler(dialog, &QFileDialog::accepted, this, [this, dialog] {
+        if (!dialog->selectedFiles().isEmpty())
+            saveClassAnswers(dialog->selectedFiles().first());
+    });
+    dialog->open();
+}
+
+void TeacherWindow::saveClassAnswers(const QString &path)
+{
+    const qint32 room = m_cboClass->currentData().toInt();
+    if (room == 0 || m_savingAnswers)
+        return;
+    m_savingAnswers = true;
+    if (m_cmdSaveAnswers)
+        m_cmdSaveAnswers->setEnabled(false);
+    m_lblMessage->setText(QStringLiteral("保存しています…"));
+    // Every answer names its child; the test's column once any child has taken one.
+    platform::CsvColumns columns;
+    columns.child = true;
+    columns.unnamedChild = tovikbas::UnnamedChildName();
+    columns.testKind = platform::RecordHasTests();
+    platform::SaveClassAnswersCsv(room, path, columns, this,
+                                  [this](bool, qint64, const QString &message) {
+                                      platform::RunHandler([&] {
+                                          m_savingAnswers = false;
+                                          if (m_cmdSaveAnswers)
+                                              m_cmdSaveAnswers->setEnabled(m_cboClass->count() > 0);
+                                          m_lblMessage->setText(message);
+                                      });
+                                  });
 }
 
 void TeacherWindow::openCard()

@@ -13,6 +13,7 @@ class QPushButton;
 class QScrollArea;
 class QSpinBox;
 class SheetView;
+class TeacherSignIn;
 
 // The teacher's page, behind the parent's hold: the class list brought in, the class the
 // name screen shows, the class's test limits and hand-over time, and the 九九検定表 with its
@@ -34,6 +35,9 @@ public:
     // A class list into the record, as 名簿を読み込む does after its dialog.
     void importFile(const QString &path);
     void sortBy(classsheetpaper::SheetOrder order);
+    // A school's class: every answer of the chosen class to path, as 答えをCSVで保存… does
+    // after its dialog; said in lblMessage once written.
+    void saveClassAnswers(const QString &path);
 
     QComboBox *cboClass() const { return m_cboClass; }
     QPushButton *cmdImport() const { return m_cmdImport; }
@@ -45,6 +49,9 @@ public:
     QSpinBox *spnHandOver() const { return m_spnHandOver; }
     QLabel *lblMessage() const { return m_lblMessage; }
     SheetView *sheetView() const { return m_sheetView; }
+    // On a school's server only; null for the computer's own file.
+    TeacherSignIn *signIn() const { return m_signIn; }
+    QPushButton *cmdSaveAnswers() const { return m_cmdSaveAnswers; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,6 +66,9 @@ private:
     void print();
     void saveCsv();
     void openCard();
+    void askForAnswersFile();
+    // Where the message and the sheet begin: below the sign-in where there is one.
+    int sheetTop() const;
 
     Form1 &m_main;
     classsheetpaper::SheetOrder m_order = classsheetpaper::SheetOrder::ByNumber;
@@ -74,4 +84,7 @@ private:
     QLabel *m_lblMessage = nullptr;
     QScrollArea *m_scroll = nullptr;
     SheetView *m_sheetView = nullptr;
+    TeacherSignIn *m_signIn = nullptr;
+    QPushButton *m_cmdSaveAnswers = nullptr;
+    bool m_savingAnswers = false;
 };

@@ -225,7 +225,10 @@ void ChildRow::cmdNameOk_Click()
         return;
     }
     if (change != platform::ChildChange::Done) {
-        say(QStringLiteral("記録を保存できないため、変えられませんでした。"), true);
+        say(change == platform::ChildChange::Refused
+                    ? platform::TeacherSignInNeeded()
+                    : QStringLiteral("記録を保存できないため、変えられませんでした。"),
+            true);
         return;
     }
     tovikbas::ChildrenEdited();
@@ -248,6 +251,8 @@ void ChildRow::cmdRemoveOk_Held()
         setMode(Mode::Showing);
         say(change == platform::ChildChange::LastChild
                     ? QStringLiteral("ひとりだけのときは消せません。")
+                    : change == platform::ChildChange::Refused
+                    ? platform::TeacherSignInNeeded()
                     : QStringLiteral("記録を保存できないため、消せませんでした。"),
             true);
         return;

@@ -66,12 +66,12 @@ ParentTests::ParentTests(QWidget *parent) : QWidget(parent)
     // Joined so that a wrap never splits the fraction: "3分の" at a line's end reads as
     // three minutes.
     const QChar join(0x2060);
-    SetUpLabel(new QLabel(this), "lblGold",
-               QStringLiteral("9問すべて正解で制限時間内なら合格、その") + QStringLiteral("3")
-                       + join + QStringLiteral("分") + join + QStringLiteral("の") + join
-                       + QStringLiteral("2以内なら金のはんこ。"),
-               White, windowfonts::Font(windowfonts::Gothic, 8.25), QRect(left, 70, 220, 30),
-               Qt::AlignLeft, true);
+    m_goldRule = QStringLiteral("9問すべて正解で制限時間内なら合格、その") + QStringLiteral("3")
+            + join + QStringLiteral("分") + join + QStringLiteral("の") + join
+            + QStringLiteral("2以内なら金のはんこ。");
+    m_lblGold = SetUpLabel(new QLabel(this), "lblGold", m_goldRule, White,
+                           windowfonts::Font(windowfonts::Gothic, 8.25), QRect(left, 70, 220, 30),
+                           Qt::AlignLeft, true);
     // Clear of テストの記録を見る above, which the child may have clicked to get here.
     m_cmdChangeLimits = new HoldButton(QStringLiteral("長押しで制限時間を変える"), this);
     m_cmdChangeLimits->setObjectName(QStringLiteral("cmdChangeLimits"));
@@ -100,6 +100,7 @@ void ParentTests::showLimits()
 
 void ParentTests::setLimitsOpen(bool open)
 {
+    m_lblGold->setText(m_goldRule);
     for (QSpinBox *spin : m_spnLimit)
         spin->setEnabled(open);
     m_cmdChangeLimits->setVisible(!open);
@@ -115,7 +116,16 @@ void ParentTests::hideEvent(QHideEvent *event)
 
 void ParentTests::limitChanged(tovikbas::TestKind kind)
 {
-    tovikbas::StoreChildLimitSeconds(kind, m_spnLimit[size_t(kind)]->value());
+    const platform::ChildChange change =
+            tovikbas::StoreChildLimitSeconds(kind, m_spnLimit[size_t(kind)]->value());
+    if (change == platform::ChildChange::Done)
+        return;
+    // Said, and the limit that still holds shown again: nothing changed.
+    showLimits();
+    m_lblGold->setText(change == platform::ChildChange::Refused
+                               ? QStringLiteral("先生の なまえで はいってください。"
+                                                "変わっていません。")
+                               : QStringLiteral("記録を保存できないため、変わっていません。"));
 }
 
 QString ParentTests::Line(const platform::TestRecord &test)

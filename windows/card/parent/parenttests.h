@@ -28,6 +28,8 @@ public:
     QLabel *lblTest(int row) const { return m_lblTest.at(size_t(row)); }
     QSpinBox *spnLimit(tovikbas::TestKind kind) const { return m_spnLimit.at(size_t(kind)); }
     HoldButton *cmdChangeLimits() const { return m_cmdChangeLimits; }
+    // Where a limit that could not be changed says why, in the place of the gold's rule.
+    QLabel *lblGold() const { return m_lblGold; }
 
     // One line of the list: "12/20 17:40 3のだん あがり 18.4秒 合格（金）".
     static QString Line(const platform::TestRecord &test);
@@ -43,4 +45,6 @@ private:
     std::array<QLabel *, platform::LatestTestCount> m_lblTest{};
     std::array<QSpinBox *, 4> m_spnLimit{};
     HoldButton *m_cmdChangeLimits = nullptr;
+    QLabel *m_lblGold = nullptr;
+    QString m_goldRule;
 };
