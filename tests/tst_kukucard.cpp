@@ -44,6 +44,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -231,6 +232,8 @@ private slots:
     void textsStandOut_data();
     void textsStandOut();
     void childsTargetsTallEnough();
+    void placesForTheScripts_data();
+    void placesForTheScripts();
     void screenReaderHearsEachFactOnce();
     void rowNamesLookPressable();
     void picture();
@@ -1310,6 +1313,68 @@ void KukuCardTest::childsTargetsTallEnough()
                                     .arg(target->height())));
     QVERIFY(openParentPage(start.clock(), card));
     QVERIFY(card.parentPage()->cmdBack()->height() >= 40);
+}
+
+void KukuCardTest::placesForTheScripts_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("element");
+    QTest::newRow("the first row's name") << "card_row_name 1" << "lblRow_1";
+    QTest::newRow("the third row's name") << "card_row_name 3" << "lblRow_3";
+    QTest::newRow("the last row's name") << "card_row_name 9" << "lblRow_9";
+    QTest::newRow("the first cell's fill") << "card_cell_fill 1 1" << "cell_1_1";
+    QTest::newRow("a cell in the middle") << "card_cell_fill 4 6" << "cell_4_6";
+    QTest::newRow("the last cell's fill") << "card_cell_fill 9 9" << "cell_9_9";
+    QTest::newRow("the grid") << "card_grid_area" << "KukuGrid";
+    QTest::newRow("3のだん あがり's stamp") << "card_test_stamp 3 0" << "testStamp_3_0";
+    QTest::newRow("9のだん バラバラ's stamp") << "card_test_stamp 9 2" << "testStamp_9_2";
+    QTest::newRow("にがてを れんしゅう") << "card_practise" << "cmdPractise";
+    QTest::newRow("おうちのかたへ") << "card_parents" << "cmdParents";
+}
+
+// The scripts that click the real card with xdotool take its places from
+// tests/lib/cardplaces.sh: a point is on the element, an area is the element's own.
+void KukuCardTest::placesForTheScripts()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, element);
+    FreshStart start;
+    atTheMenu();
+    KukuCard &card = openCard();
+    QCOMPARE(uiscale::Factor(&card), 1.0);
+    QWidget *target = card.findChild<QWidget *>(element);
+    QVERIFY(target);
+
+    QProcess bash;
+    const QString places =
+            qEnvironmentVariable("TOVIK_SOURCE_DIR") + QStringLiteral("/tests/lib/cardplaces.sh");
+    bash.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"), QStringLiteral(". \"$1\"; %1").arg(call),
+                QStringLiteral("bash"), places});
+    QVERIFY(bash.waitForFinished(10000));
+    QCOMPARE(bash.exitCode(), 0);
+    const QString said = QString::fromUtf8(bash.readAllStandardOutput()).trimmed();
+
+    const QRect own(target->mapTo(&card, QPoint(0, 0)), target->size());
+    static const QRegularExpression area(QStringLiteral("^(\\d+)x(\\d+)\\+(\\d+)\\+(\\d+)$"));
+    static const QRegularExpression point(QStringLiteral("^(\\d+) (\\d+)$"));
+    if (const QRegularExpressionMatch m = area.match(said); m.hasMatch()) {
+        QCOMPARE(QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
+                       m.captured(2).toInt()),
+                 own);
+    } else {
+        const QRegularExpressionMatch xy = point.match(said);
+        QVERIFY2(xy.hasMatch(), qPrintable(said));
+        const QPoint at(xy.captured(1).toInt(), xy.captured(2).toInt());
+        QWidget *hit = card.childAt(at);
+        QVERIFY2(hit && (hit == target || target->isAncestorOf(hit)),
+                 qPrintable(QStringLiteral("%1 at %2 %3")
+                                    .arg(hit ? hit->objectName() : QStringLiteral("nothing"))
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        // Well inside, away from its edges, where a pixel more or less changes nothing.
+        QVERIFY(own.adjusted(4, 4, -4, -4).contains(at));
+    }
 }
 
 // What the marks mean, under the grid as on paper, and how a row's tests begin.
