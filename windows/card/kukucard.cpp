@@ -148,10 +148,10 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_cmdMeijin->setGeometry(meijinLeft, buttonTop, MeijinWidth, ButtonHeight);
     m_cmdMeijin->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdMeijin, &QPushButton::clicked, this, &KukuCard::cmdMeijin_Click);
-    m_lblMeijin = elements::SetUpLabel(
-            new QLabel(page), "lblMeijin", QString(), Yellow,
-            windowfonts::Font(windowfonts::Gothic, 8.25),
-            QRect(Margin, buttonTop - 2, MeijinNoteWidth, ButtonHeight + 4));
+    m_lblMeijin =
+            elements::SetUpLabel(new QLabel(page), "lblMeijin", QString(), Yellow,
+                                 windowfonts::Font(windowfonts::Gothic, 8.25),
+                                 QRect(Margin, buttonTop - 2, MeijinNoteWidth, ButtonHeight + 4));
     m_lblMeijin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont whyFont = windowfonts::Font(windowfonts::Gothic, 8.25);
     const int whyTop = buttonTop + ButtonHeight + 1;
