@@ -23,6 +23,7 @@
 #include "windows/class/teacherwindow.h"
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/holdbutton.h"
+#include "windows/elements/shapeelement.h"
 #include "windows/main/form1.h"
 #include "windows/main/lessonbutton.h"
 #include "windows/paper/classsheetpaper.h"
@@ -162,10 +163,17 @@ void ClassroomTest::childFindsHerName()
     QCOMPARE(tovikbas::CurrentChildName(), QStringLiteral("山田 はな3"));
     QCOMPARE(form.lblChild()->text(), QStringLiteral("山田 はな3 の ばん"));
     QVERIFY(form.lblChild()->isVisible());
-    QVERIFY(turnOf(form).cmdDone()->isVisible());
-    // Clear of the plate, inside the window.
-    QVERIFY(!turnOf(form).cmdDone()->geometry().intersects(form.lblChild()->geometry()));
-    QVERIFY(form.rect().contains(turnOf(form).cmdDone()->geometry()));
+    QPushButton *done = turnOf(form).cmdDone();
+    QVERIFY(done->isVisible());
+    // Inside the window, clear of the plate, of what else the menu shows beside the window's
+    // own elements and of them, and as tall as a child's other buttons.
+    QVERIFY(form.rect().contains(done->geometry()));
+    const QList<QWidget *> clear{form.lblChild(), form.cmdLesson(), form.lblQuestionsLeft(),
+                                 form.Frame1(),   form.Shape1(),    form.kukupic(),
+                                 form.Picture2(), form.cmdCard()};
+    for (QWidget *other : clear)
+        QVERIFY2(!done->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
+    QVERIFY2(done->height() >= 40, qPrintable(QString::number(done->height())));
     // The family's だれが やる？ is not offered to a class: names are found on their screen.
     QVERIFY(!form.mnuChild()->menuAction()->isVisible());
 }

@@ -27,6 +27,7 @@
 #include "windows/card/tablelabel.h"
 #include "windows/card/teststamp.h"
 #include "windows/cardkeeper.h"
+#include "windows/class/namescreen.h"
 #include "windows/elements/captionpanel.h"
 #include "windows/elements/carddrawing.h"
 #include "windows/elements/holdbutton.h"
@@ -44,6 +45,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
+#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QSignalSpy>
@@ -230,7 +232,10 @@ private slots:
     void legend();
     void textsStandOut_data();
     void textsStandOut();
+    void childsTargetsTallEnough_data();
     void childsTargetsTallEnough();
+    void placesForTheScripts_data();
+    void placesForTheScripts();
     void screenReaderHearsEachFactOnce();
     void rowNamesLookPressable();
     void picture();
@@ -1294,22 +1299,115 @@ void KukuCardTest::textsStandOut()
     QVERIFY(texts.size() >= 5);
 }
 
-// What a child presses on the card is at least 40 px high at ふつう; the row names stand in
-// the grid's rows.
+void KukuCardTest::childsTargetsTallEnough_data()
+{
+    QTest::addColumn<QString>("target");
+    QTest::newRow("main window: きょうの くく") << "main:cmdLesson";
+    QTest::newRow("main window: the pass's はんこ") << "main:PassHanko";
+    QTest::newRow("card: きょうの くく") << "card:cmdLesson";
+    QTest::newRow("card: がんばりカード") << "card:cmdGanbari";
+    QTest::newRow("card: にがてを れんしゅう") << "card:cmdPractise";
+    QTest::newRow("card: くく めいじん") << "card:cmdMeijin";
+    QTest::newRow("card: おうちのかたへ") << "card:cmdParents";
+    for (int table = 1; table <= 9; ++table)
+        QTest::newRow(
+                qPrintable(QStringLiteral("card: %1のだん, which offers its tests").arg(table)))
+                << QStringLiteral("card:lblRow_%1").arg(table);
+    QTest::newRow("parent's page: くくカードに もどる") << "parents:cmdParentsBack";
+    QTest::newRow("name screen: a name") << "names:cmdName_0";
+    QTest::newRow("name screen: the last name of a page") << "names:cmdName_11";
+    QTest::newRow("name screen: まえ") << "names:cmdPrevious";
+    QTest::newRow("name screen: つぎ") << "names:cmdNext";
+}
+
+// What a child presses beside the main window's own elements is at least 40 px high at ふつう,
+// in the main window, on the card, on the parent's way back and on a class's name screen.
 void KukuCardTest::childsTargetsTallEnough()
 {
+    QFETCH(QString, target);
+    const QString where = target.section(QLatin1Char(':'), 0, 0);
+    const QString name = target.section(QLatin1Char(':'), 1);
+    FreshStart start;
+    Form1 &form = atTheMenu();
+    KukuCard &card = openCard();
+    NameScreen names;
+    QWidget *window = &form;
+    if (where == QLatin1String("card")) {
+        window = &card;
+    } else if (where == QLatin1String("parents")) {
+        QVERIFY(openParentPage(start.clock(), card));
+        window = card.parentPage();
+    } else if (where == QLatin1String("names")) {
+        window = &names;
+    }
+    QWidget *widget = window->findChild<QWidget *>(name);
+    QVERIFY2(widget, qPrintable(name));
+    QCOMPARE(uiscale::Factor(widget), 1.0);
+    QVERIFY2(widget->height() >= 40, qPrintable(QStringLiteral("%1 px").arg(widget->height())));
+}
+
+void KukuCardTest::placesForTheScripts_data()
+{
+    QTest::addColumn<QString>("call");
+    QTest::addColumn<QString>("element");
+    QTest::newRow("the first row's name") << "card_row_name 1" << QStringLiteral("lblRow_1");
+    QTest::newRow("the third row's name") << "card_row_name 3" << QStringLiteral("lblRow_3");
+    QTest::newRow("the last row's name") << "card_row_name 9" << QStringLiteral("lblRow_9");
+    QTest::newRow("the first cell's fill") << "card_cell_fill 1 1" << QStringLiteral("cell_1_1");
+    QTest::newRow("a cell in the middle") << "card_cell_fill 4 6" << QStringLiteral("cell_4_6");
+    QTest::newRow("the last cell's fill") << "card_cell_fill 9 9" << QStringLiteral("cell_9_9");
+    QTest::newRow("the grid") << "card_grid_area" << QStringLiteral("KukuGrid");
+    QTest::newRow("3のだん あがり's stamp")
+            << "card_test_stamp 3 0" << QStringLiteral("testStamp_3_0");
+    QTest::newRow("9のだん バラバラ's stamp")
+            << "card_test_stamp 9 2" << QStringLiteral("testStamp_9_2");
+    QTest::newRow("にがてを れんしゅう") << "card_practise" << QStringLiteral("cmdPractise");
+    QTest::newRow("おうちのかたへ") << "card_parents" << QStringLiteral("cmdParents");
+}
+
+// The scripts that click the real card with xdotool take its places from
+// tests/lib/cardplaces.sh: a point is on the element, an area is the element's own.
+void KukuCardTest::placesForTheScripts()
+{
+    QFETCH(QString, call);
+    QFETCH(QString, element);
     FreshStart start;
     atTheMenu();
     KukuCard &card = openCard();
-    const QList<QWidget *> targets{card.cmdLesson(), card.cmdGanbari(), card.cmdPractise(),
-                                   card.cmdMeijin(), card.cmdParents()};
-    for (QWidget *target : targets)
-        QVERIFY2(target->height() >= 40,
-                 qPrintable(QStringLiteral("%1: %2 px")
-                                    .arg(target->objectName())
-                                    .arg(target->height())));
-    QVERIFY(openParentPage(start.clock(), card));
-    QVERIFY(card.parentPage()->cmdBack()->height() >= 40);
+    QCOMPARE(uiscale::Factor(&card), 1.0);
+    QWidget *target = card.findChild<QWidget *>(element);
+    QVERIFY(target);
+
+    QProcess bash;
+    const QString places =
+            qEnvironmentVariable("TOVIK_SOURCE_DIR") + QStringLiteral("/tests/lib/cardplaces.sh");
+    bash.start(QStringLiteral("bash"),
+               {QStringLiteral("-c"), QStringLiteral(". \"$1\"; %1").arg(call),
+                QStringLiteral("bash"), places});
+    QVERIFY(bash.waitForFinished(10000));
+    QCOMPARE(bash.exitCode(), 0);
+    const QString said = QString::fromUtf8(bash.readAllStandardOutput()).trimmed();
+
+    const QRect own(target->mapTo(&card, QPoint(0, 0)), target->size());
+    static const QRegularExpression area(QStringLiteral("^(\\d+)x(\\d+)\\+(\\d+)\\+(\\d+)$"));
+    static const QRegularExpression point(QStringLiteral("^(\\d+) (\\d+)$"));
+    if (const QRegularExpressionMatch m = area.match(said); m.hasMatch()) {
+        QCOMPARE(QRect(m.captured(3).toInt(), m.captured(4).toInt(), m.captured(1).toInt(),
+                       m.captured(2).toInt()),
+                 own);
+    } else {
+        const QRegularExpressionMatch xy = point.match(said);
+        QVERIFY2(xy.hasMatch(), qPrintable(said));
+        const QPoint at(xy.captured(1).toInt(), xy.captured(2).toInt());
+        QWidget *hit = card.childAt(at);
+        QVERIFY2(hit && (hit == target || target->isAncestorOf(hit)),
+                 qPrintable(QStringLiteral("%1 at %2 %3")
+                                    .arg(hit ? hit->objectName() : QStringLiteral("nothing"))
+                                    .arg(at.x())
+                                    .arg(at.y())));
+        // Well inside, away from its edges, where a pixel more or less changes nothing.
+        QVERIFY(own.adjusted(4, 4, -4, -4).contains(at));
+    }
 }
 
 // What the marks mean, under the grid as on paper, and how a row's tests begin.

@@ -11,6 +11,8 @@
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+# shellcheck source=tests/lib/cardplaces.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cardplaces.sh"
 
 tovik=$1
 shots=$2
@@ -45,7 +47,7 @@ read -r cx cy < <(centre_of "$card")
 centred() { [ $((cx > mx ? cx - mx : mx - cx)) -le 2 ] && [ $((cy > my ? cy - my : my - cy)) -le 2 ]; }
 check "the card is centred on the main window (main $mx,$my; card $cx,$cy)" centred
 # The card's facts, without the legend under them, which shows each mark.
-grid_part=692x324+13+48
+grid_part=$(card_grid_area)
 check "a new child's card has no mark to learn again" \
     test "$(pixels_of card-opened '#FFE2EE' "$grid_part")" -lt 50
 
@@ -64,7 +66,8 @@ sleep 2
 # The practice from the card: the main window comes forward with a question.
 xdotool windowactivate --sync "$card"
 sleep 0.3
-xdotool mousemove --window "$card" 359 423 click 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_practise) click 1
 sleep 1
 active=$(xdotool getactivewindow)
 check "the practice brings the main window forward" test "$active" = "$main"
@@ -86,12 +89,14 @@ check "the missed fact is on the card, to learn again" \
 
 # The parent's page opens only for おうちのかたへ held down for 3 s: a click, as a child's,
 # leaves the child's page where it is.
-xdotool mousemove --window "$card" 610 481 click 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_parents) click 1
 sleep 0.5
 shot "$card" card-after-a-click
 check "a click on おうちのかたへ leaves the child's page" \
     test "$(pixels_of card-after-a-click '#FFE2EE' "$grid_part")" -gt 300
-xdotool mousemove --window "$card" 610 481 mousedown 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_parents) mousedown 1
 sleep 3.5
 xdotool mouseup 1
 sleep 0.5
@@ -168,7 +173,8 @@ xdotool windowminimize --sync "$main"
 check "the main window is minimized ($(wm_state "$main"))" test "$(wm_state "$main")" = Iconic
 xdotool windowactivate --sync "$card"
 sleep 0.3
-xdotool mousemove --window "$card" 359 423 click 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_practise) click 1
 sleep 1
 check "the practice restores the main window ($(wm_state "$main"))" test "$(wm_state "$main")" = Normal
 check "the practice brings the restored main window forward" test "$(xdotool getactivewindow)" = "$main"
@@ -189,7 +195,8 @@ xdotool windowminimize --sync "$main"
 check "the main window is minimized again ($(wm_state "$main"))" test "$(wm_state "$main")" = Iconic
 xdotool windowactivate --sync "$card"
 sleep 0.3
-xdotool mousemove --window "$card" 42 137 click 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_row_name 3) click 1
 sleep 0.5
 xdotool key Down Return
 sleep 1

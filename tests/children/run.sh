@@ -8,6 +8,8 @@
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+# shellcheck source=tests/lib/cardplaces.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cardplaces.sh"
 
 tovik=$1
 shots=$2
@@ -72,13 +74,19 @@ close_card() {
     sleep 0.5
 }
 
-# The facts whose cells are not まだ (dark green) on a screenshot of the card, as "a×b".
-# The cells stand in nine rows of nine from (75, 50), 54 px apart across and 36 down; a
-# point at the left of each cell, clear of its text, shows its fill.
+# The facts whose cells are not まだ (dark green) on a screenshot of the card, as "a×b",
+# each looked at where its cell shows its fill.
 answered_on_card() { # shot
-    convert "$shots/$1.png" txt:- | awk '
-        BEGIN { for (a = 1; a <= 9; a++) for (b = 1; b <= 9; b++)
-                    want[(75 + (b - 1) * 54 + 6) "," (50 + (a - 1) * 36 + 16)] = a "×" b }
+    local a b x y want=''
+    for a in 1 2 3 4 5 6 7 8 9; do
+        for b in 1 2 3 4 5 6 7 8 9; do
+            read -r x y < <(card_cell_fill "$a" "$b")
+            want+="$x,$y=$a×$b "
+        done
+    done
+    convert "$shots/$1.png" txt:- | awk -v places="$want" '
+        BEGIN { n = split(places, p, " ")
+                for (i = 1; i <= n; i++) { split(p[i], kv, "="); want[kv[1]] = kv[2] } }
         /^[0-9]/ { split($1, p, "[,:]"); key = p[1] "," p[2]
                    if (key in want) { split($2, c, "[(),]"); if (c[2] > 200) print want[key] } }' |
         sort

@@ -10,6 +10,8 @@
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+# shellcheck source=tests/lib/cardplaces.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cardplaces.sh"
 
 tovik=$1
 shots=$2
@@ -51,7 +53,8 @@ sleep 0.5
 xdotool key Up Return
 card=$(visible_window 10 --name '^髙橋 さくら3の くくカード$') || give_up "no card titled with her name"
 sleep 0.7
-xdotool mousemove --window "$card" 42 137 click 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_row_name 3) click 1
 sleep 0.5
 xdotool key Down Return
 sleep 3.6
@@ -66,7 +69,8 @@ sleep 5.5
 # page from its button at the right end of the children's row.
 xdotool windowactivate --sync "$card"
 sleep 0.5
-xdotool mousemove --window "$card" 610 481 mousedown 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_parents) mousedown 1
 sleep 3.6
 xdotool mouseup 1
 sleep 0.7

@@ -21,6 +21,8 @@
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+# shellcheck source=tests/lib/cardplaces.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cardplaces.sh"
 
 tovik=$1
 data=$2
@@ -362,7 +364,8 @@ run_once() { # chain run mode
                 local front
                 front=$(xdotool getactivewindow 2>/dev/null || true)
                 [ "$(xdotool getwindowname "$front" 2>/dev/null || true)" = くくカード ] && card=$front
-                [ -n "$card" ] && xdotool mousemove --window "$card" 42 65 click 1 2>/dev/null || true
+                # shellcheck disable=SC2046 # "x y"
+                [ -n "$card" ] && xdotool mousemove --window "$card" $(card_row_name 1) click 1 2>/dev/null || true
                 sleep 0.5
                 xdotool key Down Return 2>/dev/null || true
             fi

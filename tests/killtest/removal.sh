@@ -9,6 +9,8 @@
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+# shellcheck source=tests/lib/cardplaces.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cardplaces.sh"
 
 tovik=$1
 data=$2
@@ -82,7 +84,7 @@ seed_record() {
 }
 
 # The card from the menu's last item, its page おうちのかたへ opened by the button held down
-# for 3 s at 610,481, then the children's row's 記録を消す and the confirmation's 長押しで消す
+# for 3 s, then the children's row's 記録を消す and the confirmation's 長押しで消す
 # held down for 3 s: the row stands at y 218 of that page, the buttons at x 539 and 98.
 hold_down() { # x y
     xdotool mousemove --window "$card" "$1" "$2" mousedown 1
@@ -90,7 +92,8 @@ hold_down() { # x y
     xdotool mouseup 1
 }
 open_parents_page() {
-    hold_down 610 481
+    # shellcheck disable=SC2046 # "x y"
+    hold_down $(card_parents)
     sleep 0.5
 }
 hold_to_remove() {
@@ -121,7 +124,7 @@ remove_from_card() { # traced(yes|no)
     # A click that lands while a loaded machine still lays the card out is lost: the two
     # are given again until the removal writes (at 539 the confirmation has its やめる, so
     # after a click that did land and a hold that did not, the next try starts over; a hold
-    # at 610,481 on the parent's page that is already open lands on nothing).
+    # at おうちのかたへ's place on the parent's page that is already open lands on nothing).
     before=$(wc -l <"$scratch/trace")
     local attempt
     for attempt in 1 2 3 4; do

@@ -8,6 +8,8 @@
 set -euo pipefail
 # shellcheck source=tests/lib/xsession.sh
 . "$(dirname "${BASH_SOURCE[0]}")/../lib/xsession.sh"
+# shellcheck source=tests/lib/cardplaces.sh
+. "$(dirname "${BASH_SOURCE[0]}")/../lib/cardplaces.sh"
 
 tovik=$1
 shots=$2
@@ -24,13 +26,14 @@ sleep 0.7
 front=$(xdotool getactivewindow)
 [ "$(xdotool getwindowname "$front")" = くくカード ] && card=$front
 shot "$card" card-before
-# The 3のだん あがり stamp: the grid starts at (13, 48); its row's middle is 137 down.
-stamp_area=22x22+604+127
+# The 3のだん あがり stamp.
+stamp_area=$(card_test_stamp 3 0)
 check "no stamp yet for 3のだん あがり" \
-    test "$(pixels_near card-before $stamp_area '#F5C428' 12%)" -lt 5
+    test "$(pixels_near card-before "$stamp_area" '#F5C428' 12%)" -lt 5
 
 # The row's name opens its tests; Down and Return choose the first, あがり.
-xdotool mousemove --window "$card" 42 137 click 1
+# shellcheck disable=SC2046 # "x y"
+xdotool mousemove --window "$card" $(card_row_name 3) click 1
 sleep 0.5
 xdotool key Down Return
 sleep 1.2
@@ -54,7 +57,7 @@ xdotool windowactivate --sync "$card"
 sleep 0.7
 shot "$card" card-after
 check "the gold stamp is on the card beside 3のだん" \
-    test "$(pixels_near card-after $stamp_area '#F5C428' 12%)" -gt 20
+    test "$(pixels_near card-after "$stamp_area" '#F5C428' 12%)" -gt 20
 
 wmctrl -i -c "$card"
 wmctrl -i -c "$main"

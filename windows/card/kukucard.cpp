@@ -56,12 +56,17 @@ constexpr int BarTop = TopRowTop + (TopRowHeight - BarHeight) / 2;
 constexpr int GridTop = TopRowTop + TopRowHeight + 4;
 // Tall enough for a child's finger on a touch screen, and for her mouse.
 constexpr int ButtonHeight = 40;
+// The row under the legend, from the left.
+constexpr int MeijinNoteWidth = 190;
+constexpr int PractiseWidth = 210;
+constexpr int MeijinWidth = 150;
+constexpr int ButtonGap = 6;
 // A line under the buttons that says why one is greyed out.
 constexpr int WhyHeight = 14;
 // The parent's page: its first section, the record with its rows for the children and for
 // paper and files at the foot.
 constexpr int ParentsHeight = 236;
-constexpr int ParentsHoldWidth = 190;
+constexpr int ParentsHoldWidth = 120;
 constexpr int BottomMargin = 6;
 constexpr int DayCount = 14;
 
@@ -124,35 +129,40 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     m_legend = new CardLegend(Width - 2 * Margin, page);
     m_legend->move(Margin, m_grid->geometry().bottom() + 2);
 
+    // One row under the legend, so that the card keeps to a small screen: what くく めいじん
+    // still needs or how it went, her two buttons, and the parent's hold in the corner.
     const int buttonTop = m_legend->geometry().bottom() + 5;
+    const int practiseLeft = Margin + MeijinNoteWidth + ButtonGap;
+    const int meijinLeft = practiseLeft + PractiseWidth + ButtonGap;
     m_cmdPractise = new QPushButton(QStringLiteral("にがてを れんしゅう"), page);
     m_cmdPractise->setObjectName(QStringLiteral("cmdPractise"));
     m_cmdPractise->setFont(windowfonts::Font(windowfonts::Gothic, 12, true));
-    m_cmdPractise->setGeometry((Width - 240) / 2, buttonTop, 240, ButtonHeight);
+    m_cmdPractise->setGeometry(practiseLeft, buttonTop, PractiseWidth, ButtonHeight);
     m_cmdPractise->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdPractise, &QPushButton::clicked, this,
                              &KukuCard::cmdPractise_Click);
 
-    // くく めいじん to the right, and on the left what it still needs or how it went.
     m_cmdMeijin = new QPushButton(QStringLiteral("くく めいじん"), page);
     m_cmdMeijin->setObjectName(QStringLiteral("cmdMeijin"));
     m_cmdMeijin->setFont(windowfonts::Font(windowfonts::Gothic, 11, true));
-    m_cmdMeijin->setGeometry(Width - Margin - 150, buttonTop, 150, ButtonHeight);
+    m_cmdMeijin->setGeometry(meijinLeft, buttonTop, MeijinWidth, ButtonHeight);
     m_cmdMeijin->setFocusPolicy(Qt::StrongFocus);
     platform::ConnectHandler(m_cmdMeijin, &QPushButton::clicked, this, &KukuCard::cmdMeijin_Click);
-    m_lblMeijin = elements::SetUpLabel(
-            new QLabel(page), "lblMeijin", QString(), Yellow,
-            windowfonts::Font(windowfonts::Gothic, 8.25),
-            QRect(Margin, buttonTop - 2, (Width - 240) / 2 - Margin - 6, ButtonHeight + 4));
+    m_lblMeijin =
+            elements::SetUpLabel(new QLabel(page), "lblMeijin", QString(), Yellow,
+                                 windowfonts::Font(windowfonts::Gothic, 8.25),
+                                 QRect(Margin, buttonTop - 2, MeijinNoteWidth, ButtonHeight + 4));
     m_lblMeijin->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     const QFont whyFont = windowfonts::Font(windowfonts::Gothic, 8.25);
     const int whyTop = buttonTop + ButtonHeight + 1;
     m_lblPractiseWhy = elements::SetUpLabel(
             new QLabel(page), "lblPractiseWhy", QString(), Yellow, whyFont,
-            QRect((Width - 240) / 2, whyTop, 240, WhyHeight), Qt::AlignHCenter, false);
+            QRect(practiseLeft, whyTop, PractiseWidth, WhyHeight), Qt::AlignHCenter, false);
+    // Wider than its button, into the gaps beside it.
     m_lblMeijinWhy = elements::SetUpLabel(
             new QLabel(page), "lblMeijinWhy", QString(), Yellow, whyFont,
-            QRect(Width - Margin - 170, whyTop, 170, WhyHeight), Qt::AlignHCenter, false);
+            QRect(meijinLeft - ButtonGap + 1, whyTop, MeijinWidth + 2 * ButtonGap - 2, WhyHeight),
+            Qt::AlignHCenter, false);
 
     m_mnuTests = new QMenu(this);
     m_mnuTests->setObjectName(QStringLiteral("mnuTests"));
@@ -161,19 +171,19 @@ KukuCard::KukuCard(tovikbas::DrillDoor &drills, QWidget &beside)
     connect(m_grid, &KukuGrid::testsWanted, this, [this](qint16 table) { offerTests(table); });
 
     // The parent's page opens only for a hold a child's clicks never make, in the corner
-    // away from her buttons.
+    // after her buttons.
     m_cmdParents = new HoldButton(QStringLiteral("おうちのかたへ"), page);
     m_cmdParents->setObjectName(QStringLiteral("cmdParents"));
     m_cmdParents->setFont(windowfonts::Font(windowfonts::Gothic, 9.75, true));
-    m_cmdParents->setGeometry(Width - Margin - ParentsHoldWidth, whyTop + WhyHeight + 4,
-                              ParentsHoldWidth, ButtonHeight);
+    m_cmdParents->setGeometry(Width - Margin - ParentsHoldWidth, buttonTop, ParentsHoldWidth,
+                              ButtonHeight);
     m_cmdParents->setToolTip(QStringLiteral("おうちの ひとが 3びょう おしつづけると ひらくよ"));
     m_cmdParents->setHowToHold(m_cmdParents->toolTip(),
                                QStringLiteral("おすだけでは ひらかないよ。おうちの ひとに "
                                               "たのんでね"));
     platform::ConnectHandler(m_cmdParents, &HoldButton::held, this,
                              [this] { showParentPage(true); });
-    m_childHeight = m_cmdParents->geometry().bottom() + 1 + BottomMargin;
+    m_childHeight = whyTop + WhyHeight + BottomMargin;
 
     m_parentPage = new ParentPage(Width, this);
     m_parentPage->hide();

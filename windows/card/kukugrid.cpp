@@ -11,7 +11,10 @@ namespace {
 
 constexpr int LabelWidth = 62;
 constexpr int CellWidth = 50;
-constexpr int CellHeight = 32;
+// A row's name takes the row's whole height, tall enough for a child's finger and her mouse;
+// the cells stand in it with a gap between the rows.
+constexpr int RowHeight = 40;
+constexpr int CellHeight = 36;
 constexpr int Gap = 4;
 constexpr int StampGap = 6;
 constexpr int StampWidth = 36;
@@ -31,10 +34,16 @@ int cellLeft(int b)
     return LabelWidth + (b - 1) * (CellWidth + Gap);
 }
 
-// Half a gap above the first row and below the last leaves the stamps room to stand out.
 int rowTop(int a)
 {
-    return Gap / 2 + (a - 1) * (CellHeight + Gap);
+    return (a - 1) * RowHeight;
+}
+
+// Half a gap above the first row's cells and below the last's leaves the stamps room to
+// stand out.
+int cellTop(int a)
+{
+    return rowTop(a) + (RowHeight - CellHeight) / 2;
 }
 
 } // namespace
@@ -49,7 +58,7 @@ KukuGrid::KukuGrid(QWidget *parent) : QWidget(parent)
         auto *label = elements::SetUpLabel(
                 new TableLabel(qint16(a), this), name.toLatin1().constData(),
                 QStringLiteral("%1のだん").arg(a), QColor(0xFF, 0xFF, 0x80), rowFont,
-                QRect(0, rowTop(a), LabelWidth - 2, CellHeight), Qt::AlignLeft, false);
+                QRect(0, rowTop(a), LabelWidth - 2, RowHeight), Qt::AlignLeft, false);
         label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
         label->setIndent(3);
         connect(label, &TableLabel::chosen, this,
@@ -57,17 +66,17 @@ KukuGrid::KukuGrid(QWidget *parent) : QWidget(parent)
         m_rowLabels[size_t(a - 1)] = label;
         for (int b = 1; b <= 9; ++b) {
             auto *cell = new KukuCell(qint16(a), qint16(b), this);
-            cell->setGeometry(cellLeft(b), rowTop(a), CellWidth, CellHeight);
+            cell->setGeometry(cellLeft(b), cellTop(a), CellWidth, CellHeight);
             m_cells[size_t((a - 1) * 9 + (b - 1))] = cell;
         }
         auto *stamp = new RowStamp(qint16(a), this);
-        stamp->setGeometry(stampLeft, rowTop(a) + (CellHeight - StampWidth) / 2, StampWidth,
+        stamp->setGeometry(stampLeft, rowTop(a) + (RowHeight - StampWidth) / 2, StampWidth,
                            StampWidth);
         stamp->hide();
         m_stamps[size_t(a - 1)] = stamp;
         for (int kind = 0; kind < tovikbas::TableKinds; ++kind) {
             auto *test = new TestStamp(qint16(a), tovikbas::TestKind(kind), this);
-            test->setGeometry(testStampLeft(kind), rowTop(a) + (CellHeight - TestStampWidth) / 2,
+            test->setGeometry(testStampLeft(kind), rowTop(a) + (RowHeight - TestStampWidth) / 2,
                               TestStampWidth, TestStampWidth);
             m_testStamps[size_t(tovikbas::TestIndex(qint16(a), tovikbas::TestKind(kind)))] = test;
         }
@@ -77,8 +86,7 @@ KukuGrid::KukuGrid(QWidget *parent) : QWidget(parent)
 
 QSize KukuGrid::sizeFor()
 {
-    return {testStampLeft(tovikbas::TableKinds - 1) + TestStampWidth,
-            rowTop(9) + CellHeight + Gap / 2};
+    return {testStampLeft(tovikbas::TableKinds - 1) + TestStampWidth, rowTop(9) + RowHeight};
 }
 
 QLabel *KukuGrid::rowLabel(int table) const

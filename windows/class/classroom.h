@@ -18,8 +18,8 @@ int HandOverMinutes();
 void StoreHandOverMinutes(int minutes);
 constexpr int LongestHandOverMinutes = 60;
 
-// With a class, once the greeting is over: the name screen, and the しゅうりょう button beside
-// the name plate. Nothing for a family. Safe to call again after a class list came in.
+// With a class, once the greeting is over: the name screen, and the しゅうりょう button under
+// the bubble. Nothing for a family. Safe to call again after a class list came in.
 void Start(Form1 &main);
 
 } // namespace classroom

@@ -9,6 +9,7 @@
 #include "platform/record/recordstore.h"
 #include "windows/elements/bringforward.h"
 #include "windows/elements/captionpanel.h"
+#include "windows/elements/shapeelement.h"
 #include "windows/elements/uiscale.h"
 #include "windows/elements/windowfonts.h"
 #include "windows/main/form1.h"
@@ -26,6 +27,9 @@ namespace {
 
 // While a child answers, the name screen waits for her to finish.
 constexpr int RetryMs = 2000;
+// Tall enough for a child's finger and her mouse.
+constexpr int DoneWidth = 112;
+constexpr int DoneHeight = 40;
 
 } // namespace
 
@@ -36,7 +40,8 @@ ClassTurn::ClassTurn(Form1 &main) : m_main(main)
     platform::ConnectHandler(m_screen.get(), &NameScreen::chosen, this,
                              [this] { choose(m_screen->chosenChild()); });
 
-    // Beside the name plate, in the green clear of the bubble and the card's picture.
+    // Under the bubble, in the green the window's own elements leave free: beside the name
+    // plate it would cover きょうの くく.
     m_cmdDone = new QPushButton(QStringLiteral("しゅうりょう"), &main);
     m_cmdDone->setObjectName(QStringLiteral("cmdClassDone"));
     m_cmdDone->setFont(windowfonts::Font(windowfonts::Gothic, 10, true));
@@ -142,9 +147,10 @@ void ClassTurn::showDone()
 
 void ClassTurn::placeDone()
 {
-    const QRect plate = uiscale::BaseGeometry(m_main.lblChild());
-    uiscale::SetGeometry(m_cmdDone,
-                         QRect(plate.right() + 8, plate.top() - 2, 112, plate.height() + 4));
+    const QRect bubble = uiscale::BaseGeometry(m_main.Shape1());
+    uiscale::SetGeometry(
+            m_cmdDone,
+            QRect(bubble.right() + 1 - DoneWidth, bubble.bottom() + 1, DoneWidth, DoneHeight));
     QFont font = windowfonts::Font(windowfonts::Gothic, 10, true);
     font.setPixelSize(int(std::lround(font.pixelSize() * uiscale::Factor(&m_main))));
     m_cmdDone->setFont(font);

@@ -14,7 +14,7 @@ class QTimer;
 class QWidget;
 
 // Turns at the classroom's computer: the name screen where each child finds her own name,
-// and しゅうりょう beside the name plate, or a while without answers, to hand over to the
+// and しゅうりょう under the bubble, or a while without answers, to hand over to the
 // next child. A companion of the main window, made only for a class.
 class ClassTurn : public QObject, public tovikbas::DrillListener
 {
