@@ -92,6 +92,9 @@ void LessonButton::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    // Held between two children of a class: faded like the menu's buttons beside it.
+    if (!isEnabled())
+        painter.setOpacity(0.45);
     const qreal unit = height() / 56.0;
     QRectF box = QRectF(rect()).adjusted(1.5 * unit, 1.5 * unit, -1.5 * unit, -1.5 * unit);
     const bool down = isDown();
