@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/record/recordplace.h"
+#include "platform/record/schoolproblem.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,6 +19,7 @@ struct SchoolLinkState
 {
     bool reachable = false; // the last try reached the server and its schema is ours
     QString problem;        // why not, in words; empty while all is well
+    SchoolProblem problemKind = SchoolProblem::None;
     int waiting = -1;       // rows on this computer not yet on the server, -1 unknown
     QDateTime lastContactUtc;
 };
@@ -44,8 +46,10 @@ private:
     bool connectAndMigrate();
     // false when the server was lost.
     bool sendWaiting();
-    void setState(bool reachable, const QString &problem);
+    void setState(bool reachable, SchoolProblem kind, const QString &problem);
     void setWaiting(int waiting, bool contact);
+    // To the windows, under m_mutex.
+    void publish() const;
 
     RecordPlace m_place;
     QString m_connectionName;

@@ -602,6 +602,9 @@ SchoolStatus SchoolRecord::status()
     const SchoolLinkState link = m_sender->state();
     status.reachable = link.reachable;
     status.problem = link.problem;
+    status.problemKind = link.problemKind;
+    status.uri = m_place.uri;
+    status.computer = m_queue.computer();
     status.waiting = link.waiting;
     QSqlError error;
     onServer(

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class SchoolPanel;
 class SheetView;
 
 // The teacher's page, behind the parent's hold: the class list brought in, the class the
@@ -45,6 +46,7 @@ public:
     QSpinBox *spnHandOver() const { return m_spnHandOver; }
     QLabel *lblMessage() const { return m_lblMessage; }
     SheetView *sheetView() const { return m_sheetView; }
+    SchoolPanel *schoolPanel() const { return m_schoolPanel; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -59,6 +61,8 @@ private:
     void print();
     void saveCsv();
     void openCard();
+    // The sheet above the school's section, when there is one.
+    void placeSheet();
 
     Form1 &m_main;
     classsheetpaper::SheetOrder m_order = classsheetpaper::SheetOrder::ByNumber;
@@ -74,4 +78,5 @@ private:
     QLabel *m_lblMessage = nullptr;
     QScrollArea *m_scroll = nullptr;
     SheetView *m_sheetView = nullptr;
+    SchoolPanel *m_schoolPanel = nullptr;
 };
