@@ -17,6 +17,7 @@
 
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QProcess>
 #include <QPushButton>
 #include <QSqlDatabase>
@@ -126,6 +127,7 @@ QString allText(const SchoolPanel &panel)
     QStringList texts;
     for (const QLabel *label : panel.findChildren<QLabel *>())
         texts << label->text() << label->toolTip() << label->accessibleName();
+    texts << panel.txtDetail()->toPlainText();
     for (int i = 0; i < panel.lstComputers()->topLevelItemCount(); ++i) {
         for (int column = 0; column < 3; ++column)
             texts << panel.lstComputers()->topLevelItem(i)->text(column);
@@ -270,6 +272,11 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     QVERIFY(form.sendMark()->toolTip().contains(QStringLiteral("%1 件").arg(Answers)));
     QVERIFY(!form.sendMark()->accessibleName().isEmpty());
     QVERIFY(form.Frame1()->isVisible());
+    const QString shot = QString::fromLatin1(QTest::currentDataTag())
+                                 .section(QLatin1Char(','), 0, 0)
+                                 .replace(QLatin1Char(' '), QLatin1Char('-'));
+    if (trouble == Trouble::ServerStopped)
+        save(&form, QStringLiteral("schoolmark"));
 
     TeacherWindow &page = TeacherWindow::openFor(form);
     SchoolPanel &panel = *page.schoolPanel();
@@ -277,18 +284,19 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     QVERIFY(panel.geometry().top() >= page.sheetView()->parentWidget()->parentWidget()->geometry().bottom());
     QVERIFY2(panel.lblProblem()->text().startsWith(SchoolPanel::problemText(problem)),
              qPrintable(panel.lblProblem()->text()));
-    QVERIFY2(panel.lblProblem()->text().contains(QStringLiteral("くわしく: ")) 
-                     && panel.lblProblem()->text().contains(reason),
-             qPrintable(panel.lblProblem()->text()));
+    // Then the program's own words, for whoever looks after the server.
+    const QString detail = panel.txtDetail()->toPlainText();
+    QVERIFY(panel.txtDetail()->isVisible());
+    QVERIFY2(detail.startsWith(QStringLiteral("くわしく: ")) && detail.contains(reason),
+             qPrintable(detail));
     QVERIFY2(panel.lblWaiting()->text().contains(QStringLiteral("%1 件").arg(Answers)),
              qPrintable(panel.lblWaiting()->text()));
     QVERIFY2(!allText(panel).contains(QStringLiteral("secret")), qPrintable(allText(panel)));
-    QVERIFY2(panel.lblPlace()->text().contains(platform::AddressShown(setting)),
-             qPrintable(panel.lblPlace()->text()));
+    QVERIFY2(panel.lblPlace()->toolTip().contains(platform::AddressShown(setting)),
+             qPrintable(panel.lblPlace()->toolTip()));
     const QString computer = platform::ReadSchoolStatus().computer;
     QVERIFY(!computer.isEmpty());
-    const QString shot = QString::fromLatin1(QTest::currentDataTag()).section(QLatin1Char(','), 0, 0);
-    save(&page, QStringLiteral("schoolpage-%1").arg(QString(shot).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    save(&page, QStringLiteral("schoolpage-%1").arg(shot));
     page.hide();
 
     // The cause mended, the answers arrive once each and the mark goes.
@@ -330,6 +338,7 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     // The teacher's page says so, and lists this computer with nothing left to send.
     TeacherWindow::openFor(form);
     QVERIFY2(panel.lblProblem()->text().isEmpty(), qPrintable(panel.lblProblem()->text()));
+    QVERIFY(panel.txtDetail()->isHidden());
     QCOMPARE(panel.lblLink()->text(), QStringLiteral("● サーバーにつながっています"));
     QVERIFY(allText(panel).contains(QStringLiteral("%1（このコンピューター）").arg(computer)));
     page.hide();

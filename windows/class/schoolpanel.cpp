@@ -8,6 +8,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTreeWidget>
 
@@ -61,6 +62,14 @@ SchoolPanel::SchoolPanel(QWidget *parent) : QFrame(parent)
     m_lblProblem->setWordWrap(true);
     m_lblProblem->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_lblProblem->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_txtDetail = new QPlainTextEdit(this);
+    m_txtDetail->setObjectName(QStringLiteral("txtSchoolDetail"));
+    m_txtDetail->setReadOnly(true);
+    // libpq's long words (paths, addresses) break anywhere rather than scroll sideways.
+    m_txtDetail->setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    m_txtDetail->setFont(windowfonts::Font(windowfonts::Gothic, 9));
+    m_txtDetail->setAccessibleName(QStringLiteral("くわしい理由"));
+    m_txtDetail->hide();
     m_lblWaiting = label("lblSchoolWaiting");
     m_lblWaiting->setWordWrap(true);
     m_lblComputers = label("lblComputers");
@@ -140,7 +149,7 @@ void SchoolPanel::refresh()
         return;
     m_uri = status.uri;
     m_computer = status.computer;
-    m_lblPlace->setText(QStringLiteral("記録の場所: %1").arg(platform::AddressShown(m_uri)));
+    showPlace();
     showLink(status.reachable, status.problemKind, status.problem, status.waiting);
     showComputers(status);
 }
@@ -161,6 +170,8 @@ void SchoolPanel::showLink(bool reachable, SchoolProblem problem, const QString 
                                      : QStringLiteral("● サーバーを確かめています…"));
         setInk(m_lblLink, reachable ? Reached : Checking);
         m_lblProblem->clear();
+        m_txtDetail->clear();
+        m_txtDetail->hide();
     } else {
         m_lblLink->setText(reachable ? QStringLiteral("● サーバーにつながっていますが、問題があります")
                                      : QStringLiteral("● サーバーを使えません"));
@@ -169,9 +180,11 @@ void SchoolPanel::showLink(bool reachable, SchoolProblem problem, const QString 
         QString said = detail;
         if (!m_uri.isEmpty())
             said.replace(m_uri, platform::AddressShown(m_uri));
-        m_lblProblem->setText(QStringLiteral("%1\n答えはこのコンピューターにためてあり、"
-                                             "なくなりません。\nくわしく: %2")
-                                      .arg(problemText(problem), platform::AddressShown(said)));
+        m_lblProblem->setText(problemText(problem)
+                              + QStringLiteral("答えはこのコンピューターにためてあり、"
+                                               "なくなりません。"));
+        m_txtDetail->setPlainText(QStringLiteral("くわしく: %1").arg(platform::AddressShown(said)));
+        m_txtDetail->show();
     }
     if (waiting > 0) {
         m_lblWaiting->setText(
@@ -197,7 +210,7 @@ void SchoolPanel::showComputers(const platform::SchoolStatus &status)
         m_lblComputers->setText(status.reachable
                                         ? QStringLiteral("サーバーは、まだどのコンピューターからも"
                                                          "答えを受け取っていません。")
-                                        : QStringLiteral("サーバーにつながらないので、ほかの"
+                                        : QStringLiteral("サーバーにつながるまで、ほかの"
                                                          "コンピューターの様子は分かりません。"));
         return;
     }
@@ -232,16 +245,29 @@ void SchoolPanel::showComputers(const platform::SchoolStatus &status)
                                   .arg(status.computers.size()));
 }
 
+void SchoolPanel::showPlace()
+{
+    const QString whole = QStringLiteral("記録の場所: %1").arg(platform::AddressShown(m_uri));
+    m_lblPlace->setText(m_lblPlace->fontMetrics().elidedText(whole, Qt::ElideMiddle,
+                                                             m_lblPlace->width()));
+    m_lblPlace->setToolTip(whole);
+    m_lblPlace->setAccessibleName(whole);
+}
+
 void SchoolPanel::resizeEvent(QResizeEvent *event)
 {
-    const int left = width() * 11 / 20;
-    m_lblTitle->setGeometry(10, 6, left - 20, 22);
-    m_lblPlace->setGeometry(10, 30, left - 20, 22);
-    m_lblLink->setGeometry(10, 54, left - 20, 22);
-    m_lblProblem->setGeometry(10, 78, left - 20, 80);
-    m_lblWaiting->setGeometry(10, 160, left - 20, 30);
-    m_cmdRefresh->setGeometry(width() - 10 - 90, 4, 90, 26);
-    m_lblComputers->setGeometry(left, 6, width() - left - 110, 22);
-    m_lstComputers->setGeometry(left, 34, width() - left - 10, height() - 42);
+    // The link on the left, the other computers on the right.
+    const int right = width() * 11 / 20;
+    const int wide = right - 20;
+    m_lblTitle->setGeometry(10, 6, wide - 100, 24);
+    m_cmdRefresh->setGeometry(10 + wide - 90, 4, 90, 26);
+    m_lblPlace->setGeometry(10, 34, wide, 20);
+    m_lblLink->setGeometry(10, 56, wide, 22);
+    m_lblProblem->setGeometry(10, 80, wide, 70);
+    m_txtDetail->setGeometry(10, 152, wide, 46);
+    m_lblWaiting->setGeometry(10, 200, wide, 26);
+    m_lblComputers->setGeometry(right, 6, width() - right - 10, 38);
+    m_lstComputers->setGeometry(right, 46, width() - right - 10, height() - 54);
+    showPlace();
     QFrame::resizeEvent(event);
 }

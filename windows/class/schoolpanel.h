@@ -5,6 +5,7 @@
 #include <QFrame>
 
 class QLabel;
+class QPlainTextEdit;
 class QPushButton;
 class QTreeWidget;
 
@@ -21,7 +22,7 @@ class SchoolPanel : public QFrame
     Q_OBJECT
 
 public:
-    static constexpr int Height = 196;
+    static constexpr int Height = 232;
 
     explicit SchoolPanel(QWidget *parent = nullptr);
 
@@ -33,6 +34,8 @@ public:
     QLabel *lblPlace() const { return m_lblPlace; }
     QLabel *lblLink() const { return m_lblLink; }
     QLabel *lblProblem() const { return m_lblProblem; }
+    // The problem as the program said it, for whoever looks after the server; it scrolls.
+    QPlainTextEdit *txtDetail() const { return m_txtDetail; }
     QLabel *lblWaiting() const { return m_lblWaiting; }
     QLabel *lblComputers() const { return m_lblComputers; }
     QTreeWidget *lstComputers() const { return m_lstComputers; }
@@ -47,6 +50,8 @@ private:
                   int waiting);
     void followLink();
     void showComputers(const platform::SchoolStatus &status);
+    // The address whole when it fits, else shortened in its middle; whole in the tooltip.
+    void showPlace();
 
     QString m_uri;
     QString m_computer;
@@ -54,6 +59,7 @@ private:
     QLabel *m_lblPlace = nullptr;
     QLabel *m_lblLink = nullptr;
     QLabel *m_lblProblem = nullptr;
+    QPlainTextEdit *m_txtDetail = nullptr;
     QLabel *m_lblWaiting = nullptr;
     QLabel *m_lblComputers = nullptr;
     QTreeWidget *m_lstComputers = nullptr;
