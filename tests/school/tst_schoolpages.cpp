@@ -115,11 +115,16 @@ void save(QWidget *window, const QString &name)
 {
     window->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/%1.png").arg(name));
     // Under a real X server (pages.sh --screen), the screen as the window manager shows it.
-    if (qEnvironmentVariableIsSet("TOVIK_SCHOOL_SCREEN"))
+    if (qEnvironmentVariableIsSet("TOVIK_SCHOOL_SCREEN")) {
+        window->raise();
+        window->activateWindow();
+        QVERIFY(QTest::qWaitForWindowExposed(window));
+        QTest::qWait(800);
         QProcess::execute(QStringLiteral("import"),
                           {QStringLiteral("-window"), QStringLiteral("root"),
                            qEnvironmentVariable("TOVIK_SCHOOL_SCREEN")
                                    + QStringLiteral("/%1.png").arg(name)});
+    }
 }
 
 QString allText(const SchoolPanel &panel)
@@ -268,8 +273,8 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     QTRY_COMPARE_WITH_TIMEOUT(platform::SchoolLinkWatch::current().problem, problem, MendMs);
     QTRY_COMPARE_WITH_TIMEOUT(platform::SchoolLinkWatch::current().waiting, Answers, MendMs);
     // The child sees the small mark, and nothing else of it.
-    QTRY_VERIFY(form.sendMark()->isVisible());
-    QVERIFY(form.sendMark()->toolTip().contains(QStringLiteral("%1 件").arg(Answers)));
+    QTRY_VERIFY(form.sendMark()->isVisible()
+                && form.sendMark()->toolTip().contains(QStringLiteral("%1 件").arg(Answers)));
     QVERIFY(!form.sendMark()->accessibleName().isEmpty());
     QVERIFY(form.Frame1()->isVisible());
     const QString shot = QString::fromLatin1(QTest::currentDataTag())

@@ -217,14 +217,15 @@ void SchoolPanel::showComputers(const platform::SchoolStatus &status)
     int holding = 0;
     for (const platform::ComputerState &computer : status.computers) {
         const bool mine = computer.name == status.computer;
+        // This computer's own count is known now, not only as of its last contact.
+        const int waiting = mine && status.waiting >= 0 ? status.waiting : computer.waiting;
         auto *item = new QTreeWidgetItem(m_lstComputers);
         item->setText(0, mine ? QStringLiteral("%1（このコンピューター）").arg(computer.name)
                               : computer.name);
         item->setText(1, contactTime(computer.lastContactUtc));
-        item->setText(2, computer.waiting > 0 ? QStringLiteral("%1 件").arg(computer.waiting)
-                                              : QStringLiteral("なし"));
+        item->setText(2, waiting > 0 ? QStringLiteral("%1 件").arg(waiting) : QStringLiteral("なし"));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
-        if (computer.waiting > 0) {
+        if (waiting > 0) {
             ++holding;
             QFont bold = item->font(0);
             bold.setBold(true);

@@ -123,7 +123,7 @@ Form1::Form1(QWidget *parent)
     createChallengePanel();
     // Right of the menu panel, in the window's corner, where nothing else ever is.
     m_sendMark = new SendMark(this);
-    m_sendMark->setGeometry(TwipsRect(8805, 5355, 300, 225));
+    m_sendMark->setGeometry(TwipsRect(8790, 5325, 330, 240));
     // Over everything else, and shown only while a passed test's stamp comes down.
     m_passHanko = new PassHanko(*this);
     createSettingsMenu();

@@ -6,13 +6,16 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
+
 namespace {
 
 // Pale on the window's green: there to be found, not to be looked at.
 const QColor Cloud(0xC8, 0xDC, 0xF0);
 const QColor Arrow(0x00, 0x40, 0x00);
-// Drawn in a box of this many base pixels, and at the window's size.
-constexpr qreal BaseWidth = 20;
+// Drawn in a box of 20 by 15, at whatever size the window gives it.
+constexpr qreal BoxWidth = 20;
+constexpr qreal BoxHeight = 15;
 
 } // namespace
 
@@ -51,17 +54,20 @@ void SendMark::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const qreal scale = width() / BaseWidth;
+    const qreal scale = std::min(width() / BoxWidth, height() / BoxHeight);
+    painter.translate((width() - BoxWidth * scale) / 2, (height() - BoxHeight * scale) / 2);
     painter.scale(scale, scale);
-    // Three puffs on a flat foot, in a box of 20 by 15.
+    // Three puffs on a flat foot.
     QPainterPath cloud;
+    // The puffs overlap: filled as one, with no holes where they meet.
+    cloud.setFillRule(Qt::WindingFill);
     cloud.addEllipse(QRectF(1, 6, 8, 8));
     cloud.addEllipse(QRectF(5, 1.5, 10, 10));
     cloud.addEllipse(QRectF(11, 5.5, 8, 8));
     cloud.addRoundedRect(QRectF(4, 9, 12, 5), 2, 2);
     painter.setPen(Qt::NoPen);
     painter.setBrush(Cloud);
-    painter.drawPath(cloud.simplified());
+    painter.drawPath(cloud);
     QPen pen(Arrow, 1.6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
     painter.setPen(pen);
     painter.setBrush(Qt::NoBrush);
