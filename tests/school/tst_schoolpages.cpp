@@ -301,6 +301,14 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
              qPrintable(panel.lblPlace()->toolTip()));
     const QString computer = platform::ReadSchoolStatus().computer;
     QVERIFY(!computer.isEmpty());
+    if (trouble == Trouble::DroppedMidTransaction) {
+        // The server still lists this computer, with what it holds now marked.
+        const QList<QTreeWidgetItem *> mine = panel.lstComputers()->findItems(
+                QStringLiteral("%1（このコンピューター）").arg(computer), Qt::MatchExactly);
+        QCOMPARE(mine.size(), 1);
+        QCOMPARE(mine.first()->text(2), QStringLiteral("%1 件").arg(Answers));
+        QVERIFY(mine.first()->font(0).bold());
+    }
     save(&page, QStringLiteral("schoolpage-%1").arg(shot));
     page.hide();
 
