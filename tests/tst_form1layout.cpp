@@ -10,9 +10,9 @@
 #include "windows/main/form1.h"
 #include "windows/main/passhanko.h"
 #include "windows/main/sendmark.h"
-#include "windows/main/testclock.h"
 #include "windows/main/speechlabel.h"
 #include "windows/main/striplabel.h"
+#include "windows/main/testclock.h"
 
 #include <QAction>
 #include <QDir>

@@ -31,7 +31,8 @@ void SchoolProblemTest::connectionProblem_data()
     QTest::addColumn<SchoolProblem>("problem");
     QTest::newRow("a refused password") << QStringLiteral(
             "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password "
-            "authentication failed for user \"pupil\"") << SchoolProblem::LoginRefused;
+            "authentication failed for user \"pupil\"")
+                                        << SchoolProblem::LoginRefused;
     QTest::newRow("a refused password, from a Japanese server") << QStringLiteral(
             "\"127.0.0.1\"、ポート5432のサーバーへの接続に失敗しました: 致命的エラー:  "
             "ユーザー\"pupil\"のパスワード認証に失敗しました") << SchoolProblem::LoginRefused;
@@ -47,8 +48,9 @@ void SchoolProblemTest::connectionProblem_data()
     QTest::newRow("not let in by pg_hba.conf") << QStringLiteral(
             "FATAL:  no pg_hba.conf entry for host \"10.0.0.7\", user \"room12\", database "
             "\"tovik\", no encryption") << SchoolProblem::LoginRefused;
-    QTest::newRow("a database the server does not have") << QStringLiteral(
-            "FATAL:  database \"tovk\" does not exist") << SchoolProblem::UnknownDatabase;
+    QTest::newRow("a database the server does not have")
+            << QStringLiteral("FATAL:  database \"tovk\" does not exist")
+            << SchoolProblem::UnknownDatabase;
     QTest::newRow("a database missing, in Japanese")
             << QStringLiteral("致命的エラー:  データベース\"tovk\"は存在しません")
             << SchoolProblem::UnknownDatabase;

@@ -122,9 +122,8 @@ bool QueueSender::connectAndMigrate()
     }
     if (!ConnectServer(db, m_connectionName, m_place.address, QStringLiteral("sender"), why)) {
         setState(false,
-                 QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL"))
-                         ? ConnectionProblem(why)
-                         : SchoolProblem::NoDriver,
+                 QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")) ? ConnectionProblem(why)
+                                                                          : SchoolProblem::NoDriver,
                  QStringLiteral("cannot reach the school's record at %1 (%2); the answers "
                                 "wait on this computer and are sent when it is back")
                          .arg(m_place.uri, why));

@@ -87,7 +87,8 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
     const QString shown = AddressShown(uri);
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid()) {
-        why = QStringLiteral("%1 is not an address (%2)").arg(shown, AddressShown(url.errorString()));
+        why = QStringLiteral("%1 is not an address (%2)")
+                      .arg(shown, AddressShown(url.errorString()));
         return false;
     }
     if (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")) {

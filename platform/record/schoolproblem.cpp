@@ -40,11 +40,13 @@ const QRegularExpression &queryPassword()
 SchoolProblem ConnectionProblem(const QString &why)
 {
     // The server's own words come in its language, libpq's in the computer's.
-    if (saysAny(why, {"authentication failed", "認証に失敗しました", "no password supplied",
-                      "pg_hba\\.conf", "role \"[^\"]*\" does not exist",
-                      "ロール\"[^\"]*\"は存在しません"}))
+    if (saysAny(why,
+                {"authentication failed", "認証に失敗しました", "no password supplied",
+                 "pg_hba\\.conf", "role \"[^\"]*\" does not exist",
+                 "ロール\"[^\"]*\"は存在しません"}))
         return SchoolProblem::LoginRefused;
-    if (saysAny(why, {"database \"[^\"]*\" does not exist", "データベース\"[^\"]*\"は存在しません"}))
+    if (saysAny(why,
+                {"database \"[^\"]*\" does not exist", "データベース\"[^\"]*\"は存在しません"}))
         return SchoolProblem::UnknownDatabase;
     return SchoolProblem::Unreachable;
 }

@@ -11,8 +11,8 @@
 #include "windows/class/schoolpanel.h"
 #include "windows/class/sheetview.h"
 #include "windows/class/teacherwindow.h"
-#include "windows/main/form1.h"
 #include "windows/elements/captionpanel.h"
+#include "windows/main/form1.h"
 #include "windows/main/sendmark.h"
 
 #include <QFile>
@@ -63,9 +63,10 @@ QString portUri(const QString &database)
 bool server(const QString &command)
 {
     QProcess shell;
-    shell.start(QStringLiteral("bash"),
-                {QStringLiteral("-c"),
-                 QStringLiteral(". \"$TOVIK_SOURCE_DIR/tests/lib/pgserver.sh\" && %1").arg(command)});
+    shell.start(
+            QStringLiteral("bash"),
+            {QStringLiteral("-c"),
+             QStringLiteral(". \"$TOVIK_SOURCE_DIR/tests/lib/pgserver.sh\" && %1").arg(command)});
     return shell.waitForFinished(90000) && shell.exitCode() == 0;
 }
 
@@ -113,7 +114,8 @@ int answerChallenge(FreshStart &start, Form1 &form, int answers)
 
 void save(QWidget *window, const QString &name)
 {
-    window->grab().save(QCoreApplication::applicationDirPath() + QStringLiteral("/%1.png").arg(name));
+    window->grab().save(QCoreApplication::applicationDirPath()
+                        + QStringLiteral("/%1.png").arg(name));
     // Under a real X server (pages.sh --screen), the screen as the window manager shows it.
     if (qEnvironmentVariableIsSet("TOVIK_SCHOOL_SCREEN")) {
         window->raise();
@@ -199,21 +201,23 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers_data()
     QTest::addColumn<QString>("reason"); // what the technical words after the message hold
 
     QTest::newRow("a wrong address")
-            << Trouble::WrongAddress << QStringLiteral("postgresql://pupil@127.0.0.1:notaport/school")
+            << Trouble::WrongAddress
+            << QStringLiteral("postgresql://pupil@127.0.0.1:notaport/school")
             << SchoolProblem::WrongAddress << QStringLiteral("is not an address");
     QTest::newRow("a password in the address, never shown")
-            << Trouble::PasswordInAddress << portUri(QStringLiteral("school"))
+            << Trouble::PasswordInAddress
+            << portUri(QStringLiteral("school"))
                        .replace(QStringLiteral("pupil@"), QStringLiteral("pupil:secret@"))
             << SchoolProblem::PasswordInAddress << QStringLiteral("~/.pgpass");
-    QTest::newRow("a refused password") << Trouble::RefusedPassword << portUri(QStringLiteral("school"))
-                                        << SchoolProblem::LoginRefused
-                                        << QStringLiteral("password authentication failed");
+    QTest::newRow("a refused password")
+            << Trouble::RefusedPassword << portUri(QStringLiteral("school"))
+            << SchoolProblem::LoginRefused << QStringLiteral("password authentication failed");
     QTest::newRow("a server of a newer tovik")
             << Trouble::NewerServer << socketUri(QStringLiteral("newer"))
             << SchoolProblem::NewerServer << QStringLiteral("made by a newer tovik (version 99");
-    QTest::newRow("the server stopped") << Trouble::ServerStopped << socketUri(QStringLiteral("school"))
-                                        << SchoolProblem::Unreachable
-                                        << QStringLiteral("cannot reach the school's record");
+    QTest::newRow("the server stopped")
+            << Trouble::ServerStopped << socketUri(QStringLiteral("school"))
+            << SchoolProblem::Unreachable << QStringLiteral("cannot reach the school's record");
     QTest::newRow("the connection dropped in the middle of a transaction")
             << Trouble::DroppedMidTransaction << socketUri(QStringLiteral("school"))
             << SchoolProblem::Lost << QStringLiteral("was lost while sending");
@@ -227,9 +231,10 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     QFETCH(QString, reason);
     const QString pgpass = m_pass.filePath(QStringLiteral("pgpass"));
     auto writePassword = [&](const char *password) {
-        writeFile(pgpass, QStringLiteral("127.0.0.1:%1:school:pupil:%2\n")
-                                  .arg(qEnvironmentVariable("PG_PORT"), QLatin1String(password))
-                                  .toUtf8());
+        writeFile(pgpass,
+                  QStringLiteral("127.0.0.1:%1:school:pupil:%2\n")
+                          .arg(qEnvironmentVariable("PG_PORT"), QLatin1String(password))
+                          .toUtf8());
         QFile::setPermissions(pgpass, QFile::ReadOwner | QFile::WriteOwner);
     };
     if (trouble == Trouble::RefusedPassword)
@@ -286,7 +291,8 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     TeacherWindow &page = TeacherWindow::openFor(form);
     SchoolPanel &panel = *page.schoolPanel();
     QVERIFY(panel.isVisible());
-    QVERIFY(panel.geometry().top() >= page.sheetView()->parentWidget()->parentWidget()->geometry().bottom());
+    QVERIFY(panel.geometry().top()
+            >= page.sheetView()->parentWidget()->parentWidget()->geometry().bottom());
     QVERIFY2(panel.lblProblem()->text().startsWith(SchoolPanel::problemText(problem)),
              qPrintable(panel.lblProblem()->text()));
     // Then the program's own words, for whoever looks after the server.
@@ -343,7 +349,8 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
         QSqlDatabase newer = connectAs(QStringLiteral("newer"), QStringLiteral("newer"));
         QVERIFY(newer.open());
         QSqlQuery tables(newer);
-        QVERIFY(tables.exec(QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")));
+        QVERIFY(tables.exec(
+                QStringLiteral("SELECT count(*) FROM pg_tables WHERE schemaname = 'public'")));
         QVERIFY(tables.next());
         QCOMPARE(tables.value(0).toInt(), 1);
     }
@@ -391,7 +398,8 @@ void SchoolPagesTest::computersHoldingAnswersMarked()
     QVERIFY(holding->background(0).color() != empty->background(0).color());
     QCOMPARE(empty->text(2), QStringLiteral("なし"));
     QVERIFY(!empty->font(0).bold());
-    QVERIFY2(panel.lblComputers()->text().contains(QStringLiteral("送信待ちの答えがあったもの 1 台")),
+    QVERIFY2(panel.lblComputers()->text().contains(
+                     QStringLiteral("送信待ちの答えがあったもの 1 台")),
              qPrintable(panel.lblComputers()->text()));
     QVERIFY(panel.lblWaiting()->text().contains(QStringLiteral("すべてサーバーに届いています")));
     save(&page, QStringLiteral("schoolpage-computers"));

@@ -107,8 +107,9 @@ QString SchoolPanel::problemText(SchoolProblem problem)
                               "postgresql://ユーザー@サーバー:ポート/データベース の形に"
                               "直してください。");
     case SchoolProblem::PasswordInAddress:
-        return QStringLiteral("記録の場所（設定 Record）にパスワードが書かれているので、使いません。"
-                              "パスワードは設定から消して、~/.pgpass（権限 0600）に書いてください。");
+        return QStringLiteral(
+                "記録の場所（設定 Record）にパスワードが書かれているので、使いません。"
+                "パスワードは設定から消して、~/.pgpass（権限 0600）に書いてください。");
     case SchoolProblem::NoDriver:
         return QStringLiteral("このコンピューターには PostgreSQL につなぐ部品がありません。"
                               "パッケージ libqt6sql6-psql を入れてください。");
@@ -122,9 +123,10 @@ QString SchoolPanel::problemText(SchoolProblem problem)
         return QStringLiteral("サーバーがログインを断りました。ユーザー名と、~/.pgpass の"
                               "パスワードを確かめてください。");
     case SchoolProblem::NewerServer:
-        return QStringLiteral("サーバーの記録は、このコンピューターより新しい tovik で作られています。"
-                              "このコンピューターの tovik を新しくしてください。"
-                              "サーバーには何も書きこんでいません。");
+        return QStringLiteral(
+                "サーバーの記録は、このコンピューターより新しい tovik で作られています。"
+                "このコンピューターの tovik を新しくしてください。"
+                "サーバーには何も書きこんでいません。");
     case SchoolProblem::NotPermitted:
         return QStringLiteral("このログインには記録を使う権限がありません。ユーザーに役割 "
                               "tovik_computer（先生は tovik_teacher）をつけてください。");
@@ -173,8 +175,9 @@ void SchoolPanel::showLink(bool reachable, SchoolProblem problem, const QString 
         m_txtDetail->clear();
         m_txtDetail->hide();
     } else {
-        m_lblLink->setText(reachable ? QStringLiteral("● サーバーにつながっていますが、問題があります")
-                                     : QStringLiteral("● サーバーを使えません"));
+        m_lblLink->setText(
+                reachable ? QStringLiteral("● サーバーにつながっていますが、問題があります")
+                          : QStringLiteral("● サーバーを使えません"));
         setInk(m_lblLink, Away);
         // The reason as the program said it, the address in it as shown above.
         QString said = detail;
@@ -188,15 +191,16 @@ void SchoolPanel::showLink(bool reachable, SchoolProblem problem, const QString 
     }
     if (waiting > 0) {
         m_lblWaiting->setText(
-                QStringLiteral("このコンピューターに、まだサーバーに届いていない答えが %1 件あります。")
+                QStringLiteral(
+                        "このコンピューターに、まだサーバーに届いていない答えが %1 件あります。")
                         .arg(waiting));
         setInk(m_lblWaiting, Held);
     } else {
-        m_lblWaiting->setText(waiting == 0
-                                      ? QStringLiteral("このコンピューターの答えは、すべてサーバーに"
-                                                       "届いています。")
-                                      : QStringLiteral("このコンピューターの送信待ちの数は、まだ"
-                                                       "分かりません。"));
+        m_lblWaiting->setText(
+                waiting == 0 ? QStringLiteral("このコンピューターの答えは、すべてサーバーに"
+                                              "届いています。")
+                             : QStringLiteral("このコンピューターの送信待ちの数は、まだ"
+                                              "分かりません。"));
         setInk(m_lblWaiting, palette().color(QPalette::WindowText));
     }
     m_lblWaiting->setAccessibleName(m_lblWaiting->text());
@@ -220,10 +224,12 @@ void SchoolPanel::showComputers(const platform::SchoolStatus &status)
         // This computer's own count is known now, not only as of its last contact.
         const int waiting = mine && status.waiting >= 0 ? status.waiting : computer.waiting;
         auto *item = new QTreeWidgetItem(m_lstComputers);
-        item->setText(0, mine ? QStringLiteral("%1（このコンピューター）").arg(computer.name)
-                              : computer.name);
+        item->setText(0,
+                      mine ? QStringLiteral("%1（このコンピューター）").arg(computer.name)
+                           : computer.name);
         item->setText(1, contactTime(computer.lastContactUtc));
-        item->setText(2, waiting > 0 ? QStringLiteral("%1 件").arg(waiting) : QStringLiteral("なし"));
+        item->setText(2,
+                      waiting > 0 ? QStringLiteral("%1 件").arg(waiting) : QStringLiteral("なし"));
         item->setTextAlignment(2, Qt::AlignRight | Qt::AlignVCenter);
         if (waiting > 0) {
             ++holding;
@@ -234,23 +240,25 @@ void SchoolPanel::showComputers(const platform::SchoolStatus &status)
                 item->setBackground(column, HeldRow);
                 item->setForeground(column, Held);
             }
-            item->setToolTip(2, QStringLiteral("最後の連絡のとき、まだ送っていない答えがありました"));
+            item->setToolTip(2,
+                             QStringLiteral("最後の連絡のとき、まだ送っていない答えがありました"));
         }
     }
     m_lblComputers->setText(
-            holding > 0 ? QStringLiteral("サーバーが知っているコンピューター %1 台（送信待ちの答えが"
-                                         "あったもの %2 台）")
-                                  .arg(status.computers.size())
-                                  .arg(holding)
-                        : QStringLiteral("サーバーが知っているコンピューター %1 台（送信待ちなし）")
-                                  .arg(status.computers.size()));
+            holding > 0
+                    ? QStringLiteral("サーバーが知っているコンピューター %1 台（送信待ちの答えが"
+                                     "あったもの %2 台）")
+                              .arg(status.computers.size())
+                              .arg(holding)
+                    : QStringLiteral("サーバーが知っているコンピューター %1 台（送信待ちなし）")
+                              .arg(status.computers.size()));
 }
 
 void SchoolPanel::showPlace()
 {
     const QString whole = QStringLiteral("記録の場所: %1").arg(platform::AddressShown(m_uri));
-    m_lblPlace->setText(m_lblPlace->fontMetrics().elidedText(whole, Qt::ElideMiddle,
-                                                             m_lblPlace->width()));
+    m_lblPlace->setText(
+            m_lblPlace->fontMetrics().elidedText(whole, Qt::ElideMiddle, m_lblPlace->width()));
     m_lblPlace->setToolTip(whole);
     m_lblPlace->setAccessibleName(whole);
 }
