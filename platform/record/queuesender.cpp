@@ -32,10 +32,7 @@ QueueSender::QueueSender(const QString &folder, const RecordPlace &place,
                          const QString &connectionName)
     : m_place(place), m_connectionName(connectionName)
 {
-    {
-        std::lock_guard lock(m_mutex);
-        publish();
-    }
+    SchoolLinkWatch::publish(link());
     m_thread = std::thread([this, folder] { run(folder); });
 }
 
@@ -66,7 +63,7 @@ SchoolLinkState QueueSender::state() const
     return m_state;
 }
 
-void QueueSender::publish() const
+SchoolLink QueueSender::link() const
 {
     SchoolLink link;
     link.school = true;
@@ -74,22 +71,25 @@ void QueueSender::publish() const
     link.problem = m_state.problemKind;
     link.detail = m_state.problem;
     link.waiting = m_state.waiting;
-    SchoolLinkWatch::publish(link);
+    return link;
 }
 
 void QueueSender::setState(bool reachable, SchoolProblem kind, const QString &problem)
 {
     bool say = false;
+    SchoolLink now;
     {
         std::lock_guard lock(m_mutex);
         m_state.reachable = reachable;
         m_state.problem = problem;
         m_state.problemKind = problem.isEmpty() ? SchoolProblem::None : kind;
-        publish();
+        now = link();
         // Each new trouble once, and its end.
         say = problem != m_said;
         m_said = problem;
     }
+    // Outside the lock: whoever hears it may ask for the state.
+    SchoolLinkWatch::publish(now);
     if (!say)
         return;
     if (problem.isEmpty())
@@ -102,11 +102,15 @@ void QueueSender::setState(bool reachable, SchoolProblem kind, const QString &pr
 
 void QueueSender::setWaiting(int waiting, bool contact)
 {
-    std::lock_guard lock(m_mutex);
-    m_state.waiting = waiting;
-    if (contact)
-        m_state.lastContactUtc = QDateTime::currentDateTimeUtc();
-    publish();
+    SchoolLink now;
+    {
+        std::lock_guard lock(m_mutex);
+        m_state.waiting = waiting;
+        if (contact)
+            m_state.lastContactUtc = QDateTime::currentDateTimeUtc();
+        now = link();
+    }
+    SchoolLinkWatch::publish(now);
 }
 
 bool QueueSender::connectAndMigrate()

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/record/recordplace.h"
-#include "platform/record/schoolproblem.h"
+#include "platform/record/schoollinkwatch.h"
 
 #include <QDateTime>
 #include <QString>
@@ -48,8 +48,8 @@ private:
     bool sendWaiting();
     void setState(bool reachable, SchoolProblem kind, const QString &problem);
     void setWaiting(int waiting, bool contact);
-    // To the windows, under m_mutex.
-    void publish() const;
+    // What the windows are told, from m_state; m_mutex held.
+    SchoolLink link() const;
 
     RecordPlace m_place;
     QString m_connectionName;
