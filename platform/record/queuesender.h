@@ -20,7 +20,7 @@ struct SchoolLinkState
     bool reachable = false; // the last try reached the server and its schema is ours
     QString problem;        // why not, in words; empty while all is well
     SchoolProblem problemKind = SchoolProblem::None;
-    int waiting = -1;       // rows on this computer not yet on the server, -1 unknown
+    int waiting = -1; // rows on this computer not yet on the server, -1 unknown
     QDateTime lastContactUtc;
 };
 
