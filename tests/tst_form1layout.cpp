@@ -8,8 +8,11 @@
 #include "windows/elements/lineelement.h"
 #include "windows/elements/shapeelement.h"
 #include "windows/main/form1.h"
+#include "windows/main/passhanko.h"
+#include "windows/main/sendmark.h"
 #include "windows/main/speechlabel.h"
 #include "windows/main/striplabel.h"
+#include "windows/main/testclock.h"
 
 #include <QAction>
 #include <QDir>
@@ -88,6 +91,7 @@ private slots:
     void speechFitsTheBubble();
     void nextRowScrollsIntoPlace();
     void renderToPicture();
+    void schoolMarkClearOfTheParts();
 
 private:
     std::unique_ptr<FreshStart> m_start;
@@ -437,6 +441,42 @@ void Form1LayoutTest::renderToPicture()
     const QImage mascot = m_form->kukupic()->pixmap().toImage();
     QVERIFY(mascot.pixelColor(mascot.width() / 2, mascot.height() / 3).alpha() > 0);
     QCOMPARE(mascot.pixelColor(1, 1).alpha(), 0);
+}
+
+// The mark of answers waiting for a school's server: hidden with the family's file, never
+// in the keyboard's way, in the corner where no element ever is, and drawn when shown.
+void Form1LayoutTest::schoolMarkClearOfTheParts()
+{
+    SendMark *mark = m_form->sendMark();
+    QVERIFY(mark->isHidden());
+    QCOMPARE(mark->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!mark->accessibleName().isEmpty());
+    QVERIFY(m_form->rect().contains(mark->geometry()));
+    for (QWidget *other : m_form->findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly)) {
+        // The pass's stamp comes down over everything, the mark too, for a moment.
+        if (other == mark || other == m_form->passHanko() || other->isWindow())
+            continue;
+        QRect place = other->geometry();
+        // A drill's panel stands where the menu panel was.
+        if (other == m_form->Frame2())
+            place.moveTopLeft(m_form->Frame1()->pos());
+        QVERIFY2(!mark->geometry().intersects(place), qPrintable(other->objectName()));
+    }
+    m_form->showDrillPanel(tovikbas::Drill::Test);
+    QVERIFY(!mark->geometry().intersects(m_form->testClock()->geometry()));
+    QVERIFY(!mark->geometry().intersects(m_form->Frame2()->geometry()));
+    m_form->showMenuPanel();
+
+    // Shown, it draws a pale cloud on the window's green.
+    mark->show();
+    const QImage drawn = m_form->grab(mark->geometry()).toImage();
+    int pale = 0;
+    for (int y = 0; y < drawn.height(); ++y) {
+        for (int x = 0; x < drawn.width(); ++x)
+            pale += qGray(drawn.pixel(x, y)) > 160 ? 1 : 0;
+    }
+    QVERIFY2(pale > drawn.width() * drawn.height() / 4, qPrintable(QString::number(pale)));
+    mark->hide();
 }
 
 QTEST_MAIN(Form1LayoutTest)

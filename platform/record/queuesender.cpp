@@ -3,6 +3,7 @@
 
 #include "platform/record/answerqueue.h"
 #include "platform/record/recordfile.h"
+#include "platform/record/schoollinkwatch.h"
 #include "platform/record/schoolserver.h"
 #include "platform/record/serverschema.h"
 
@@ -31,6 +32,7 @@ QueueSender::QueueSender(const QString &folder, const RecordPlace &place,
                          const QString &connectionName)
     : m_place(place), m_connectionName(connectionName)
 {
+    SchoolLinkWatch::publish(link());
     m_thread = std::thread([this, folder] { run(folder); });
 }
 
@@ -42,6 +44,8 @@ QueueSender::~QueueSender()
     }
     m_wake.notify_one();
     m_thread.join();
+    // The record is closed: nothing of the school's is shown until it opens again.
+    SchoolLinkWatch::publish(SchoolLink());
 }
 
 void QueueSender::wake()
@@ -59,17 +63,33 @@ SchoolLinkState QueueSender::state() const
     return m_state;
 }
 
-void QueueSender::setState(bool reachable, const QString &problem)
+SchoolLink QueueSender::link() const
+{
+    SchoolLink link;
+    link.school = true;
+    link.reachable = m_state.reachable;
+    link.problem = m_state.problemKind;
+    link.detail = m_state.problem;
+    link.waiting = m_state.waiting;
+    return link;
+}
+
+void QueueSender::setState(bool reachable, SchoolProblem kind, const QString &problem)
 {
     bool say = false;
+    SchoolLink now;
     {
         std::lock_guard lock(m_mutex);
         m_state.reachable = reachable;
         m_state.problem = problem;
+        m_state.problemKind = problem.isEmpty() ? SchoolProblem::None : kind;
+        now = link();
         // Each new trouble once, and its end.
         say = problem != m_said;
         m_said = problem;
     }
+    // Outside the lock: whoever hears it may ask for the state.
+    SchoolLinkWatch::publish(now);
     if (!say)
         return;
     if (problem.isEmpty())
@@ -82,10 +102,15 @@ void QueueSender::setState(bool reachable, const QString &problem)
 
 void QueueSender::setWaiting(int waiting, bool contact)
 {
-    std::lock_guard lock(m_mutex);
-    m_state.waiting = waiting;
-    if (contact)
-        m_state.lastContactUtc = QDateTime::currentDateTimeUtc();
+    SchoolLink now;
+    {
+        std::lock_guard lock(m_mutex);
+        m_state.waiting = waiting;
+        if (contact)
+            m_state.lastContactUtc = QDateTime::currentDateTimeUtc();
+        now = link();
+    }
+    SchoolLinkWatch::publish(now);
 }
 
 bool QueueSender::connectAndMigrate()
@@ -93,11 +118,16 @@ bool QueueSender::connectAndMigrate()
     QSqlDatabase db;
     QString why;
     if (!m_place.wrong.isEmpty()) {
-        setState(false, QStringLiteral("%1; the answers wait on this computer").arg(m_place.wrong));
+        setState(false,
+                 AddressHoldsPassword(m_place.uri) ? SchoolProblem::PasswordInAddress
+                                                   : SchoolProblem::WrongAddress,
+                 QStringLiteral("%1; the answers wait on this computer").arg(m_place.wrong));
         return false;
     }
     if (!ConnectServer(db, m_connectionName, m_place.address, QStringLiteral("sender"), why)) {
         setState(false,
+                 QSqlDatabase::isDriverAvailable(QStringLiteral("QPSQL")) ? ConnectionProblem(why)
+                                                                          : SchoolProblem::NoDriver,
                  QStringLiteral("cannot reach the school's record at %1 (%2); the answers "
                                 "wait on this computer and are sent when it is back")
                          .arg(m_place.uri, why));
@@ -108,12 +138,12 @@ bool QueueSender::connectAndMigrate()
         return true;
     DisconnectServer(db, m_connectionName);
     if (schema == ServerSchema::Newer)
-        setState(false,
+        setState(false, SchoolProblem::NewerServer,
                  QStringLiteral("the school's record at %1 cannot be used: %2; the answers "
                                 "wait on this computer")
                          .arg(m_place.uri, why));
     else
-        setState(false,
+        setState(false, StatementProblem(why, SchoolProblem::SchemaFailed),
                  QStringLiteral("the school's record at %1 cannot be read or brought up to "
                                 "date (%2); the answers wait on this computer")
                          .arg(m_place.uri, why));
@@ -146,12 +176,12 @@ bool QueueSender::sendWaiting()
         // them, say): said as such, not as a lost connection.
         QSqlQuery alive(db);
         if (db.isOpen() && alive.exec(QStringLiteral("SELECT 1")))
-            setState(false,
+            setState(false, StatementProblem(error.text(), SchoolProblem::RowsRefused),
                      QStringLiteral("the school's record at %1 refused the answers while %2 "
                                     "(%3); they wait on this computer")
                              .arg(m_place.uri, what, error.text().simplified()));
         else
-            setState(false,
+            setState(false, SchoolProblem::Lost,
                      QStringLiteral("the connection to the school's record at %1 was lost "
                                     "while %2 (%3); the answers wait on this computer and are "
                                     "sent again")
@@ -169,7 +199,7 @@ bool QueueSender::sendWaiting()
         QList<QueuedRow> rows;
         QSqlError error;
         if (!m_queue->oldest(Batch, rows, error)) {
-            setState(true,
+            setState(true, SchoolProblem::QueueTrouble,
                      QStringLiteral("cannot read the answers waiting on this computer (%1)")
                              .arg(error.text()));
             return true;
@@ -203,10 +233,10 @@ bool QueueSender::sendWaiting()
             return lost(QStringLiteral("sending"), db.lastError());
         contacted = true;
         sinceContact.start();
-        setState(true, QString());
+        setState(true, SchoolProblem::None, QString());
         // Killed between the two, the rows go again and the server keeps them once.
         if (!m_queue->remove(rows, error))
-            setState(true,
+            setState(true, SchoolProblem::QueueTrouble,
                      QStringLiteral("cannot take the answers sent off this computer's "
                                     "queue (%1)")
                              .arg(error.text()));
@@ -220,7 +250,8 @@ void QueueSender::run(QString folder)
     AnswerQueue queue(m_connectionName + QStringLiteral("-sender-queue"));
     QString why;
     if (!queue.open(folder, why)) {
-        setState(false, QStringLiteral("cannot open the queue of answers (%1)").arg(why));
+        setState(false, SchoolProblem::QueueTrouble,
+                 QStringLiteral("cannot open the queue of answers (%1)").arg(why));
         return;
     }
     m_queue = &queue;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/record/recordplace.h"
+#include "platform/record/schoollinkwatch.h"
 
 #include <QDateTime>
 #include <QString>
@@ -18,7 +19,8 @@ struct SchoolLinkState
 {
     bool reachable = false; // the last try reached the server and its schema is ours
     QString problem;        // why not, in words; empty while all is well
-    int waiting = -1;       // rows on this computer not yet on the server, -1 unknown
+    SchoolProblem problemKind = SchoolProblem::None;
+    int waiting = -1; // rows on this computer not yet on the server, -1 unknown
     QDateTime lastContactUtc;
 };
 
@@ -44,8 +46,10 @@ private:
     bool connectAndMigrate();
     // false when the server was lost.
     bool sendWaiting();
-    void setState(bool reachable, const QString &problem);
+    void setState(bool reachable, SchoolProblem kind, const QString &problem);
     void setWaiting(int waiting, bool contact);
+    // What the windows are told, from m_state; m_mutex held.
+    SchoolLink link() const;
 
     RecordPlace m_place;
     QString m_connectionName;

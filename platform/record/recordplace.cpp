@@ -1,6 +1,8 @@
 // The setting that says where the record is kept.
 #include "recordplace.h"
 
+#include "platform/record/schoolproblem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -81,13 +83,16 @@ bool allowedOption(const QString &key)
 bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
 {
     address = ServerAddress();
+    // What is said of an address that does not do never shows a password it holds.
+    const QString shown = AddressShown(uri);
     const QUrl url(uri, QUrl::StrictMode);
     if (!url.isValid()) {
-        why = QStringLiteral("%1 is not an address (%2)").arg(uri, url.errorString());
+        why = QStringLiteral("%1 is not an address (%2)")
+                      .arg(shown, AddressShown(url.errorString()));
         return false;
     }
     if (url.scheme() != QLatin1String("postgresql") && url.scheme() != QLatin1String("postgres")) {
-        why = QStringLiteral("%1 is not a postgresql:// address").arg(uri);
+        why = QStringLiteral("%1 is not a postgresql:// address").arg(shown);
         return false;
     }
     if (!url.password().isEmpty()) {
@@ -100,7 +105,7 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
     address.port = url.port(-1);
     address.database = url.path().mid(1);
     if (address.database.contains(QLatin1Char('/'))) {
-        why = QStringLiteral("%1 names more than one database").arg(uri);
+        why = QStringLiteral("%1 names more than one database").arg(shown);
         return false;
     }
     QStringList options;
@@ -115,7 +120,7 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
             bool ok = false;
             address.port = value.toInt(&ok);
             if (!ok) {
-                why = QStringLiteral("the port %1 of %2 is not a number").arg(value, uri);
+                why = QStringLiteral("the port %1 of %2 is not a number").arg(value, shown);
                 return false;
             }
             continue;
@@ -135,7 +140,7 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
     }
     if (address.database.isEmpty()
         && !options.join(QLatin1Char(';')).contains(QLatin1String("service="))) {
-        why = QStringLiteral("%1 names no database (postgresql://USER@HOST:PORT/DB)").arg(uri);
+        why = QStringLiteral("%1 names no database (postgresql://USER@HOST:PORT/DB)").arg(shown);
         return false;
     }
     // A server that does not answer is given up on soon: the answers wait on the computer.

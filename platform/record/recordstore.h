@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/record/attempt.h"
+#include "platform/record/schoolproblem.h"
 #include "platform/record/testkind.h"
 
 #include <QDate>
@@ -284,6 +285,9 @@ struct SchoolStatus
     // Why the server cannot be used, in words; empty while all is well. The answers go on
     // into this computer's queue meanwhile.
     QString problem;
+    SchoolProblem problemKind = SchoolProblem::None;
+    QString uri;      // the setting as written; AddressShown before it is shown
+    QString computer; // this computer's name among the computers
     int waiting = -1; // this computer's rows not yet on the server, -1 unknown
     // Every computer the server has heard from, by name; empty while it is away.
     QList<ComputerState> computers;

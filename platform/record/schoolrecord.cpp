@@ -231,7 +231,9 @@ bool SchoolRecord::serverReady()
     if (!m_place.wrong.isEmpty())
         return false;
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    if (m_awayUntil.isValid() && now < m_awayUntil)
+    // Unless the sender has reached the server since: the teacher's page opened just after
+    // it came back lists the computers at once.
+    if (m_awayUntil.isValid() && now < m_awayUntil && !link.reachable)
         return false;
     QString why;
     if (ConnectServer(m_server, m_connectionName + QStringLiteral("-server"), m_place.address,
@@ -603,6 +605,9 @@ SchoolStatus SchoolRecord::status()
     const SchoolLinkState link = m_sender->state();
     status.reachable = link.reachable;
     status.problem = link.problem;
+    status.problemKind = link.problemKind;
+    status.uri = m_place.uri;
+    status.computer = m_queue.computer();
     status.waiting = link.waiting;
     QSqlError error;
     onServer(

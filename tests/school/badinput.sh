@@ -16,21 +16,30 @@ pg_sql "CREATE ROLE pupil LOGIN PASSWORD 'secret' IN ROLE tovik_computer; CREATE
 
 # A wrong address: said, and the answers wait; the card shows them from the queue.
 export TOVIK_RECORD='postgresql://postgres@127.0.0.1:notaport/school'
-check "a wrong address is said in words" has "$(copy wrong status 2>&1)" "is not an address"
+said=$(copy wrong status 2>&1)
+check "a wrong address is said in words" has "$said" "is not an address"
+check "and told apart as such for the teacher's page" has "$said" "kind=wrong-address"
 copy wrong answer 3 0 wrong >/dev/null 2>&1
 check "the answers given meanwhile wait in the queue" same "$(queued wrong)" 3
 check "and the card shows them" has "$(copy wrong card 2>/dev/null)" "asked=3 "
 export TOVIK_RECORD='postgresql://postgres:secret@127.0.0.1/school'
-check "a password in the address is refused, not used" has "$(copy wrong status 2>&1)" "~/.pgpass"
+said=$(copy wrong status 2>&1)
+check "a password in the address is refused, not used" has "$said" "~/.pgpass"
+check "told apart as a password in the address" has "$said" "kind=password-in-address"
+check "and never repeated" bash -c '! grep -q secret <<<"$1"' - "$said"
 
 # A refused password over the port, then the right one from ~/.pgpass.
 export TOVIK_RECORD=$(pg_port_uri school pupil)
-check "a missing password is said" has "$(copy room status 2>&1)" "password"
+said=$(copy room status 2>&1)
+check "a missing password is said" has "$said" "password"
+check "as a login refused" has "$said" "kind=login-refused"
 copy room answer 4 0 room >/dev/null 2>&1
 check "the answers wait meanwhile" same "$(queued room)" 4
 echo "127.0.0.1:$PG_PORT:school:pupil:wrong" >"$scratch/room/home/.pgpass"
 chmod 600 "$scratch/room/home/.pgpass"
-check "a refused password is said" has "$(copy room status 2>&1)" "password authentication failed"
+said=$(copy room status 2>&1)
+check "a refused password is said" has "$said" "password authentication failed"
+check "as a login refused" has "$said" "kind=login-refused"
 echo "127.0.0.1:$PG_PORT:school:pupil:secret" >"$scratch/room/home/.pgpass"
 check "with the password in ~/.pgpass the computer's role sends them" copy room drain 30
 check "all four are on the server" same "$(pg_sql "SELECT count(*) FROM answer WHERE typed LIKE 'room-%'" school)" 4
@@ -46,6 +55,7 @@ copy stranger answer 2 0 stranger >/dev/null 2>"$scratch/stranger.err"
 check "a login without the computers' role cannot use the record, and says so" has \
     "$(cat "$scratch/stranger.err")" "permission denied for table record_version"
 check "its answers wait" same "$(queued stranger)" 2
+check "told apart as a right the login lacks" has "$(copy stranger status 2>/dev/null)" "kind=not-permitted"
 
 # The roles: the computers add and read, the teacher keeps the roster.
 check "the computers' role reads the class" same "$(as_role pupil 'SELECT count(*) FROM child')" 1
@@ -95,6 +105,7 @@ copy late answer 3 0 late >/dev/null 2>"$scratch/late.err"
 check "a newer server is said in words" has "$(cat "$scratch/late.err")" "made by a newer tovik (version 99"
 check "nothing is written to it" same "$(pg_sql "SELECT string_agg(tablename, ',') FROM pg_tables WHERE schemaname = 'public'" newer)" record_version
 check "the answers wait in the queue" same "$(queued late)" 3
+check "told apart as a newer server" has "$(copy late status 2>/dev/null)" "kind=newer-server"
 
 # Connections dropped in the middle of sending: 3000 answers queued while the server is
 # away, sent while their connections are cut again and again.

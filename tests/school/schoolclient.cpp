@@ -13,7 +13,8 @@
 //   tovik_schoolclient rename-child ID NAME       renames one
 //   tovik_schoolclient limit ID MS                sets the child's あがり limit
 //   tovik_schoolclient remove-child ID            removes one with everything of theirs
-//   tovik_schoolclient status                     the link's state, one line
+//   tovik_schoolclient status                     the link's state, one line, the kind of
+//                                                 trouble first (kind=login-refused)
 //
 // The record is the one the environment names (TOVIK_RECORD, HOME, XDG_DATA_HOME); the
 // child is TOVIK_CLIENT_CHILD's id, the first one without it.
@@ -70,8 +71,43 @@ const char *changeName(platform::ChildChange change)
     return "no-record";
 }
 
+// The trouble's kind as the teacher's page tells it apart.
+const char *problemName(platform::SchoolProblem problem)
+{
+    switch (problem) {
+    case platform::SchoolProblem::None:
+        return "none";
+    case platform::SchoolProblem::WrongAddress:
+        return "wrong-address";
+    case platform::SchoolProblem::PasswordInAddress:
+        return "password-in-address";
+    case platform::SchoolProblem::NoDriver:
+        return "no-driver";
+    case platform::SchoolProblem::Unreachable:
+        return "unreachable";
+    case platform::SchoolProblem::UnknownDatabase:
+        return "unknown-database";
+    case platform::SchoolProblem::LoginRefused:
+        return "login-refused";
+    case platform::SchoolProblem::NewerServer:
+        return "newer-server";
+    case platform::SchoolProblem::NotPermitted:
+        return "not-permitted";
+    case platform::SchoolProblem::SchemaFailed:
+        return "schema-failed";
+    case platform::SchoolProblem::Lost:
+        return "lost";
+    case platform::SchoolProblem::RowsRefused:
+        return "rows-refused";
+    case platform::SchoolProblem::QueueTrouble:
+        return "queue-trouble";
+    }
+    return "?";
+}
+
 void printStatus(const platform::SchoolStatus &status)
 {
+    std::printf("kind=%s ", problemName(status.problemKind));
     std::printf("school=%d reachable=%d waiting=%d computers=%lld problem=%s\n", int(status.school),
                 int(status.reachable), status.waiting, qlonglong(status.computers.size()),
                 qPrintable(status.problem));

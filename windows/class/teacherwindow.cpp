@@ -2,6 +2,7 @@
 
 #include "classroom.h"
 #include "classturn.h"
+#include "schoolpanel.h"
 #include "sheetview.h"
 #include "teachersignin.h"
 
@@ -132,6 +133,8 @@ TeacherWindow::TeacherWindow(Form1 &main, QWidget *parent)
     m_scroll->setGeometry(12, sheetTop(), Width - 24, Height - sheetTop() - 12);
     m_sheetView = new SheetView;
     m_scroll->setWidget(m_sheetView);
+    // At the foot, in school mode only.
+    m_schoolPanel = new SchoolPanel(this);
 
     platform::ConnectHandler(m_cboClass, &QComboBox::activated, this, &TeacherWindow::classChosen);
     platform::ConnectHandler(m_cmdImport, &QPushButton::clicked, this, &TeacherWindow::askForFile);
@@ -163,6 +166,8 @@ void TeacherWindow::open()
     m_spnHandOver->setValue(classroom::HandOverMinutes());
     m_filling = false;
     refresh();
+    m_schoolPanel->refresh();
+    placeSheet();
     // The sheet scrolls on a small screen; the page never runs off it.
     if (const QScreen *where = m_main.screen()) {
         const QRect room = where->availableGeometry();
@@ -174,13 +179,21 @@ void TeacherWindow::open()
 
 void TeacherWindow::resizeEvent(QResizeEvent *event)
 {
-    m_scroll->setGeometry(12, sheetTop(), width() - 24, height() - sheetTop() - 12);
+    placeSheet();
     QWidget::resizeEvent(event);
 }
 
 int TeacherWindow::sheetTop() const
 {
     return MessageTop + 40 + (m_signIn ? SignInHeight : 0);
+}
+
+void TeacherWindow::placeSheet()
+{
+    const int school = m_schoolPanel->isHidden() ? 0 : SchoolPanel::Height + 8;
+    m_scroll->setGeometry(12, sheetTop(), width() - 24, height() - sheetTop() - 12 - school);
+    m_schoolPanel->setGeometry(12, height() - 12 - SchoolPanel::Height, width() - 24,
+                               SchoolPanel::Height);
 }
 
 void TeacherWindow::fillClasses()

@@ -12,6 +12,7 @@ class QLabel;
 class QPushButton;
 class QScrollArea;
 class QSpinBox;
+class SchoolPanel;
 class SheetView;
 class TeacherSignIn;
 
@@ -52,6 +53,7 @@ public:
     // On a school's server only; null for the computer's own file.
     TeacherSignIn *signIn() const { return m_signIn; }
     QPushButton *cmdSaveAnswers() const { return m_cmdSaveAnswers; }
+    SchoolPanel *schoolPanel() const { return m_schoolPanel; }
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
@@ -69,6 +71,8 @@ private:
     void askForAnswersFile();
     // Where the message and the sheet begin: below the sign-in where there is one.
     int sheetTop() const;
+    // The sheet above the school's section, when there is one.
+    void placeSheet();
 
     Form1 &m_main;
     classsheetpaper::SheetOrder m_order = classsheetpaper::SheetOrder::ByNumber;
@@ -87,4 +91,5 @@ private:
     TeacherSignIn *m_signIn = nullptr;
     QPushButton *m_cmdSaveAnswers = nullptr;
     bool m_savingAnswers = false;
+    SchoolPanel *m_schoolPanel = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "lessonbutton.h"
 #include "nameplate.h"
 #include "passhanko.h"
+#include "sendmark.h"
 #include "speechlabel.h"
 #include "striplabel.h"
 #include "testclock.h"
@@ -120,6 +121,9 @@ Form1::Form1(QWidget *parent)
     createMenuPanel();
     createStrips();
     createChallengePanel();
+    // Right of the menu panel, in the window's corner, where nothing else ever is.
+    m_sendMark = new SendMark(this);
+    m_sendMark->setGeometry(TwipsRect(8790, 5325, 330, 240));
     // Over everything else, and shown only while a passed test's stamp comes down.
     m_passHanko = new PassHanko(*this);
     createSettingsMenu();

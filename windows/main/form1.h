@@ -15,6 +15,7 @@ class LessonButton;
 class LineElement;
 class ShapeElement;
 class PassHanko;
+class SendMark;
 class TestClock;
 class QAction;
 class QActionGroup;
@@ -138,6 +139,8 @@ public:
     TestClock *testClock() const { return m_TestClock; }
     // The stamp a passed test presses over the window.
     PassHanko *passHanko() const { return m_passHanko; }
+    // In the corner while answers wait for the school's server.
+    SendMark *sendMark() const { return m_sendMark; }
 
     // Tops and heights in twips, as the drills set them.
     static void setTopTwips(QWidget *element, int twips);
@@ -187,6 +190,7 @@ private:
     QPushButton *m_Command4 = nullptr;
     TestClock *m_TestClock = nullptr;
     PassHanko *m_passHanko = nullptr;
+    SendMark *m_sendMark = nullptr;
     QPushButton *m_Command3 = nullptr;
     QLineEdit *m_Text1 = nullptr;
     ShapeElement *m_Shape2 = nullptr;
