@@ -62,6 +62,9 @@ void RecordPlaceTest::cleanup()
 
 void RecordPlaceTest::address_data()
 {
+    // A server gone silent is given up on in seconds unless the address says otherwise.
+    const QString kept = QStringLiteral(
+            ";keepalives_idle=10;keepalives_interval=3;keepalives_count=3;tcp_user_timeout=15000");
     QTest::addColumn<QString>("uri");
     QTest::addColumn<bool>("usable");
     QTest::addColumn<QString>("host");
@@ -73,25 +76,31 @@ void RecordPlaceTest::address_data()
     QTest::newRow("host, port, user and database") << "postgresql://room12@school.lan:5433/tovik"
                                                    << true << "school.lan" << 5433 << "room12"
                                                    << "tovik"
-                                                   << "connect_timeout=3";
+                                                   << "connect_timeout=3" + kept;
     QTest::newRow("postgres:// as libpq takes it too")
             << "postgres://room12@10.0.0.5/tovik" << true << "10.0.0.5" << -1 << "room12"
             << "tovik"
-            << "connect_timeout=3";
+            << "connect_timeout=3" + kept;
     QTest::newRow("TLS asked for, and a timeout of its own")
             << "postgresql://room12@school.lan/tovik?sslmode=verify-full&connect_timeout=10" << true
             << "school.lan" << -1 << "room12"
             << "tovik"
-            << "sslmode=verify-full;connect_timeout=10";
+            << "sslmode=verify-full;connect_timeout=10" + kept;
+    QTest::newRow("a wait of its own for a silent server")
+            << "postgresql://room12@school.lan/tovik?tcp_user_timeout=5000" << true << "school.lan"
+            << -1 << "room12"
+            << "tovik"
+            << "tcp_user_timeout=5000;connect_timeout=3;keepalives_idle=10;keepalives_interval=3;"
+               "keepalives_count=3";
     QTest::newRow("a socket's folder")
             << "postgresql://room12@/tovik?host=/run/postgresql&port=5432" << true
             << "/run/postgresql" << 5432 << "room12"
             << "tovik"
-            << "connect_timeout=3";
+            << "connect_timeout=3" + kept;
     QTest::newRow("a service file's entry alone")
             << "postgresql:///?service=school" << true << "" << -1 << ""
             << ""
-            << "service=school;connect_timeout=3";
+            << "service=school;connect_timeout=3" + kept;
     QTest::newRow("a password in the address")
             << "postgresql://room12:secret@school.lan/tovik" << false << "" << -1 << ""
             << ""

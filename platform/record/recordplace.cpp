@@ -74,6 +74,9 @@ bool allowedOption(const QString &key)
                                   QStringLiteral("gssencmode"),
                                   QStringLiteral("krbsrvname"),
                                   QStringLiteral("keepalives_idle"),
+                                  QStringLiteral("keepalives_interval"),
+                                  QStringLiteral("keepalives_count"),
+                                  QStringLiteral("tcp_user_timeout"),
                                   QStringLiteral("options")};
     return keys.contains(key);
 }
@@ -109,6 +112,7 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
         return false;
     }
     QStringList options;
+    QStringList given;
     bool timeout = false;
     const QUrlQuery query(url);
     for (const auto &[key, value] : query.queryItems(QUrl::FullyDecoded)) {
@@ -136,6 +140,7 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
             return false;
         }
         timeout = timeout || key == QLatin1String("connect_timeout");
+        given << key;
         options << QStringLiteral("%1=%2").arg(key, value);
     }
     if (address.database.isEmpty()
@@ -146,6 +151,14 @@ bool ParseServerUri(const QString &uri, ServerAddress &address, QString &why)
     // A server that does not answer is given up on soon: the answers wait on the computer.
     if (!timeout)
         options << QStringLiteral("connect_timeout=3");
+    // A server gone without a word (a cable pulled) is found out in seconds, not the system's
+    // two hours: a read or a send waiting on it would hold the record's thread.
+    for (const char *keep : {"keepalives_idle=10", "keepalives_interval=3", "keepalives_count=3",
+                             "tcp_user_timeout=15000"}) {
+        const QString option = QString::fromLatin1(keep);
+        if (!given.contains(option.section(QLatin1Char('='), 0, 0)))
+            options << option;
+    }
     address.options = options.join(QLatin1Char(';'));
     return true;
 }
