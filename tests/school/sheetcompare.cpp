@@ -184,6 +184,8 @@ void makeRows(Fixture &fixture)
                           << answerRow(a, local(10, 26, 0, 5), 9, 9, false, 4000);
     fixture.queuedTests << testRow(b, local(10, 21, 9, 0), 3, QStringLiteral("sagari"), 21000, true,
                                    true)
+                        << testRow(b, local(10, 21, 9, 5), 2, QStringLiteral("agari"), 9000, false,
+                                   false)
                         << testRow(a, local(10, 22, 9, 0), 0, QStringLiteral("meijin"), 200000,
                                    true, true);
     // In both: the sender sent them and was cut off before it took them off the queue.
