@@ -52,6 +52,9 @@ int factIndex(int a, int b)
 // ahead, say), not as days.
 constexpr int DaysCounted = 31;
 
+// Cutoffs before the week's first day for a fact's latest answers, the latest first.
+const QList<int> SinceDays{0, 7, 14, 28, 56, 91, 182, 364};
+
 struct Candidate
 {
     QString at;
@@ -163,8 +166,10 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
         QSqlQuery(server).exec(QStringLiteral("ROLLBACK"));
         return false;
     };
-    // Compiling these small reads costs more than running them.
-    if (!read.statement(QStringLiteral("SET LOCAL jit = off")))
+    // Compiling these small reads costs more than running them; and the counts' table of
+    // the class's facts is kept in memory rather than sorted.
+    if (!read.statement(QStringLiteral("SET LOCAL jit = off"))
+        || !read.statement(QStringLiteral("SET LOCAL work_mem = '16MB'")))
         return fail();
 
     QSet<QString> sent;
@@ -185,13 +190,26 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
             return fail();
     }
 
-    // Each fact's counts, and the last answer of any kind of row.
+    // Each fact's counts, the last answer of any kind of row, and how many of the fact's
+    // answers are as new as each of the cutoffs.
+    QStringList cutoffs;
+    QVariantList countValues;
+    QString sinceCounts;
+    for (const int days : SinceDays) {
+        cutoffs << stamp(weekStart.addDays(-days));
+        countValues << cutoffs.last();
+        sinceCounts += QStringLiteral(", count(*) FILTER (WHERE answered_at >= ?::timestamptz)");
+    }
+    countValues << childIds;
     if (!read.run(QStringLiteral("SELECT child, a, b, count(*), count(*) FILTER (WHERE correct "
-                                 "= 0), %1 FROM answer WHERE child = ANY(?::integer[]) "
+                                 "= 0), %1%2 FROM answer WHERE child = ANY(?::integer[]) "
                                  "GROUP BY child, a, b")
-                          .arg(serverTime(QStringLiteral("max(answered_at)"))),
-                  {childIds}))
+                          .arg(serverTime(QStringLiteral("max(answered_at)")), sinceCounts),
+                  countValues))
         return fail();
+    // Per child, the latest cutoff that still holds the latest answers of each of her facts;
+    // SinceDays.size() for none, -1 for a child without answers.
+    std::vector<qsizetype> since(size_t(sheet.rows.size()), -1);
     while (read.next()) {
         const int row = rowOf.value(read.value(0).toInt(), -1);
         if (row < 0)
@@ -204,22 +222,55 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
         FactRecord &record = sheet.rows[row].facts[size_t(fact)];
         record.asked = read.value(3).toInt();
         record.missed = read.value(4).toInt();
+        const int needed = std::min(RecentAttemptsRead, record.asked);
+        qsizetype cutoff = 0;
+        while (cutoff < SinceDays.size() && read.value(6 + int(cutoff)).toInt() < needed)
+            ++cutoff;
+        since[size_t(row)] = std::max(since[size_t(row)], cutoff);
     }
     if (!read.ended())
         return fail();
 
-    // The latest answers of each fact, newest first. One key to part by sorts faster than
-    // three.
-    if (!read.run(QStringLiteral("SELECT child, a, b, correct, ms, %1, id::text, n FROM ("
-                                 "SELECT child, a, b, correct, ms, answered_at, id, row_number() "
-                                 "OVER (PARTITION BY child::bigint * 100 + a * 10 + b "
-                                 "ORDER BY answered_at DESC, id DESC) AS n FROM answer "
-                                 "WHERE child = ANY(?::integer[]) AND a BETWEEN 1 AND 9 "
-                                 "AND b BETWEEN 1 AND 9) AS ranked WHERE n <= ?")
-                          .arg(serverTime(QStringLiteral("answered_at"))),
-                  {childIds, RecentAttemptsRead}))
+    // The latest answers of each fact, newest first: each child's from her cutoff on, through
+    // the index of her answers by time, so only those are sorted. When none has one, all of
+    // them at once, under one key to part by, which sorts faster than three.
+    QStringList withAnswers, sinceTimes;
+    bool anyCutoff = false;
+    for (qsizetype row = 0; row < sheet.rows.size(); ++row) {
+        const qsizetype cutoff = since[size_t(row)];
+        if (cutoff < 0)
+            continue;
+        withAnswers << QString::number(sheet.rows.at(row).child.id);
+        anyCutoff = anyCutoff || cutoff < SinceDays.size();
+        sinceTimes << (cutoff < SinceDays.size() ? cutoffs.at(cutoff) : QStringLiteral("-infinity"));
+    }
+    const QString ranked = QStringLiteral(
+            "row_number() OVER (PARTITION BY %1 ORDER BY answered_at DESC, id DESC) AS n "
+            "FROM answer WHERE %2 AND a BETWEEN 1 AND 9 AND b BETWEEN 1 AND 9");
+    const QString recentSql =
+            anyCutoff
+                    ? QStringLiteral("SELECT c.child, r.a, r.b, r.correct, r.ms, %1, r.id::text, "
+                                     "r.n FROM unnest(?::integer[], ?::timestamptz[]) AS c(child, "
+                                     "since) CROSS JOIN LATERAL (SELECT * FROM (SELECT a, b, "
+                                     "correct, ms, answered_at, id, %2) AS x WHERE n <= ?) AS r")
+                              .arg(serverTime(QStringLiteral("r.answered_at")),
+                                   ranked.arg(QStringLiteral("a * 10 + b"),
+                                              QStringLiteral("child = c.child "
+                                                             "AND answered_at >= c.since")))
+                    : QStringLiteral("SELECT child, a, b, correct, ms, %1, id::text, n FROM ("
+                                     "SELECT child, a, b, correct, ms, answered_at, id, %2) AS x "
+                                     "WHERE n <= ?")
+                              .arg(serverTime(QStringLiteral("answered_at")),
+                                   ranked.arg(QStringLiteral("child::bigint * 100 + a * 10 + b"),
+                                              QStringLiteral("child = ANY(?::integer[])")));
+    const QString withIds =
+            QLatin1Char('{') + withAnswers.join(QLatin1Char(',')) + QLatin1Char('}');
+    if (!withAnswers.isEmpty()
+        && !read.run(recentSql,
+                     anyCutoff ? QVariantList{withIds, arrayOf(sinceTimes), RecentAttemptsRead}
+                               : QVariantList{withIds, RecentAttemptsRead}))
         return fail();
-    while (read.next()) {
+    while (!withAnswers.isEmpty() && read.next()) {
         const int row = rowOf.value(read.value(0).toInt(), -1);
         const int fact = factIndex(read.value(1).toInt(), read.value(2).toInt());
         if (row < 0 || fact < 0)

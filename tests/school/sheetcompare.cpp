@@ -35,8 +35,9 @@ namespace {
 using platform::SentKind;
 
 const QDate SummerTimeEnds(2026, 10, 19); // its Sunday is 25 hours long
+// The last one is over a year after every answer but one child's oldest.
 const QList<QDate> Weeks{QDate(2026, 10, 12), SummerTimeEnds, QDate(2026, 10, 26),
-                         QDate(2027, 1, 4)};
+                         QDate(2027, 1, 4), QDate(2028, 1, 3)};
 
 QString utc(const QDateTime &at)
 {
@@ -160,7 +161,16 @@ void makeRows(Fixture &fixture)
                           << answerRow(d, local(11, 2, 8, 0), 10, 3, true, 1500)
                           // a clock far ahead: beyond the days counted one by one
                           << answerRow(a, local(11, 25, 9, 0), 3, 3, true, 1500)
-                          << answerRow(a, local(12, 3, 9, 0), 3, 4, false, 1500);
+                          << answerRow(a, local(12, 3, 9, 0), 3, 4, false, 1500)
+                          // a fact's third latest answer four weeks before the week exactly
+                          << answerRow(d, local(9, 21, 0, 0), 4, 4, false, 1500)
+                          << answerRow(d, local(9, 25, 8, 0), 4, 4, true, 1600)
+                          << answerRow(d, local(10, 2, 8, 0), 4, 4, true, 1700)
+                          // a fact answered twice, long ago
+                          << answerRow(e, utc(QDateTime(QDate(2024, 10, 1), QTime(9, 0))), 9,
+                                       9, false, 5000)
+                          << answerRow(e, utc(QDateTime(QDate(2025, 3, 1), QTime(9, 0))), 9,
+                                       9, true, 4000);
     const QStringList kinds{QStringLiteral("agari"), QStringLiteral("sagari"),
                             QStringLiteral("barabara")};
     for (const qint32 child : {a, d, e, fixture.outsider}) {
