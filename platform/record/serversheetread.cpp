@@ -166,10 +166,8 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
         QSqlQuery(server).exec(QStringLiteral("ROLLBACK"));
         return false;
     };
-    // Compiling these small reads costs more than running them; and the counts' table of
-    // the class's facts is kept in memory rather than sorted.
-    if (!read.statement(QStringLiteral("SET LOCAL jit = off"))
-        || !read.statement(QStringLiteral("SET LOCAL work_mem = '16MB'")))
+    // Compiling these small reads costs more than running them.
+    if (!read.statement(QStringLiteral("SET LOCAL jit = off")))
         return fail();
 
     QSet<QString> sent;
@@ -201,6 +199,10 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
         sinceCounts += QStringLiteral(", count(*) FILTER (WHERE answered_at >= ?::timestamptz)");
     }
     countValues << childIds;
+    // The counts' table of the class's facts kept in memory rather than sorted; the sort of
+    // the latest answers below is quicker with the server's own setting, in parallel.
+    if (!read.statement(QStringLiteral("SET LOCAL work_mem = '16MB'")))
+        return fail();
     if (!read.run(QStringLiteral("SELECT child, a, b, count(*), count(*) FILTER (WHERE correct "
                                  "= 0), %1%2 FROM answer WHERE child = ANY(?::integer[]) "
                                  "GROUP BY child, a, b")
@@ -228,7 +230,7 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
             ++cutoff;
         since[size_t(row)] = std::max(since[size_t(row)], cutoff);
     }
-    if (!read.ended())
+    if (!read.ended() || !read.statement(QStringLiteral("SET LOCAL work_mem TO DEFAULT")))
         return fail();
 
     // The latest answers of each fact, newest first: each child's from her cutoff on, through
