@@ -251,8 +251,7 @@ int main(int argc, char *argv[])
     for (int r = 0; r < (quick ? 3 : 5) && !classes.isEmpty(); ++r) {
         QElapsedTimer timer;
         timer.start();
-        const platform::ClassSheet sheet =
-                platform::ReadClassSheet(classes.first().id, lastWeek);
+        const platform::ClassSheet sheet = platform::ReadClassSheet(classes.first().id, lastWeek);
         sheets.push_back(timer.nsecsElapsed() / 1e6);
         children = int(sheet.rows.size());
         days = 0;

@@ -244,27 +244,27 @@ bool ReadServerSheet(const QSqlDatabase &server, const QList<ClassChild> &childr
             continue;
         withAnswers << QString::number(sheet.rows.at(row).child.id);
         anyCutoff = anyCutoff || cutoff < SinceDays.size();
-        sinceTimes << (cutoff < SinceDays.size() ? cutoffs.at(cutoff) : QStringLiteral("-infinity"));
+        sinceTimes << (cutoff < SinceDays.size() ? cutoffs.at(cutoff)
+                                                 : QStringLiteral("-infinity"));
     }
     const QString ranked = QStringLiteral(
             "row_number() OVER (PARTITION BY %1 ORDER BY answered_at DESC, id DESC) AS n "
             "FROM answer WHERE %2 AND a BETWEEN 1 AND 9 AND b BETWEEN 1 AND 9");
-    const QString recentSql =
-            anyCutoff
-                    ? QStringLiteral("SELECT c.child, r.a, r.b, r.correct, r.ms, %1, r.id::text, "
-                                     "r.n FROM unnest(?::integer[], ?::timestamptz[]) AS c(child, "
-                                     "since) CROSS JOIN LATERAL (SELECT * FROM (SELECT a, b, "
-                                     "correct, ms, answered_at, id, %2) AS x WHERE n <= ?) AS r")
-                              .arg(serverTime(QStringLiteral("r.answered_at")),
-                                   ranked.arg(QStringLiteral("a * 10 + b"),
-                                              QStringLiteral("child = c.child "
-                                                             "AND answered_at >= c.since")))
-                    : QStringLiteral("SELECT child, a, b, correct, ms, %1, id::text, n FROM ("
-                                     "SELECT child, a, b, correct, ms, answered_at, id, %2) AS x "
-                                     "WHERE n <= ?")
-                              .arg(serverTime(QStringLiteral("answered_at")),
-                                   ranked.arg(QStringLiteral("child::bigint * 100 + a * 10 + b"),
-                                              QStringLiteral("child = ANY(?::integer[])")));
+    const QString recentSql = anyCutoff
+            ? QStringLiteral("SELECT c.child, r.a, r.b, r.correct, r.ms, %1, r.id::text, "
+                             "r.n FROM unnest(?::integer[], ?::timestamptz[]) AS c(child, "
+                             "since) CROSS JOIN LATERAL (SELECT * FROM (SELECT a, b, "
+                             "correct, ms, answered_at, id, %2) AS x WHERE n <= ?) AS r")
+                      .arg(serverTime(QStringLiteral("r.answered_at")),
+                           ranked.arg(QStringLiteral("a * 10 + b"),
+                                      QStringLiteral("child = c.child "
+                                                     "AND answered_at >= c.since")))
+            : QStringLiteral("SELECT child, a, b, correct, ms, %1, id::text, n FROM ("
+                             "SELECT child, a, b, correct, ms, answered_at, id, %2) AS x "
+                             "WHERE n <= ?")
+                      .arg(serverTime(QStringLiteral("answered_at")),
+                           ranked.arg(QStringLiteral("child::bigint * 100 + a * 10 + b"),
+                                      QStringLiteral("child = ANY(?::integer[])")));
     const QString withIds =
             QLatin1Char('{') + withAnswers.join(QLatin1Char(',')) + QLatin1Char('}');
     if (!withAnswers.isEmpty()

@@ -62,8 +62,8 @@ QVariantList answerRow(qint32 child, const QString &at, int a, int b, bool right
 QVariantList testRow(qint32 child, const QString &at, int table, const QString &kind, int ms,
                      bool passed, bool gold)
 {
-    return {newId(), child, at, table, kind, ms, passed ? 9 : 7, 9, 1, passed ? 1 : 0,
-            gold ? 1 : 0, 30000};
+    return {newId(),        child, at, table,          kind,         ms,
+            passed ? 9 : 7, 9,     1,  passed ? 1 : 0, gold ? 1 : 0, 30000};
 }
 
 // Where each row goes.
@@ -110,8 +110,8 @@ bool makeClass(QSqlDatabase &db, Fixture &fixture)
         if (!exec(query,
                   QStringLiteral("INSERT INTO child (name, class, class_number, reading) "
                                  "VALUES (?, ?, ?, '') RETURNING id"),
-                  {QStringLiteral("child %1").arg(i), outside ? fixture.classId + 1 : fixture.classId,
-                   outside ? 1 : numbers[i]})
+                  {QStringLiteral("child %1").arg(i),
+                   outside ? fixture.classId + 1 : fixture.classId, outside ? 1 : numbers[i]})
             || !query.next())
             return false;
         if (outside)
@@ -167,10 +167,10 @@ void makeRows(Fixture &fixture)
                           << answerRow(d, local(9, 25, 8, 0), 4, 4, true, 1600)
                           << answerRow(d, local(10, 2, 8, 0), 4, 4, true, 1700)
                           // a fact answered twice, long ago
-                          << answerRow(e, utc(QDateTime(QDate(2024, 10, 1), QTime(9, 0))), 9,
-                                       9, false, 5000)
-                          << answerRow(e, utc(QDateTime(QDate(2025, 3, 1), QTime(9, 0))), 9,
-                                       9, true, 4000);
+                          << answerRow(e, utc(QDateTime(QDate(2024, 10, 1), QTime(9, 0))), 9, 9,
+                                       false, 5000)
+                          << answerRow(e, utc(QDateTime(QDate(2025, 3, 1), QTime(9, 0))), 9, 9,
+                                       true, 4000);
     const QStringList kinds{QStringLiteral("agari"), QStringLiteral("sagari"),
                             QStringLiteral("barabara")};
     for (const qint32 child : {a, d, e, fixture.outsider}) {
@@ -183,8 +183,8 @@ void makeRows(Fixture &fixture)
     fixture.serverTests << testRow(a, local(10, 20, 11, 0), 0, QStringLiteral("meijin"), 250000,
                                    true, false)
                         // no place on the sheet: めいじん's table is 0
-                        << testRow(d, local(10, 20, 11, 0), 0, QStringLiteral("agari"), 100,
-                                   true, true);
+                        << testRow(d, local(10, 20, 11, 0), 0, QStringLiteral("agari"), 100, true,
+                                   true);
 
     // Waiting on the computer only: all of one child's, and some of another's, newer than
     // the server's, one at the millisecond of the four above, one of a fact new to her.
@@ -192,16 +192,14 @@ void makeRows(Fixture &fixture)
     fixture.queuedAnswers << answerRow(a, tie, 7, 8, true, 2500)
                           << answerRow(a, local(10, 31, 9, 0), 7, 9, true, 900)
                           << answerRow(a, local(10, 26, 0, 5), 9, 9, false, 4000);
-    fixture.queuedTests << testRow(b, local(10, 21, 9, 0), 3, QStringLiteral("sagari"), 21000, true,
-                                   true)
-                        << testRow(b, local(10, 21, 9, 5), 2, QStringLiteral("agari"), 9000, false,
-                                   false)
-                        << testRow(a, local(10, 22, 9, 0), 0, QStringLiteral("meijin"), 200000,
-                                   true, true);
+    fixture.queuedTests
+            << testRow(b, local(10, 21, 9, 0), 3, QStringLiteral("sagari"), 21000, true, true)
+            << testRow(b, local(10, 21, 9, 5), 2, QStringLiteral("agari"), 9000, false, false)
+            << testRow(a, local(10, 22, 9, 0), 0, QStringLiteral("meijin"), 200000, true, true);
     // In both: the sender sent them and was cut off before it took them off the queue.
     for (int i = 0; i < 8; ++i) {
-        const QVariantList row = answerRow(e, local(10, 20 + i % 3, 15, i), 1 + i, 1 + i,
-                                           i % 3 != 0, 1000 + i);
+        const QVariantList row =
+                answerRow(e, local(10, 20 + i % 3, 15, i), 1 + i, 1 + i, i % 3 != 0, 1000 + i);
         fixture.serverAnswers << row;
         fixture.queuedAnswers << row;
         ++fixture.bothAnswers;
@@ -330,10 +328,10 @@ Reads readBoth(platform::SchoolRecord &record, const Fixture &fixture)
 void compareWeeks(const char *when, const Reads &reads)
 {
     for (qsizetype w = 0; w < Weeks.size(); ++w) {
-        const QByteArray what = QStringLiteral("%1, the week of %2: the figured sheet is the copied one")
-                                        .arg(QString::fromUtf8(when),
-                                             Weeks.at(w).toString(Qt::ISODate))
-                                        .toUtf8();
+        const QByteArray what =
+                QStringLiteral("%1, the week of %2: the figured sheet is the copied one")
+                        .arg(QString::fromUtf8(when), Weeks.at(w).toString(Qt::ISODate))
+                        .toUtf8();
         check(what.constData(),
               reads.copied.at(w).available && reads.figured.at(w).available
                       && described(reads.copied.at(w)) == described(reads.figured.at(w)),
@@ -421,7 +419,8 @@ int compare(const QString &uri, const QString &folder)
           rowOf(fixture.children[3]).lastDay == QDate(2026, 11, 2));
     check("a child with nothing has no day", rowOf(fixture.children[2]).lastDay.isNull());
     check("a waiting test is on the sheet",
-          rowOf(fixture.children[1]).tests[size_t(platform::TestIndex(3, platform::TestKind::Sagari))]
+          rowOf(fixture.children[1])
+                  .tests[size_t(platform::TestIndex(3, platform::TestKind::Sagari))]
                   .passed);
 
     platform::AnswerQueue watch(QStringLiteral("watching"));
