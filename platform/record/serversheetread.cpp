@@ -17,6 +17,8 @@
 #include <QVariant>
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 namespace platform {
 
