@@ -241,19 +241,24 @@ int main(int argc, char *argv[])
     std::printf("  (a card holds about %d answers)\n", asked);
     row("a child's card from the server", spreadOf(cards), 150);
 
-    // The teacher's 九九検定表 of a class of 40 through the program's own record.
+    // The teacher's 九九検定表 of a class of 40 through the program's own record, in the last
+    // week of school.sh's year (200 days from 2026-04-06), so that its days are counted too.
+    const QDate lastWeek(2026, 10, 19);
     std::vector<double> sheets;
     const QList<platform::ClassRecord> classes = platform::ReadClasses();
     int children = 0;
+    int days = 0;
     for (int r = 0; r < (quick ? 3 : 5) && !classes.isEmpty(); ++r) {
         QElapsedTimer timer;
         timer.start();
-        const platform::ClassSheet sheet =
-                platform::ReadClassSheet(classes.first().id, QDate::currentDate().addDays(-7));
+        const platform::ClassSheet sheet = platform::ReadClassSheet(classes.first().id, lastWeek);
         sheets.push_back(timer.nsecsElapsed() / 1e6);
         children = int(sheet.rows.size());
+        days = 0;
+        for (const platform::ClassSheetRow &child : sheet.rows)
+            days += child.daysThisWeek;
     }
-    std::printf("  (a class of %d)\n", children);
+    std::printf("  (a class of %d, %d days of theirs in the week)\n", children, days);
     row("the 検定表 of 40 children from the server", spreadOf(sheets), 300);
     platform::CloseRecordStore();
 

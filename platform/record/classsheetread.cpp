@@ -14,14 +14,10 @@
 
 namespace platform {
 
-namespace {
-
-QDate localDay(const QString &utc)
+QDate LocalDayOf(const QString &utc)
 {
     return QDateTime::fromString(utc, Qt::ISODateWithMs).toLocalTime().date();
 }
-
-} // namespace
 
 bool ReadSheet(const QSqlDatabase &db, qint32 classId, const QDate &weekStart, ClassSheet &sheet,
                QSqlError &error)
@@ -54,7 +50,7 @@ bool ReadSheet(const QSqlDatabase &db, qint32 classId, const QDate &weekStart, C
             return false;
         }
         if (!last.value(0).isNull())
-            row.lastDay = localDay(last.value(0).toString());
+            row.lastDay = LocalDayOf(last.value(0).toString());
         week.bindValue(0, child.id);
         week.bindValue(1, weekFrom);
         if (!week.exec()) {
@@ -63,7 +59,7 @@ bool ReadSheet(const QSqlDatabase &db, qint32 classId, const QDate &weekStart, C
         }
         QSet<QDate> days;
         while (week.next())
-            days.insert(localDay(week.value(0).toString()));
+            days.insert(LocalDayOf(week.value(0).toString()));
         if (week.lastError().isValid()) {
             error = week.lastError();
             return false;

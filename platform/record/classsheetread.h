@@ -13,5 +13,8 @@ struct ClassSheet;
 // False, with sheet half read, when the record cannot be read.
 bool ReadSheet(const QSqlDatabase &db, qint32 classId, const QDate &weekStart, ClassSheet &sheet,
                QSqlError &error);
+// The local date of a time the record keeps (UTC, ISO 8601 with milliseconds), each on its own
+// offset.
+QDate LocalDayOf(const QString &utc);
 
 } // namespace platform

@@ -569,24 +569,17 @@ ClassSheet RecordDatabase::classSheet(qint32 classId, const QDate &weekStart)
     ClassSheet sheet;
     QSqlError error;
     if (m_school) {
-        // The class's children as the server has them, each read as the card reads her.
+        // The class's children as the server has them.
         QList<ClassChild> children;
         sheet.available = m_school->onServer(
                 [classId, &children](QSqlDatabase &db, QSqlError &failure) {
+                    children.clear(); // tried again on a new connection
                     return SelectClassChildren(db, classId, children, failure);
                 },
                 error);
-        if (sheet.available) {
-            QList<qint32> ids;
-            for (const ClassChild &child : std::as_const(children))
-                ids << child.id;
-            sheet.available = m_school->readChildren(
-                    ids,
-                    [classId, &weekStart, &sheet](QSqlDatabase &db, QSqlError &failure) {
-                        return ReadSheet(db, classId, weekStart, sheet, failure);
-                    },
-                    error);
-        }
+        // Figured on the server: the class's answers are too many to bring over.
+        if (sheet.available)
+            sheet.available = m_school->readSheet(children, weekStart, sheet, error);
         if (!sheet.available)
             sheet.rows.clear();
         return sheet;

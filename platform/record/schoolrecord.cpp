@@ -6,6 +6,7 @@
 #include "platform/record/recordfile.h"
 #include "platform/record/recordschema.h"
 #include "platform/record/schoolserver.h"
+#include "platform/record/serversheetread.h"
 
 #include <QDateTime>
 #include <QSet>
@@ -460,6 +461,23 @@ bool SchoolRecord::readChildren(const QList<qint32> &children,
                                 QSqlError &error)
 {
     return fillMirror(children, error) && read(m_mirror, error);
+}
+
+bool SchoolRecord::readSheet(const QList<ClassChild> &children, const QDate &weekStart,
+                             ClassSheet &sheet, QSqlError &error)
+{
+    // The queue first, as for the copy: a row sent meanwhile is then on the server or here.
+    QueuedSheetRows queued;
+    for (const ClassChild &child : children) {
+        if (!m_queue.rowsOf(SentKind::Answer, child.id, queued.answers, error)
+            || !m_queue.rowsOf(SentKind::Test, child.id, queued.tests, error))
+            return false;
+    }
+    return onServer(
+            [&](QSqlDatabase &db, QSqlError &failure) {
+                return ReadServerSheet(db, children, weekStart, queued, sheet, failure);
+            },
+            error);
 }
 
 bool SchoolRecord::readAgain(const std::function<bool(QSqlDatabase &, QSqlError &)> &read,

@@ -40,10 +40,16 @@ public:
     // nor the queue could be read.
     bool readChild(qint32 child, const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
                    QSqlError &error);
-    // The same for several children at once (a class).
+    // The same for several children at once (a class). The sheet reads on the server instead;
+    // the tests compare the two.
     bool readChildren(const QList<qint32> &children,
                       const std::function<bool(QSqlDatabase &, QSqlError &)> &read,
                       QSqlError &error);
+    // The 九九検定表 of these children (a class, as the server lists it), figured on the
+    // server with this computer's waiting rows added; false while it is away or when the read
+    // fails.
+    bool readSheet(const QList<ClassChild> &children, const QDate &weekStart, ClassSheet &sheet,
+                   QSqlError &error);
     // The same rows as the last readChild's, not read again.
     bool readAgain(const std::function<bool(QSqlDatabase &, QSqlError &)> &read, QSqlError &error);
     // On the server itself; false while it is away or when the read fails.
