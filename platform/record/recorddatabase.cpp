@@ -454,7 +454,7 @@ QList<ClassRecord> RecordDatabase::classes()
     QList<ClassRecord> classes;
     QSqlError error;
     if (m_school) {
-        if (!m_school->onServer(
+        if (!m_school->onTeacherServer(
                     [&classes](QSqlDatabase &db, QSqlError &failure) {
                         return SelectClasses(db, classes, failure);
                     },
@@ -477,7 +477,7 @@ QList<ClassChild> RecordDatabase::classChildren(qint32 classId)
     QList<ClassChild> children;
     QSqlError error;
     if (m_school) {
-        if (!m_school->onServer(
+        if (!m_school->onTeacherServer(
                     [classId, &children](QSqlDatabase &db, QSqlError &failure) {
                         return SelectClassChildren(db, classId, children, failure);
                     },
@@ -534,7 +534,7 @@ std::array<qint32, 4> RecordDatabase::classLimits(qint32 classId)
     std::array<qint32, 4> limits{};
     QSqlError error;
     if (m_school) {
-        if (!m_school->onServer(
+        if (!m_school->onTeacherServer(
                     [classId, &limits](QSqlDatabase &db, QSqlError &failure) {
                         return SelectClassLimits(db, classId, limits, failure);
                     },
@@ -571,7 +571,7 @@ ClassSheet RecordDatabase::classSheet(qint32 classId, const QDate &weekStart)
     if (m_school) {
         // The class's children as the server has them.
         QList<ClassChild> children;
-        sheet.available = m_school->onServer(
+        sheet.available = m_school->onTeacherServer(
                 [classId, &children](QSqlDatabase &db, QSqlError &failure) {
                     children.clear(); // tried again on a new connection
                     return SelectClassChildren(db, classId, children, failure);

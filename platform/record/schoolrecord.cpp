@@ -473,7 +473,8 @@ bool SchoolRecord::readSheet(const QList<ClassChild> &children, const QDate &wee
             || !m_queue.rowsOf(SentKind::Test, child.id, queued.tests, error))
             return false;
     }
-    return onServer(
+    // The teacher's own login while she is signed in: the page she looks at is hers.
+    return onTeacherServer(
             [&](QSqlDatabase &db, QSqlError &failure) {
                 return ReadServerSheet(db, children, weekStart, queued, sheet, failure);
             },

@@ -15,6 +15,7 @@
 #include "platform/record/recordstore.h"
 #include "windows/card/parent/childrow.h"
 #include "windows/card/parent/parenttests.h"
+#include "windows/class/sheetview.h"
 #include "windows/class/teachersignin.h"
 #include "windows/class/teacherwindow.h"
 #include "windows/main/form1.h"
@@ -193,6 +194,7 @@ private slots:
     void refusedSignIn_data();
     void refusedSignIn();
     void teacherRenamesByNumber();
+    void sheetReadAsTheTeacher();
     void classAnswersOnceEach();
     void classAnswersAcrossPages();
     void cleanupTestCase();
@@ -218,6 +220,7 @@ void TeacherRoleTest::init()
 {
     // Each case on an empty class list, with the school's first child.
     asOwner(QStringLiteral("GRANT INSERT ON answer, test, lesson TO tovik_computer"));
+    asOwner(QStringLiteral("GRANT SELECT ON answer TO tovik_computer"));
     asOwner(QStringLiteral("DELETE FROM answer; DELETE FROM test; DELETE FROM lesson;"
                            " DELETE FROM child WHERE id <> 1; DELETE FROM class;"
                            " UPDATE child SET limit_agari_ms = NULL"));
@@ -406,6 +409,27 @@ void TeacherRoleTest::teacherRenamesByNumber()
     page.close();
     QVERIFY(platform::SignedInTeacher().isEmpty());
     QCOMPARE(platform::RenameChild(1, QStringLiteral("だれ")), platform::ChildChange::Refused);
+}
+
+// The 九九検定表 is read with her login while she is signed in: a computers' role that may not
+// read the answers gets no sheet, the teacher's does.
+void TeacherRoleTest::sheetReadAsTheTeacher()
+{
+    FreshStart start;
+    classOnServer(QStringLiteral("2年1組"), 3);
+    asOwner(QStringLiteral("REVOKE SELECT ON answer FROM tovik_computer"));
+    asOwner(QStringLiteral("GRANT SELECT ON answer TO tovik_teacher"));
+    Form1 &form = atTheMenu();
+    TeacherWindow &page = TeacherWindow::openFor(form);
+    QVERIFY(page.sheetView()->sheet().rows.isEmpty());
+    QVERIFY(signIn(page, QStringLiteral("suzuki"), QString())
+                    .contains(QStringLiteral("入っています")));
+    page.refresh();
+    QCOMPARE(page.sheetView()->sheet().rows.size(), 3);
+    page.signIn()->signOut();
+    page.refresh();
+    QVERIFY(page.sheetView()->sheet().rows.isEmpty());
+    asOwner(QStringLiteral("REVOKE SELECT ON answer FROM tovik_teacher"));
 }
 
 // The class's answers given on this computer: some on the server, some held in its queue while
