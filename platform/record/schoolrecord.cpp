@@ -238,8 +238,10 @@ bool SchoolRecord::serverReady()
         return false;
     QString why;
     if (ConnectServer(m_server, m_connectionName + QStringLiteral("-server"), m_place.address,
-                      QStringLiteral("reader"), why))
+                      QStringLiteral("reader"), why)) {
+        LimitWaits(m_server);
         return true;
+    }
     m_awayUntil = now.addMSecs(AwayForMs);
     m_problem = why;
     return false;

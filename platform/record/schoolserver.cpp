@@ -5,6 +5,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 
 namespace platform {
 
@@ -45,6 +46,12 @@ bool ConnectServer(QSqlDatabase &db, const QString &connectionName, const Server
 bool IsRefusedByServer(const QSqlError &error)
 {
     return error.nativeErrorCode() == QLatin1String("42501");
+}
+
+void LimitWaits(QSqlDatabase &db)
+{
+    QSqlQuery query(db);
+    query.exec(QStringLiteral("SET statement_timeout = 8000"));
 }
 
 void DisconnectServer(QSqlDatabase &db, const QString &connectionName)

@@ -18,6 +18,9 @@ bool ConnectServer(QSqlDatabase &db, const QString &connectionName, const Server
 // The server refused the statement to this login (SQLSTATE 42501): the computers' role may not
 // change the class, only a teacher's may.
 bool IsRefusedByServer(const QSqlError &error);
+// On a connection whose statements a window waits for: each gives up after a few seconds on a
+// server that is locked or overloaded, rather than freeze the window meanwhile.
+void LimitWaits(QSqlDatabase &db);
 // Closes it and lets the name go.
 void DisconnectServer(QSqlDatabase &db, const QString &connectionName);
 

@@ -75,8 +75,10 @@ bool TeacherLink::connect(QString &why)
 {
     QString reason;
     if (ConnectServer(m_db, m_connectionName, m_address, QStringLiteral("teacher"), reason,
-                      m_password))
+                      m_password)) {
+        LimitWaits(m_db);
         return true;
+    }
     why = QStringLiteral("先生の名前で入れませんでした（サーバーの答え: %1）。").arg(reason);
     return false;
 }

@@ -8,6 +8,7 @@
 #include "platform/pacing.h"
 #include "platform/record/recordstore.h"
 #include "platform/record/schoollinkwatch.h"
+#include "platform/wallclock.h"
 #include "windows/class/schoolpanel.h"
 #include "windows/class/sheetview.h"
 #include "windows/class/teacherwindow.h"
@@ -158,6 +159,7 @@ private slots:
     void troubleSaidWhileTheChildAnswers_data();
     void troubleSaidWhileTheChildAnswers();
     void computersHoldingAnswersMarked();
+    void lockedServerHoldsNoWindow();
     void familyFileShowsNothing();
 
 private:
@@ -412,6 +414,41 @@ void SchoolPagesTest::computersHoldingAnswersMarked()
     QVERIFY(holding);
     QCOMPARE(holding->text(2), QStringLiteral("なし"));
     page.hide();
+}
+
+// A server whose answers are locked by someone else: the card gives up on it after a few
+// seconds and shows what it read last, instead of waiting for as long as the lock is held; the
+// child's answers go on into the queue meanwhile and arrive once it is let go.
+void SchoolPagesTest::lockedServerHoldsNoWindow()
+{
+    FreshStart start;
+    qputenv("TOVIK_RECORD", socketUri(QStringLiteral("school")).toUtf8());
+    Form1 &form = atTheMenu();
+    QCOMPARE(answerChallenge(start, form, 2), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(platform::SchoolLinkWatch::current().reachable
+                                     && platform::SchoolLinkWatch::current().waiting == 0,
+                             MendMs);
+    const platform::RecordSummary before = platform::ReadRecordSummary(platform::WallToday());
+    QVERIFY(before.available);
+    int asked = 0;
+    for (const platform::FactRecord &fact : before.facts)
+        asked += fact.asked;
+
+    QSqlDatabase locker = QSqlDatabase::database(Locker);
+    QVERIFY(locker.open());
+    QSqlQuery hold(locker);
+    QVERIFY(hold.exec(QStringLiteral("BEGIN")));
+    QVERIFY(hold.exec(QStringLiteral("LOCK TABLE answer IN ACCESS EXCLUSIVE MODE")));
+    QCOMPARE(answerChallenge(start, form, 1), 1);
+    const platform::RecordSummary locked = platform::ReadRecordSummary(platform::WallToday());
+    QVERIFY(locked.available);
+    int shown = 0;
+    for (const platform::FactRecord &fact : locked.facts)
+        shown += fact.asked;
+    QVERIFY2(shown >= asked, qPrintable(QString::number(shown)));
+    QVERIFY(hold.exec(QStringLiteral("ROLLBACK")));
+    QTRY_COMPARE_WITH_TIMEOUT(onServer(QStringLiteral("SELECT count(*) FROM answer")),
+                              QString::number(asked + 1), MendMs);
 }
 
 // With the family's own file there is no server to speak of: no mark, no section.
