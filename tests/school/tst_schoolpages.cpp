@@ -113,6 +113,25 @@ int answerChallenge(FreshStart &start, Form1 &form, int answers)
     return child.judged;
 }
 
+// The challenge played, then waits until the server has every answer of this computer.
+bool answersSent(FreshStart &start, Form1 &form, int answers)
+{
+    return answerChallenge(start, form, answers) == answers
+            && QTest::qWaitFor(
+                    [] {
+                        return platform::SchoolLinkWatch::current().reachable
+                                && platform::SchoolLinkWatch::current().waiting == 0;
+                    },
+                    MendMs);
+}
+
+// A fresh home whose record is the test's server, at the menu.
+Form1 &atTheMenuOnTheServer()
+{
+    qputenv("TOVIK_RECORD", socketUri(QStringLiteral("school")).toUtf8());
+    return atTheMenu();
+}
+
 void save(QWidget *window, const QString &name)
 {
     window->grab().save(QCoreApplication::applicationDirPath()
@@ -251,10 +270,8 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
     if (trouble == Trouble::DroppedMidTransaction) {
         // Reached first; then the answers' table is held so that the next send waits inside
         // its transaction, where its connection is cut.
-        given += answerChallenge(start, form, 1);
-        QTRY_VERIFY_WITH_TIMEOUT(platform::SchoolLinkWatch::current().reachable
-                                         && platform::SchoolLinkWatch::current().waiting == 0,
-                                 MendMs);
+        QVERIFY(answersSent(start, form, 1));
+        ++given;
         QVERIFY(!form.sendMark()->isVisible());
         QSqlDatabase locker = QSqlDatabase::database(Locker);
         QVERIFY(locker.open());
@@ -371,12 +388,8 @@ void SchoolPagesTest::troubleSaidWhileTheChildAnswers()
 void SchoolPagesTest::computersHoldingAnswersMarked()
 {
     FreshStart start;
-    qputenv("TOVIK_RECORD", socketUri(QStringLiteral("school")).toUtf8());
-    Form1 &form = atTheMenu();
-    QCOMPARE(answerChallenge(start, form, 2), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(platform::SchoolLinkWatch::current().reachable
-                                     && platform::SchoolLinkWatch::current().waiting == 0,
-                             MendMs);
+    Form1 &form = atTheMenuOnTheServer();
+    QVERIFY(answersSent(start, form, 2));
     QCOMPARE(onServer(QStringLiteral(
                      "INSERT INTO computer (name, last_contact, queued) VALUES "
                      "('room12-pc07 3f2a', now() - interval '25 minutes', 17), "
@@ -422,12 +435,8 @@ void SchoolPagesTest::computersHoldingAnswersMarked()
 void SchoolPagesTest::lockedServerHoldsNoWindow()
 {
     FreshStart start;
-    qputenv("TOVIK_RECORD", socketUri(QStringLiteral("school")).toUtf8());
-    Form1 &form = atTheMenu();
-    QCOMPARE(answerChallenge(start, form, 2), 2);
-    QTRY_VERIFY_WITH_TIMEOUT(platform::SchoolLinkWatch::current().reachable
-                                     && platform::SchoolLinkWatch::current().waiting == 0,
-                             MendMs);
+    Form1 &form = atTheMenuOnTheServer();
+    QVERIFY(answersSent(start, form, 2));
     const platform::RecordSummary before = platform::ReadRecordSummary(platform::WallToday());
     QVERIFY(before.available);
     int asked = 0;
