@@ -47,6 +47,8 @@ xwait="$build/bench/tovik_xwait"
 
 # shellcheck source=tests/lib/xsession.sh
 . "$repo/tests/lib/xsession.sh"
+# The card's places, as the tests click them.
+. "$repo/tests/lib/cardplaces.sh"
 make_scratch
 # The program's settings and the sound server's sockets stay inside the scratch folder.
 fresh_user "$scratch"
@@ -196,7 +198,8 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
         card=$("$xwait" wait "$card_title" 10) || true
         if [ -n "$card" ]; then
             sleep 1
-            xdotool mousemove --window "$card" 358 415 click 1
+            # shellcheck disable=SC2046
+            xdotool mousemove --window "$card" $(card_practise) click 1
             sleep 0.5
             answer_then_finish "$window" 12 7
             # A timed test from the card: 2のだん's name, あがり, nine answers 1.2 s apart
@@ -204,7 +207,8 @@ whole_run() { # title program...: prints "<idle %> <wakeups> <max RSS kB> <run s
             # No window manager here: the card is raised by hand over the main window.
             xdotool windowraise "$card"
             sleep 0.3
-            xdotool mousemove --window "$card" 38 100 click 1
+            # shellcheck disable=SC2046
+            xdotool mousemove --window "$card" $(card_row_name 2) click 1
             sleep 0.5
             xdotool key Down Return
             sleep 3.5
