@@ -170,10 +170,19 @@ void ClassroomTest::childFindsHerName()
     QVERIFY(form.rect().contains(done->geometry()));
     const QList<QWidget *> clear{form.lblChild(), form.cmdLesson(), form.lblQuestionsLeft(),
                                  form.Frame1(),   form.Shape1(),    form.kukupic(),
-                                 form.Picture2(), form.cmdCard()};
+                                 form.Picture2(), form.cmdCard(),   form.lblNoRecord()};
     for (QWidget *other : clear)
         QVERIFY2(!done->geometry().intersects(other->geometry()), qPrintable(other->objectName()));
     QVERIFY2(done->height() >= 40, qPrintable(QString::number(done->height())));
+    // A computer keeping no record says so beside it, in the window, whole.
+    QLabel *noRecord = form.lblNoRecord();
+    QVERIFY(form.rect().contains(noRecord->geometry()));
+    for (QWidget *other : QList<QWidget *>{form.kukupic(), form.Shape1(), form.Frame1()})
+        QVERIFY2(!noRecord->geometry().intersects(other->geometry()),
+                 qPrintable(other->objectName()));
+    const QRect said = noRecord->fontMetrics().boundingRect(noRecord->rect(), Qt::AlignCenter,
+                                                            noRecord->text());
+    QVERIFY2(noRecord->rect().contains(said), qPrintable(noRecord->text()));
     // The family's だれが やる？ is not offered to a class: names are found on their screen.
     QVERIFY(!form.mnuChild()->menuAction()->isVisible());
 }

@@ -151,6 +151,14 @@ void ClassTurn::placeDone()
     uiscale::SetGeometry(
             m_cmdDone,
             QRect(bubble.right() + 1 - DoneWidth, bubble.bottom() + 1, DoneWidth, DoneHeight));
+    // A computer that keeps no record says so in the same strip: in two lines, beside it,
+    // clear of the mascot.
+    QLabel *noRecord = m_main.lblNoRecord();
+    noRecord->setText(QStringLiteral("こたえは\nきろく されないよ"));
+    const int left = uiscale::BaseGeometry(m_main.kukupic()).right() + 2;
+    uiscale::SetGeometry(
+            noRecord,
+            QRect(left, bubble.bottom() + 1, bubble.right() - DoneWidth - 3 - left, DoneHeight));
     QFont font = windowfonts::Font(windowfonts::Gothic, 10, true);
     font.setPixelSize(int(std::lround(font.pixelSize() * uiscale::Factor(&m_main))));
     m_cmdDone->setFont(font);
