@@ -19,25 +19,6 @@ qint32 g_child = 0;
 QString g_storedChild;
 QList<platform::ChildRecord> g_children;
 
-bool allowed(char32_t c)
-{
-    // Joined names: Anne-Marie, O'Neil, ジョン・ポール, and kana's long vowel.
-    if (c == U'-' || c == U'\'' || c == U'・' || c == U'ー' || c == U' ')
-        return true;
-    if (!QChar::isLetter(c) && QChar::category(c) != QChar::Mark_NonSpacing)
-        return false;
-    switch (QChar::script(c)) {
-    case QChar::Script_Latin:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Han:
-    case QChar::Script_Inherited:
-        return true;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
 QString UnnamedChildName()
@@ -63,7 +44,8 @@ NameProblem CheckChildName(const QString &name, const QList<platform::ChildRecor
         return NameProblem::Empty;
     if (codes.size() > LongestChildName)
         return NameProblem::TooLong;
-    if (!std::all_of(codes.begin(), codes.end(), [](uint c) { return allowed(char32_t(c)); })
+    if (!std::all_of(codes.begin(), codes.end(),
+                     [](uint c) { return tovikbas::ChildNameLetter(char32_t(c)); })
         || !QChar::isLetter(char32_t(codes.front())))
         return NameProblem::NotALetter;
     const QString folded = name.toCaseFolded();

@@ -26,24 +26,10 @@ bool isKana(char32_t c)
     }
 }
 
+// A class's names also number children (はな2) and shorten names (J.).
 bool nameLetter(char32_t c)
 {
-    if (c == U'-' || c == U'\'' || c == U'・' || c == U'ー' || c == U' ' || c == U'.')
-        return true;
-    if (QChar::isDigit(c))
-        return true;
-    if (!QChar::isLetter(c) && QChar::category(c) != QChar::Mark_NonSpacing)
-        return false;
-    switch (QChar::script(c)) {
-    case QChar::Script_Latin:
-    case QChar::Script_Hiragana:
-    case QChar::Script_Katakana:
-    case QChar::Script_Han:
-    case QChar::Script_Inherited:
-        return true;
-    default:
-        return false;
-    }
+    return ChildNameLetter(c) || c == U'.' || QChar::isDigit(c);
 }
 
 // One line's cells, RFC 4180: quotes around a cell, doubled inside it. A quote left open
@@ -186,6 +172,24 @@ QString ClassNameProblem(const QString &name)
                      [](uint c) { return QChar::isPrint(char32_t(c)); }))
         return QStringLiteral("クラスの名前に使えない文字があります。");
     return QString();
+}
+
+bool ChildNameLetter(char32_t c)
+{
+    if (c == U'-' || c == U'\'' || c == U'・' || c == U'ー' || c == U' ')
+        return true;
+    if (!QChar::isLetter(c) && QChar::category(c) != QChar::Mark_NonSpacing)
+        return false;
+    switch (QChar::script(c)) {
+    case QChar::Script_Latin:
+    case QChar::Script_Hiragana:
+    case QChar::Script_Katakana:
+    case QChar::Script_Han:
+    case QChar::Script_Inherited:
+        return true;
+    default:
+        return false;
+    }
 }
 
 Roster ParseRoster(const QStringList &lines)

@@ -37,6 +37,10 @@ struct Roster
 // them. Any fault refuses the whole list.
 Roster ParseRoster(const QStringList &lines);
 
+// A letter a family's child's name may hold: latin, kana and kanji, and the marks that join
+// names (Anne-Marie, O'Neil, ジョン・ポール, kana's long vowel) and blanks.
+bool ChildNameLetter(char32_t c);
+
 // A roster's name or reading made plain as the family's names are: full-width latin and
 // digits and half-width kana made plain, blanks at the ends dropped and those inside made one.
 QString CleanRosterText(const QString &text);
