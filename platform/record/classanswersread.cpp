@@ -27,6 +27,26 @@ bool earlier(qint64 atMs, const QString &id, qint64 otherMs, const QString &othe
 
 } // namespace
 
+ClassAnswersRead::Row ClassAnswersRead::answerRow(const QString &id, qint64 atMs,
+                                                  const QString &run,
+                                                  const std::function<QVariant(int)> &value,
+                                                  const std::array<int, 5> &columns,
+                                                  const QString &child)
+{
+    Row row;
+    row.id = id;
+    row.atMs = atMs;
+    row.run = run;
+    row.answer.atMsUtc = atMs;
+    row.answer.a = qint16(value(columns[0]).toInt());
+    row.answer.b = qint16(value(columns[1]).toInt());
+    row.answer.typed = value(columns[2]).toString();
+    row.answer.right = value(columns[3]).toInt() != 0;
+    row.answer.ms = value(columns[4]).toInt();
+    row.answer.child = child;
+    return row;
+}
+
 bool ClassAnswersRead::next(SchoolRecord &school, int limit, QList<ExportedAnswer> &batch,
                             QString &why)
 {
@@ -99,18 +119,12 @@ bool ClassAnswersRead::startChild(SchoolRecord &school, QString &why)
         m_tests.insert(test.at(0).toString(), {test.at(4).toString(), qint16(test.at(3).toInt())});
     m_queued.reserve(answers.size());
     for (const QVariantList &values : std::as_const(answers)) {
-        Row row;
-        row.id = values.at(0).toString();
-        row.atMs = QDateTime::fromString(values.at(2).toString(), Qt::ISODateWithMs)
-                           .toMSecsSinceEpoch();
-        row.run = values.at(9).toString();
-        row.answer.atMsUtc = row.atMs;
-        row.answer.a = qint16(values.at(3).toInt());
-        row.answer.b = qint16(values.at(4).toInt());
-        row.answer.typed = values.at(5).toString();
-        row.answer.right = values.at(7).toInt() != 0;
-        row.answer.ms = values.at(8).toInt();
-        row.answer.child = child.name;
+        Row row = answerRow(
+                values.at(0).toString(),
+                QDateTime::fromString(values.at(2).toString(), Qt::ISODateWithMs)
+                        .toMSecsSinceEpoch(),
+                values.at(9).toString(), [&values](int i) { return values.at(i); }, {3, 4, 5, 7, 8},
+                child.name);
         m_queuedIds.insert(row.id);
         m_queued.append(std::move(row));
     }
@@ -163,17 +177,10 @@ bool ClassAnswersRead::fetchPage(SchoolRecord &school, int limit, QString &why)
                     lastAt = query.value(1).toString();
                     if (m_queuedIds.contains(lastId))
                         continue;
-                    Row row;
-                    row.id = lastId;
-                    row.atMs = query.value(2).toLongLong();
-                    row.run = query.value(8).toString();
-                    row.answer.atMsUtc = row.atMs;
-                    row.answer.a = qint16(query.value(3).toInt());
-                    row.answer.b = qint16(query.value(4).toInt());
-                    row.answer.typed = query.value(5).toString();
-                    row.answer.right = query.value(6).toInt() != 0;
-                    row.answer.ms = query.value(7).toInt();
-                    row.answer.child = child.name;
+                    Row row = answerRow(
+                            lastId, query.value(2).toLongLong(), query.value(8).toString(),
+                            [&query](int i) { return query.value(i); }, {3, 4, 5, 6, 7},
+                            child.name);
                     if (!query.value(9).isNull())
                         m_tests.insert(
                                 row.run,

@@ -7,6 +7,10 @@
 #include <QPair>
 #include <QSet>
 #include <QString>
+#include <QVariant>
+
+#include <array>
+#include <functional>
 
 namespace platform {
 
@@ -37,6 +41,11 @@ private:
         ExportedAnswer answer;
     };
 
+    // An answer from the queue's row or the server's: its a, b, typed, correct and ms are
+    // value's columns, in that order.
+    static Row answerRow(const QString &id, qint64 atMs, const QString &run,
+                         const std::function<QVariant(int)> &value,
+                         const std::array<int, 5> &columns, const QString &child);
     bool startChild(SchoolRecord &school, QString &why);
     bool fetchPage(SchoolRecord &school, int limit, QString &why);
     // The kind and table of the run's test: waiting here or on the server; none for a lesson.

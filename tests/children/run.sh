@@ -29,10 +29,7 @@ start() { # log name; sets tovik_pid and main
 }
 finish() { # closes the main window: the goodbye stores the settings and the program ends
     wmctrl -i -c "$main"
-    for _ in $(seq 60); do
-        kill -0 "$tovik_pid" 2>/dev/null || break
-        sleep 0.1
-    done
+    wait_for_tovik_end
     wait "$tovik_pid" || give_up "the program ended with status $?"
 }
 menu() { # keys after the right-click menu opens on the green background

@@ -90,10 +90,7 @@ check "the row above has none ($unmarked pixels)" test "$unmarked" -lt 5
 wmctrl -i -c "$teacher"
 wmctrl -i -c "$card"
 wmctrl -i -c "$main"
-for _ in $(seq 1 60); do
-    kill -0 "$tovik_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_tovik_end
 check "the program ended" bash -c "! kill -0 $tovik_pid 2>/dev/null"
 third=$(sqlite3 "$record" "SELECT id FROM child WHERE class_number = 3")
 row=$(sqlite3 "$record" "SELECT child, tbl, kind, passed FROM test" 2>&1 || true)

@@ -221,6 +221,14 @@ start_tovik() { # program
     main=$(visible_window 30 --name '^ぷ～ぷ～の くくれんしゅう$') ||
         give_up "no main window within 30 s"
 }
+# Up to 6 s for the program started by start_tovik to end, as after its windows were closed.
+wait_for_tovik_end() {
+    local _
+    for _ in $(seq 60); do
+        kill -0 "$tovik_pid" 2>/dev/null || return 0
+        sleep 0.1
+    done
+}
 # くくカード is the menu's last item: Up from none chosen picks it. Its window is in $card.
 open_card_from_menu() {
     xdotool mousemove --window "$main" 300 175 click 3

@@ -61,10 +61,7 @@ check "the gold stamp is on the card beside 3のだん" \
 
 wmctrl -i -c "$card"
 wmctrl -i -c "$main"
-for _ in $(seq 1 60); do
-    kill -0 "$tovik_pid" 2>/dev/null || break
-    sleep 0.1
-done
+wait_for_tovik_end
 check "the program ended" bash -c "! kill -0 $tovik_pid 2>/dev/null"
 record=$XDG_DATA_HOME/Mivalo/tovik.sqlite
 row=$(sqlite3 "$record" "SELECT tbl, kind, right_count, asked, finished, passed, gold FROM test" 2>&1 || true)
